@@ -1,0 +1,33 @@
+// The game's pictures, built from the art sources and embedded in the program.
+#pragma once
+
+#include <cstdint>
+
+namespace vorpa::assets {
+
+struct Picture {
+  int width;
+  int height;
+  const std::uint32_t* pixels;  // 0x00RRGGBB, row-major
+};
+
+struct Mask {
+  int width;
+  int height;
+  const std::uint8_t* transparent;  // one byte per pixel, 1 where transparent
+};
+
+// 96 x 240: images 0..37 of 24 x 24, four to a row; black wherever the mask is transparent.
+Picture SpriteSheet();
+Mask SpriteMask();
+constexpr int kSpriteCount = 38;
+constexpr int kSpritesPerRow = 4;
+// 480 x 360.
+Picture Backdrop();
+// 480 x 360, without the start-up text.
+Picture TitleScreen();
+// 16 x 16, 16 colours.
+Picture WindowIcon();
+Mask WindowIconMask();
+
+}  // namespace vorpa::assets

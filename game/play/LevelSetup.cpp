@@ -1,0 +1,8 @@
+// Placeholder: not built yet.
+#include "game/play/MainUnit.h"
+
+namespace vorpa {
+
+void TForm1::SetupLevel() {}
+
+}  // namespace vorpa

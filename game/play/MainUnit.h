@@ -1,0 +1,111 @@
+// The game window: its components, its state and every handler of the game.
+#pragma once
+
+#include <cstdint>
+
+#include "game/play/GameState.h"
+#include "game/shell/MusicBinding.h"
+#include "toolkit/Application.h"
+#include "toolkit/Form.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/Label.h"
+#include "toolkit/Menu.h"
+#include "toolkit/Picture.h"
+#include "toolkit/Surface.h"
+#include "toolkit/Timer.h"
+
+namespace vorpa {
+
+class TBgnd;
+
+// What start-up was told on the command line and which window stands behind the game.
+struct TStartup {
+  const char* firstArgument = nullptr;  // nullptr when there is none
+  TBgnd* bgnd = nullptr;
+};
+
+class TForm1 : public tk::Form, public TGameState {
+ public:
+  TForm1(tk::Application& app, TStartup startup);
+
+  // Components (game/shell/MainForm.cpp builds them from the window's description).
+  tk::Picture bImg;   // the 480 x 360 backdrop, hidden
+  tk::Picture Title;  // the title screen, a child control covering the client area
+  tk::ImageList Img{24, 24};
+  tk::Label Label1;
+  tk::Timer Timer1;
+  tk::Timer Timer2;
+  tk::PopupMenu pmEdit{"pmEdit"};
+  tk::PopupMenu SysMenu{"SysMenu"};
+  tk::MenuItem* mSysMenuStayOnTop = nullptr;
+  tk::Picture BackBuffer;  // 479 x 359, never shown as a control
+
+  TStartup Startup;
+  TMusic Music;
+
+  // Toolkit events.
+  void HandleCreate() override { FormCreate(); }
+  void HandleClose() override { FormClose(); }
+  void HandlePaint() override { FormPaint(); }
+  void HandleKeyDown(std::uint16_t key, tk::ShiftState shift) override { FormKeyDown(key, shift); }
+  void HandleKeyUp(std::uint16_t key, tk::ShiftState shift) override { FormKeyUp(key, shift); }
+  void HandleMouseMove(tk::ShiftState shift, int x, int y) override { FormMouseMove(shift, x, y); }
+  void HandleMouseDown(tk::MouseButton b, tk::ShiftState s, int x, int y) override {
+    FormMouseDown(b, s, x, y);
+  }
+
+  // Program start and end (game/shell).
+  void FormCreate();
+  void FormClose();
+  void mSysMenuStayOnTopClick();
+
+  // Level file and set-up (game/play/LevelFile.cpp, LevelSetup.cpp).
+  void LoadLevel();
+  void SaveLevel();
+  void SetupLevel();
+
+  // Drawing (game/play/Drawing.cpp).
+  void RedrawCell(int col, int row);
+  void RedrawAround(int x, int y);
+  void RedrawAroundPlayers();
+  void FormPaint();
+  void DrawImage(int index, int x, int y) { Img.Draw(BackBuffer.canvas, x, y, index); }
+
+  // Collision queries (game/play/Collision.cpp).
+  bool TouchesTile(int x, int y, int w, int h, int code);
+  bool PlayerTouchesTile(int x, int y, int code);
+  bool PlayerBlocked(int x, int y);
+
+  // The tick (game/play/GameTick.cpp).
+  void Timer1Timer();
+
+  // Players (game/play/PlayerUpdate.cpp).
+  void UpdatePlayer(int p);
+
+  // Bullet, enemies and fireball (game/play/Hazards.cpp).
+  void BulletStep();
+  void EnemiesStep();
+  void FireballStep();
+
+  // Deaths (game/play/Deaths.cpp).
+  void KillPlayer(std::uint8_t p, DeathCause cause);
+  bool AllPlayersDead() const;
+
+  // Keyboard (game/play/Input.cpp).
+  void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
+  void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
+
+  // Level editor (game/editor/Editor.cpp).
+  void OpenEditor(int p);
+  void FormMouseMove(tk::ShiftState shift, int x, int y);
+  void FormMouseDown(tk::MouseButton button, tk::ShiftState shift, int x, int y);
+  void Timer2Timer();
+  void Savecurrentlevel1Click();
+  void Restorecurrentlevel1Click();
+  void Clear1Click();
+  void NextLevel1Click();
+  void PrevLevel1Click();
+  void SetEditorCaption();
+};
+
+}  // namespace vorpa

@@ -1,0 +1,27 @@
+// The particle store, its motion and drawing, and the game's one random source.
+#pragma once
+
+#include <cstdint>
+
+#include "game/play/GameState.h"
+#include "toolkit/Canvas.h"
+
+namespace vorpa {
+
+// seed := seed * 134775813 + 1 (mod 2^32); result (seed * n) div 2^32.
+std::int32_t Random(TGameState& s, std::int32_t n);
+
+void SpawnParticle(TGameState& s, std::int32_t x, std::int32_t y, std::int32_t angle,
+                   std::uint8_t red, std::uint8_t green, std::uint8_t blue, double speed,
+                   double drag, double alpha, double fade);
+void SpawnBurst(TGameState& s, std::int32_t count, std::int32_t x, std::int32_t y,
+                std::int32_t angleLo, std::int32_t angleHi, std::uint8_t red, std::uint8_t green,
+                std::uint8_t blue, double speed, double drag, double alpha, double fade);
+void RemoveParticle(TGameState& s, std::int32_t index);
+void MoveParticles(TGameState& s);
+// Blends every live particle onto the window.
+void DrawParticles(TGameState& s, tk::Canvas& window);
+void BlendPixel(tk::Canvas& window, std::int32_t x, std::int32_t y, int red, int green, int blue,
+                double alpha);
+
+}  // namespace vorpa

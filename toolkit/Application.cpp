@@ -1,0 +1,147 @@
+#include "toolkit/Application.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "toolkit/Menu.h"
+#include "toolkit/Timer.h"
+
+namespace tk {
+
+Application::Application(Backend& backend) : backend_(backend) {}
+
+Application::~Application() {
+  // Forms own timers that unregister themselves; destroy the newest first.
+  while (!forms_.empty()) forms_.pop_back();
+}
+
+void Application::AddTimer(Timer* t) { timers_.push_back(t); }
+
+void Application::RemoveTimer(Timer* t) {
+  timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
+}
+
+void Application::FormDestroyed(Form* form) {
+  if (activeForm_ == form) activeForm_ = nullptr;
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+Form* Application::FindForm(WindowId id) const {
+  for (const auto& f : forms_) {
+    if (f->Id() == id && id != 0) return f.get();
+  }
+  return nullptr;
+}
+
+void Application::Run() {
+  while (!terminated_) {
+    PresentDirty();
+    std::int64_t until = backend_.NowMs() + 1000;
+    for (Timer* t : timers_) {
+      if (t->Enabled()) until = std::min(until, t->DueMs());
+    }
+    Event e;
+    if (backend_.WaitEvent(e, until)) Dispatch(e);
+    FireDueTimers();
+  }
+}
+
+void Application::RunModal(Form& form) {
+  form.Show();
+  while (!form.Closed() && !terminated_) {
+    PresentDirty();
+    std::int64_t until = backend_.NowMs() + 1000;
+    for (Timer* t : timers_) {
+      if (t->Enabled()) until = std::min(until, t->DueMs());
+    }
+    Event e;
+    if (backend_.WaitEvent(e, until)) Dispatch(e);
+    FireDueTimers();
+  }
+  PresentDirty();
+}
+
+void Application::FireDueTimers() {
+  const std::int64_t now = backend_.NowMs();
+  // Index loop: a handler may create or destroy timers.
+  for (std::size_t i = 0; i < timers_.size(); ++i) {
+    Timer* t = timers_[i];
+    if (t->Enabled() && t->DueMs() <= now) t->Fire(now);
+  }
+}
+
+void Application::PresentDirty() {
+  for (const auto& f : forms_) {
+    if (f->Closed() || !f->Visible()) continue;
+    if (f->PaintPending()) f->DispatchPaint();
+  }
+  for (const auto& f : forms_) {
+    if (f->Closed() || !f->Visible() || f->Id() == 0) continue;
+    backend_.Present(f->Id(), f->WindowSurface());
+  }
+}
+
+void Application::Dispatch(const Event& e) {
+  if (e.type == EventType::Quit) {
+    Terminate();
+    return;
+  }
+  if (e.type == EventType::Call) {
+    backend_.RunCall(e);
+    return;
+  }
+  Form* form = FindForm(e.window);
+  if (!form) return;
+  switch (e.type) {
+    case EventType::Close:
+      form->Close();
+      break;
+    case EventType::KeyDown:
+      if (e.key == vk::F4 && e.shift.alt) {
+        form->Close();
+        break;
+      }
+      if (form->ContextMenu() && form->ContextMenu()->HandleShortCut(e.key, e.shift.ctrl)) break;
+      form->HandleKeyDown(e.key, e.shift);
+      break;
+    case EventType::KeyUp:
+      form->HandleKeyUp(e.key, e.shift);
+      break;
+    case EventType::MouseMove:
+      form->HandleMouseMove(e.shift, e.x, e.y);
+      break;
+    case EventType::MouseDown:
+      form->HandleMouseDown(e.button, e.shift, e.x, e.y);
+      if (e.button == MouseButton::Right && form->ContextMenu()) {
+        TrackPopup(*form, *form->ContextMenu(), e.x, e.y);
+      }
+      break;
+    case EventType::Activate:
+      activeForm_ = form;
+      break;
+    case EventType::Deactivate:
+      if (activeForm_ == form) activeForm_ = nullptr;
+      break;
+    case EventType::Expose:
+      form->Invalidate();
+      break;
+    default:
+      break;
+  }
+}
+
+MsgResult Application::MessageBox(Form* owner, std::string_view text, std::string_view caption,
+                                  MsgIcon icon, MsgButtons buttons) {
+  Form* wasActive = activeForm_;
+  activeForm_ = nullptr;
+  PresentDirty();
+  MsgResult r = backend_.MessageBox(owner ? owner->Id() : 0, text, caption, icon, buttons);
+  activeForm_ = wasActive;
+  // The box leaves a hole over the windows beneath it: they are asked to paint again.
+  for (const auto& f : forms_) {
+    if (!f->Closed() && f->Visible()) f->Invalidate();
+  }
+  return r;
+}
+
+}  // namespace tk

@@ -1,0 +1,84 @@
+// The application object: title, forms, the message loop, message boxes and the platform's
+// services.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "toolkit/Backend.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Form.h"
+
+namespace tk {
+
+class Timer;
+class PopupMenu;
+
+class Application {
+ public:
+  explicit Application(Backend& backend);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  Backend& GetBackend() { return backend_; }
+
+  void SetTitle(std::string_view title) { title_ = title; }
+  const std::string& Title() const { return title_; }
+
+  // Builds a form from its description (its constructor), makes the first one the main form,
+  // then runs its create handler. The create handler may show the form modally, in which case
+  // this returns when that form has closed.
+  template <class F, class... Args>
+  F& CreateForm(Args&&... args) {
+    auto form = std::make_unique<F>(*this, std::forward<Args>(args)...);
+    F& ref = *form;
+    forms_.push_back(std::move(form));
+    if (!mainForm_) mainForm_ = &ref;
+    ref.HandleCreate();
+    return ref;
+  }
+  Form* MainForm() const { return mainForm_; }
+
+  // The ordinary message loop: runs until Terminate; returns at once when already terminated.
+  void Run();
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  // The modal loop of one form: until it closes or the application ends.
+  void RunModal(Form& form);
+
+  // Modal box; owner nullptr for none. While it is open no form is active.
+  MsgResult MessageBox(Form* owner, std::string_view text, std::string_view caption,
+                       MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok);
+
+  // Opens a form's context menu at client pixel (x, y): drawn by the toolkit over the form,
+  // modal, usable by mouse and keyboard; the chosen item's handler runs after it closes.
+  void TrackPopup(Form& form, PopupMenu& menu, int x, int y);
+
+  Form* ActiveForm() const { return activeForm_; }
+  void SetActiveForm(Form* form) { activeForm_ = form; }
+
+  // Used by timers and forms.
+  void AddTimer(Timer* t);
+  void RemoveTimer(Timer* t);
+  void FormDestroyed(Form* form);
+
+ private:
+  void Dispatch(const Event& e);
+  void FireDueTimers();
+  void PresentDirty();
+  Form* FindForm(WindowId id) const;
+
+  Backend& backend_;
+  std::string title_;
+  std::vector<std::unique_ptr<Form>> forms_;
+  Form* mainForm_ = nullptr;
+  Form* activeForm_ = nullptr;
+  std::vector<Timer*> timers_;
+  bool terminated_ = false;
+};
+
+}  // namespace tk

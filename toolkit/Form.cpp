@@ -1,0 +1,156 @@
+#include "toolkit/Form.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "toolkit/Application.h"
+#include "toolkit/Picture.h"
+
+namespace tk {
+
+Form::Form(Application& app) : app_(app) {}
+
+Form::~Form() {
+  if (id_ != 0) app_.GetBackend().DestroyWindow(id_);
+  app_.FormDestroyed(this);
+}
+
+void Form::SetCaption(std::string_view caption) {
+  captionLength_ = std::min(caption.size(), sizeof(caption_) - 1);
+  std::memcpy(caption_, caption.data(), captionLength_);
+  caption_[captionLength_] = '\0';
+  SyncWindow();
+}
+
+void Form::SetBorderStyle(BorderStyle style) {
+  border_ = style;
+  SyncWindow();
+}
+
+void Form::SetClientSize(int width, int height) {
+  clientWidth_ = std::max(width, 0);
+  clientHeight_ = std::max(height, 0);
+  surface_.Resize(clientWidth_, clientHeight_, color);
+  SyncWindow();
+}
+
+int Form::Width() const {
+  return clientWidth_ + (border_ == BorderStyle::Single ? app_.GetBackend().FrameWidth() : 0);
+}
+
+int Form::Height() const {
+  return clientHeight_ + (border_ == BorderStyle::Single ? app_.GetBackend().FrameHeight() : 0);
+}
+
+void Form::SetLeft(int left) {
+  left_ = left;
+  SyncWindow();
+}
+
+void Form::SetTop(int top) {
+  top_ = top;
+  SyncWindow();
+}
+
+void Form::SetWidth(int width) {
+  SetClientSize(width - (Width() - clientWidth_), clientHeight_);
+}
+
+void Form::SetHeight(int height) {
+  SetClientSize(clientWidth_, height - (Height() - clientHeight_));
+}
+
+void Form::SetTopmost(bool on) {
+  topmost_ = on;
+  SyncWindow();
+}
+
+void Form::AddControl(Picture* control) {
+  if (controlCount_ < static_cast<int>(sizeof(controls_) / sizeof(controls_[0]))) {
+    controls_[controlCount_++] = control;
+  }
+}
+
+void Form::ComposeFrame(Surface& out) const {
+  out.Resize(clientWidth_, clientHeight_);
+  Canvas dst(out);
+  Canvas src(const_cast<Surface&>(surface_));
+  dst.CopyRect({0, 0, clientWidth_, clientHeight_}, src, {0, 0, clientWidth_, clientHeight_});
+  for (int i = 0; i < controlCount_; ++i) {
+    const Picture& c = *controls_[i];
+    if (!c.Visible) continue;
+    int w = std::min(c.Width, c.bitmap.Width()), h = std::min(c.Height, c.bitmap.Height());
+    dst.CopyRect({c.Left, c.Top, c.Left + w, c.Top + h}, c.canvas, {0, 0, w, h});
+  }
+}
+
+void Form::Show() {
+  if (closed_) return;
+  if (!shownOnce_ && CenterOnFirstShow) {
+    DisplayMode screen = app_.GetBackend().CurrentDisplayMode();
+    left_ = screen.width / 2 - Width() / 2;
+    top_ = screen.height / 2 - Height() / 2;
+  }
+  shownOnce_ = true;
+  visible_ = true;
+  if (id_ == 0) {
+    WindowState state;
+    state.caption = std::string_view(caption_, captionLength_);
+    state.left = left_;
+    state.top = top_;
+    state.clientWidth = clientWidth_;
+    state.clientHeight = clientHeight_;
+    state.bordered = border_ == BorderStyle::Single;
+    state.topmost = topmost_;
+    state.visible = true;
+    id_ = app_.GetBackend().CreateWindow(state);
+  } else {
+    SyncWindow();
+  }
+  app_.SetActiveForm(this);
+  Invalidate();
+}
+
+void Form::Hide() {
+  visible_ = false;
+  SyncWindow();
+  if (app_.ActiveForm() == this) app_.SetActiveForm(nullptr);
+}
+
+void Form::ShowModal() { app_.RunModal(*this); }
+
+void Form::Close() {
+  if (closed_) return;
+  HandleClose();
+  closed_ = true;
+  visible_ = false;
+  if (app_.ActiveForm() == this) app_.SetActiveForm(nullptr);
+  if (id_ != 0) {
+    app_.GetBackend().DestroyWindow(id_);
+    id_ = 0;
+  }
+  if (app_.MainForm() == this) app_.Terminate();
+}
+
+bool Form::Active() const { return app_.ActiveForm() == this; }
+
+void Form::DispatchPaint() {
+  paintPending_ = false;
+  HandlePaint();
+}
+
+void Form::SyncWindow() {
+  if (id_ == 0) return;
+  WindowState state;
+  state.caption = std::string_view(caption_, captionLength_);
+  state.left = left_;
+  state.top = top_;
+  state.clientWidth = clientWidth_;
+  state.clientHeight = clientHeight_;
+  state.bordered = border_ == BorderStyle::Single;
+  state.topmost = topmost_;
+  state.visible = visible_;
+  app_.GetBackend().UpdateWindow(id_, state);
+}
+
+}  // namespace tk

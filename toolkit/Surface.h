@@ -1,0 +1,65 @@
+// Software pictures: every pixel the game shows lives in one of these.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tk {
+
+// 0x00RRGGBB.
+using Color = std::uint32_t;
+
+constexpr Color Rgb(int r, int g, int b) {
+  return (static_cast<Color>(r & 255) << 16) | (static_cast<Color>(g & 255) << 8) |
+         static_cast<Color>(b & 255);
+}
+constexpr int RedOf(Color c) { return static_cast<int>((c >> 16) & 255); }
+constexpr int GreenOf(Color c) { return static_cast<int>((c >> 8) & 255); }
+constexpr int BlueOf(Color c) { return static_cast<int>(c & 255); }
+
+constexpr Color kBlack = 0x000000;
+constexpr Color kWhite = 0xFFFFFF;
+constexpr Color kSilver = 0xC0C0C0;
+constexpr Color kButtonFace = 0xC0C0C0;
+
+// Right column and bottom row excluded: (0, 0)-(479, 359) is 479 x 359 pixels.
+struct Rect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  constexpr int Width() const { return right - left; }
+  constexpr int Height() const { return bottom - top; }
+};
+
+class Surface {
+ public:
+  Surface() = default;
+  Surface(int width, int height, Color fill = kBlack);
+
+  // The only call that allocates; done when a picture is created or loaded.
+  void Resize(int width, int height, Color fill = kBlack);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Contains(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width_ && y < height_;
+  }
+  // Outside the picture: reads give black, writes are dropped.
+  Color Pixel(int x, int y) const { return Contains(x, y) ? pixels_[Index(x, y)] : kBlack; }
+  void SetPixel(int x, int y, Color c) {
+    if (Contains(x, y)) pixels_[Index(x, y)] = c;
+  }
+  Color* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const Color* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  const std::vector<Color>& Pixels() const { return pixels_; }
+  std::vector<Color>& Pixels() { return pixels_; }
+
+ private:
+  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Color> pixels_;
+};
+
+}  // namespace tk

@@ -1,0 +1,100 @@
+#include "toolkit/headless/HeadlessBackend.h"
+
+#include <dlfcn.h>
+
+namespace tk {
+
+void HeadlessBackend::PushCall(std::function<void()> work) {
+  calls_.push_back(std::move(work));
+  Event e;
+  e.type = EventType::Call;
+  events_.push_back(e);
+}
+
+bool HeadlessBackend::WaitEvent(Event& e, std::int64_t untilMs) {
+  for (;;) {
+    if (!events_.empty()) {
+      e = events_.front();
+      events_.pop_front();
+      return true;
+    }
+    if (untilMs <= allowedMs_) {
+      if (untilMs > nowMs_) nowMs_ = untilMs;
+      return false;
+    }
+    if (allowedMs_ > nowMs_) {
+      nowMs_ = allowedMs_;
+      return false;
+    }
+    if (OnIdle && OnIdle()) continue;
+    // Nothing more to do: the user closes the newest window.
+    if (windows.empty()) return false;
+    e = Event{};
+    e.type = EventType::Close;
+    e.window = windows.rbegin()->first;
+    return true;
+  }
+}
+
+void HeadlessBackend::RunCall(const Event&) {
+  if (calls_.empty()) return;
+  auto work = std::move(calls_.front());
+  calls_.pop_front();
+  work();
+}
+
+WindowId HeadlessBackend::CreateWindow(const WindowState& state) {
+  WindowId id = nextId_++;
+  windows[id] = state;
+  captions[id] = std::string(state.caption);
+  windows[id].caption = {};
+  return id;
+}
+
+void HeadlessBackend::UpdateWindow(WindowId id, const WindowState& state) {
+  windows[id] = state;
+  windows[id].caption = {};
+  captions[id] = std::string(state.caption);
+}
+
+void HeadlessBackend::Present(WindowId, const Surface&) { ++presents; }
+
+void HeadlessBackend::DestroyWindow(WindowId id) {
+  windows.erase(id);
+  captions.erase(id);
+}
+
+MsgResult HeadlessBackend::MessageBox(WindowId, std::string_view text, std::string_view caption,
+                                      MsgIcon icon, MsgButtons buttons) {
+  MsgResult r = buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+  if (!answers_.empty()) {
+    r = answers_.front();
+    answers_.pop_front();
+  }
+  if (OnMessageBox) OnMessageBox({std::string(caption), std::string(text), icon, buttons, r});
+  return r;
+}
+
+int HeadlessBackend::ChangeDisplayMode(const DisplayMode& mode) {
+  if (refuseDisplayModes) return -2;
+  current_ = mode;
+  return 0;
+}
+
+int HeadlessBackend::JoyGetPos(int id, JoyState& state) {
+  if (id < 0 || id > 1 || !joystickPresent[id]) return 165;
+  state = joysticks[id];
+  return 0;
+}
+
+void* HeadlessBackend::LoadLibrary(std::string_view name) {
+  if (loadLibrary) return loadLibrary(name);
+  return nullptr;
+}
+
+void* HeadlessBackend::GetProcAddress(void* library, const char* symbol) {
+  if (getProcAddress) return getProcAddress(library, symbol);
+  return library ? dlsym(library, symbol) : nullptr;
+}
+
+}  // namespace tk

@@ -1,0 +1,78 @@
+// A backend without a display: virtual time, queued events and scripted answers.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "toolkit/Backend.h"
+
+namespace tk {
+
+class HeadlessBackend : public Backend {
+ public:
+  struct MessageBoxRecord {
+    std::string caption;
+    std::string text;
+    MsgIcon icon;
+    MsgButtons buttons;
+    MsgResult answer;
+  };
+
+  // Events waiting for the loop; the loop takes them before time moves on.
+  void Push(const Event& e) { events_.push_back(e); }
+  // Lets time run up to this point (the loop fires the timers that fall due on the way).
+  void AllowTimeUntil(std::int64_t ms) { allowedMs_ = ms; }
+  std::int64_t AllowedMs() const { return allowedMs_; }
+  // Asked for more when no event is queued and the allowed time has been used up; returns
+  // false when there is nothing more (the loop then receives a Close for the last window).
+  std::function<bool()> OnIdle;
+  // Queued work to run on the loop (EventType::Call).
+  void PushCall(std::function<void()> work);
+
+  void QueueAnswer(MsgResult r) { answers_.push_back(r); }
+  std::function<void(const MessageBoxRecord&)> OnMessageBox;
+
+  DisplayMode desktop{1024, 768, 32};
+  bool refuseDisplayModes = false;
+  int cursorCount = 0;
+  JoyState joysticks[2];
+  bool joystickPresent[2] = {false, false};
+
+  // Stand-ins for library loading; without them, the platform's own loader is used.
+  std::function<void*(std::string_view)> loadLibrary;
+  std::function<void*(void*, const char*)> getProcAddress;
+
+  // Window bookkeeping, for checks.
+  std::map<WindowId, WindowState> windows;
+  std::map<WindowId, std::string> captions;
+  int presents = 0;
+
+  std::int64_t NowMs() override { return nowMs_; }
+  bool WaitEvent(Event& e, std::int64_t untilMs) override;
+  void RunCall(const Event& e) override;
+  WindowId CreateWindow(const WindowState& state) override;
+  void UpdateWindow(WindowId id, const WindowState& state) override;
+  void Present(WindowId id, const Surface& client) override;
+  void DestroyWindow(WindowId id) override;
+  MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
+                       MsgIcon icon, MsgButtons buttons) override;
+  DisplayMode CurrentDisplayMode() override { return current_.width ? current_ : desktop; }
+  int ChangeDisplayMode(const DisplayMode& mode) override;
+  int ShowCursor(bool show) override { return show ? ++cursorCount : --cursorCount; }
+  int JoyGetPos(int id, JoyState& state) override;
+  void* LoadLibrary(std::string_view name) override;
+  void* GetProcAddress(void* library, const char* symbol) override;
+
+ private:
+  std::int64_t nowMs_ = 0;
+  std::int64_t allowedMs_ = 0;
+  std::deque<Event> events_;
+  std::deque<std::function<void()>> calls_;
+  std::deque<MsgResult> answers_;
+  DisplayMode current_{};
+  WindowId nextId_ = 1;
+};
+
+}  // namespace tk
