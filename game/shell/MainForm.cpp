@@ -1,9 +1,83 @@
-// Placeholder: not built yet.
+// The game window as its description sets it up: settings and components.
+#include "game/assets/Pictures.h"
 #include "game/play/MainUnit.h"
 
 namespace vorpa {
+namespace {
 
-TForm1::TForm1(tk::Application& app, TStartup startup) : tk::Form(app), Timer1(app), Timer2(app), Startup(startup) {}
+void LoadPicture(tk::Picture& target, const assets::Picture& source) {
+  target.bitmap.Resize(source.width, source.height);
+  std::copy(source.pixels, source.pixels + static_cast<std::size_t>(source.width) * source.height,
+            target.bitmap.Pixels().begin());
+  target.Width = source.width;
+  target.Height = source.height;
+}
+
+}  // namespace
+
+TForm1::TForm1(tk::Application& app, TStartup startup)
+    : tk::Form(app), Timer1(app), Timer2(app), Startup(startup) {
+  SetCaption("Murel Vorpa (preview version)");
+  SetBorderStyle(tk::BorderStyle::Single);
+  color = tk::kButtonFace;
+  SetClientSize(kClientWidth, kClientHeight);
+  CenterOnFirstShow = true;
+  Tag = 1;
+  WindowCanvas().font.SetName("MS Sans Serif");
+  WindowCanvas().font.height = -11;
+
+  LoadPicture(bImg, assets::Backdrop());
+  bImg.Visible = false;
+
+  Label1.SetCaption("Label1");
+  Label1.font.SetName("Arial");
+  Label1.font.bold = true;
+  Label1.font.height = -21;
+  Label1.font.charset = tk::Charset::Greek;
+  Label1.Left = 116;
+  Label1.Top = 128;
+  Label1.Visible = false;
+
+  // Covers the client area; the picture is a pixel wider and taller than the area it covers.
+  LoadPicture(Title, assets::TitleScreen());
+  Title.Left = 0;
+  Title.Top = 0;
+  Title.Width = kClientWidth;
+  Title.Height = kClientHeight;
+  Title.Visible = true;
+  Title.canvas.font.SetName("MS Sans Serif");
+  Title.canvas.font.height = -11;
+  AddControl(&Title);
+
+  {
+    assets::Picture sheet = assets::SpriteSheet();
+    assets::Mask mask = assets::SpriteMask();
+    tk::Surface colours(sheet.width, sheet.height);
+    std::copy(sheet.pixels, sheet.pixels + static_cast<std::size_t>(sheet.width) * sheet.height,
+              colours.Pixels().begin());
+    std::vector<std::uint8_t> transparent(
+        mask.transparent, mask.transparent + static_cast<std::size_t>(mask.width) * mask.height);
+    Img.Assign(colours, transparent, assets::kSpritesPerRow, assets::kSpriteCount);
+  }
+
+  Timer1.SetInterval(30);
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+  Timer1.SetEnabled(true);
+  Timer2.SetInterval(150);
+  Timer2.OnTimer = [this] { Timer2Timer(); };
+  Timer2.SetEnabled(false);
+
+  pmEdit.Add("Savecurrentlevel1", "&Save current level", [this] { Savecurrentlevel1Click(); });
+  pmEdit.Add("Restorecurrentlevel1", "&Restore current level",
+             [this] { Restorecurrentlevel1Click(); });
+  pmEdit.Add("Clear1", "&Clear...", [this] { Clear1Click(); });
+  pmEdit.Add("NextLevel1", "Next Level", [this] { NextLevel1Click(); }, {'X', true});
+  pmEdit.Add("PrevLevel1", "Prev Level", [this] { PrevLevel1Click(); }, {'Z', true});
+  mSysMenuStayOnTop =
+      &SysMenu.Add("mSysMenuStayOnTop", "&Stay on top", [this] { mSysMenuStayOnTopClick(); });
+  SetContextMenu(&SysMenu);
+}
+
 void TForm1::FormCreate() {}
 void TForm1::FormClose() {}
 void TForm1::mSysMenuStayOnTopClick() {}
