@@ -1,0 +1,46 @@
+// Writes pictures of what the toolkit draws: text in the game's fonts, and an open popup menu.
+//   toolkit-look DIR
+#include <cstdio>
+#include <string>
+
+#include "tests/toolkit/PngOut.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/Text.h"
+
+int main(int argc, char** argv) {
+  std::string dir = argc > 1 ? argv[1] : ".";
+  tk::Surface s(479, 200, tk::Rgb(60, 40, 30));
+  tk::Canvas c(s);
+  c.brush.style = tk::BrushStyle::Clear;
+  struct Sample {
+    const char* face;
+    int height;
+    bool bold;
+    tk::Color color;
+    const char* text;
+  };
+  const Sample samples[] = {
+      {"MS Sans Serif", -11, false, tk::kSilver, "!!Preview version!! MS Sans Serif 8 pt"},
+      {"Arial", -21, true, tk::kWhite, "Oops! Take care...  Game Over"},
+      {"Courier", -12, false, tk::kWhite, "Score: 1234567890"},
+      {"Arial", -21, false, tk::Rgb(255, 200, 0), "Latin-1: \xe9\xe8\xfc\xdf \xa9 \xb1"},
+  };
+  int y = 8;
+  for (const Sample& sample : samples) {
+    c.font.SetName(sample.face);
+    c.font.height = sample.height;
+    c.font.bold = sample.bold;
+    c.font.color = tk::kBlack;
+    c.TextOut(11, y + 1, sample.text);
+    c.font.color = sample.color;
+    c.TextOut(10, y, sample.text);
+    tk::TextMetrics m = tk::MeasureText(c.font, sample.text);
+    std::printf("%-14s %4d %s: width %d height %d ascent %d\n", sample.face, sample.height,
+                sample.bold ? "bold" : "    ", m.width, m.height, m.ascent);
+    y += m.height + 12;
+  }
+  std::string path = dir + "/text.png";
+  if (!tk::testing::WritePng(path, s)) return 1;
+  std::printf("%s\n", path.c_str());
+  return 0;
+}
