@@ -1,6 +1,10 @@
 // The game window as its description sets it up: settings and components.
 #include "game/assets/Pictures.h"
 #include "game/play/MainUnit.h"
+#include "game/shell/BgndUnit.h"
+#include "game/shell/DisplayMode.h"
+#include "game/shell/ProgramStart.h"
+#include "toolkit/Text.h"
 
 namespace vorpa {
 namespace {
@@ -17,6 +21,7 @@ void LoadPicture(tk::Picture& target, const assets::Picture& source) {
 
 TForm1::TForm1(tk::Application& app, TStartup startup)
     : tk::Form(app), Timer1(app), Timer2(app), Startup(startup) {
+  Form1 = this;
   SetCaption("Murel Vorpa (preview version)");
   SetBorderStyle(tk::BorderStyle::Single);
   color = tk::kButtonFace;
@@ -78,8 +83,70 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   SetContextMenu(&SysMenu);
 }
 
-void TForm1::FormCreate() {}
-void TForm1::FormClose() {}
-void TForm1::mSysMenuStayOnTopClick() {}
+void TForm1::FormCreate() {
+  const StartMode mode = StartModeOf(Startup.firstArgument);
+
+  // 1. The note becomes part of the title picture, silver on no background.
+  tk::Canvas& title = Title.canvas;
+  title.brush.style = tk::BrushStyle::Clear;
+  title.font.color = tk::kSilver;
+  title.TextOut(10, 340, "!!Preview version!!");
+
+  // 2.
+  Music.Bind(App(), this);
+
+  // 3. The outline lies outside the buffer; only the white fill lands in it.
+  BackBuffer.bitmap.Resize(ClientWidth(), ClientHeight());
+  BackBuffer.canvas.pen.color = tk::kBlack;
+  BackBuffer.canvas.brush.color = tk::kWhite;
+  BackBuffer.canvas.brush.style = tk::BrushStyle::Solid;
+  BackBuffer.canvas.Rectangle(-1, -1, Width(), Height());
+
+  // 4.-7.
+  Level = 1;
+  LoadLevel();
+  SetupLevel();
+  EditorTile = 0;
+
+  // 8.
+  if (mode == StartMode::FullScreen) SetFullScreen(*this, true);
+
+  // 9.-11.
+  Music.playModule("title.mod");
+  Lives = 6;
+  Dead[1] = false;
+  Dead[2] = false;
+
+  // Every font drawn in play, rendered now so that nothing allocates later: the message, the
+  // scores and the window's own.
+  tk::PreloadFont(Label1.font);
+  tk::Font scores;
+  scores.SetName("Courier");
+  scores.SetSize(9);
+  tk::PreloadFont(scores);
+  tk::PreloadFont(WindowCanvas().font);
+
+  // The way into the level editor, which play itself never opens.
+  if (mode == StartMode::Editor) {
+    EditorEnabled = true;
+    Title.Visible = false;
+    OpenEditor(1);
+  }
+
+  // 12. The whole game runs in here.
+  ShowModal();
+}
+
+void TForm1::FormClose() {
+  if (FullScreen) SetFullScreen(*this, false);
+  // The main window: closing it ends the application.
+  if (Startup.bgnd) Startup.bgnd->Close();
+  Music.shutdownTonrix();
+}
+
+void TForm1::mSysMenuStayOnTopClick() {
+  mSysMenuStayOnTop->Checked = !mSysMenuStayOnTop->Checked;
+  SetTopmost(mSysMenuStayOnTop->Checked);
+}
 
 }  // namespace vorpa

@@ -1,6 +1,6 @@
 #include "toolkit/headless/HeadlessBackend.h"
 
-#include <dlfcn.h>
+#include "toolkit/posix/Library.h"
 
 namespace tk {
 
@@ -89,12 +89,12 @@ int HeadlessBackend::JoyGetPos(int id, JoyState& state) {
 
 void* HeadlessBackend::LoadLibrary(std::string_view name) {
   if (loadLibrary) return loadLibrary(name);
-  return nullptr;
+  return LoadPlatformLibrary(name);
 }
 
 void* HeadlessBackend::GetProcAddress(void* library, const char* symbol) {
   if (getProcAddress) return getProcAddress(library, symbol);
-  return library ? dlsym(library, symbol) : nullptr;
+  return library ? LookUpFunction(library, symbol) : nullptr;
 }
 
 }  // namespace tk

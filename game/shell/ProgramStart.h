@@ -1,0 +1,30 @@
+// Program start and end: the application, the background window, then the game window, whose
+// creation runs the whole game in its modal loop.
+#pragma once
+
+#include "toolkit/Backend.h"
+
+namespace vorpa {
+
+class TBgnd;
+class TForm1;
+
+// What the first command-line argument asks for; compared exactly, case included.
+enum class StartMode {
+  Window,      // none, "w", "W" or anything else
+  FullScreen,  // "--fullscreen"
+  Editor,      // "--editor": straight into the level editor on level 1
+};
+StartMode StartModeOf(const char* firstArgument);
+
+constexpr const char* kApplicationTitle = "Murel Vorpa";
+
+// The program's two windows, set when each is built; nullptr outside a run of the program.
+extern TBgnd* Bgnd;
+extern TForm1* Form1;
+
+// Runs the program on this platform with its first command-line argument (nullptr when there
+// is none) and returns when it has ended.
+void RunProgram(tk::Backend& platform, const char* firstArgument);
+
+}  // namespace vorpa

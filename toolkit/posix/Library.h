@@ -1,0 +1,17 @@
+// Loading a library by the name the game gives it ("tonrix.dll") and looking up its functions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tk {
+
+// "name.dll" -> "libname.so" (a name without ".dll" gets "lib" and ".so" as well; one that
+// already ends in ".so" is kept).
+std::string PlatformLibraryName(std::string_view windowsName);
+// Looked for in the running program's own folder first, then along the platform's search
+// path. nullptr when it cannot be loaded.
+void* LoadPlatformLibrary(std::string_view windowsName);
+void* LookUpFunction(void* library, const char* name);
+
+}  // namespace tk

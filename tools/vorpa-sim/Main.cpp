@@ -1,0 +1,106 @@
+// vorpa-sim: the game without a screen, driven by a script.
+//   vorpa-sim [--dir DIR] [--arg ARG] [--no-music-library | --music-init-fails]
+//             [--no-display-mode] [SCRIPT]
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "game/shell/ProgramStart.h"
+#include "tools/vorpa-sim/Json.h"
+#include "tools/vorpa-sim/RecordingMusic.h"
+#include "tools/vorpa-sim/Script.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vorpa-sim [--dir DIR] [--arg ARG] [--no-music-library | --music-init-fails]\n"
+    "                 [--no-display-mode] [SCRIPT]\n";
+
+int BadUsage(const std::string& why) {
+  std::fprintf(stderr, "vorpa-sim: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir;
+  const char* gameArgument = nullptr;
+  sim::MusicLibrary music = sim::MusicLibrary::Recording;
+  bool musicChosen = false;
+  bool refuseDisplayModes = false;
+  const char* scriptPath = nullptr;
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--dir" || a == "--arg") {
+      if (i + 1 >= argc) return BadUsage(a + " needs a value");
+      if (a == "--dir") {
+        dir = argv[++i];
+      } else {
+        gameArgument = argv[++i];
+      }
+    } else if (a == "--no-music-library" || a == "--music-init-fails") {
+      if (musicChosen) return BadUsage("--no-music-library and --music-init-fails exclude each other");
+      musicChosen = true;
+      music = a == "--no-music-library" ? sim::MusicLibrary::Missing : sim::MusicLibrary::InitFails;
+    } else if (a == "--no-display-mode") {
+      refuseDisplayModes = true;
+    } else if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      return BadUsage("unknown option " + a);
+    } else if (scriptPath) {
+      return BadUsage("only one script");
+    } else {
+      scriptPath = argv[i];
+    }
+  }
+
+  // The script is named from where vorpa-sim was started; everything else is read and written
+  // in the game's working directory.
+  std::unique_ptr<std::ifstream> file;
+  std::istream* in = &std::cin;
+  if (scriptPath && std::strcmp(scriptPath, "-") != 0) {
+    file = std::make_unique<std::ifstream>(scriptPath);
+    if (!*file) return BadUsage(std::string("cannot read the script ") + scriptPath);
+    in = file.get();
+  }
+  if (!dir.empty() && chdir(dir.c_str()) != 0) {
+    return BadUsage("cannot use the directory " + dir + ": " + std::strerror(errno));
+  }
+
+  tk::HeadlessBackend platform;
+  platform.refuseDisplayModes = refuseDisplayModes;
+  sim::InstallMusicLibrary(platform, music, [](std::string_view call, const char* arg) {
+    std::string line = "{";
+    sim::AppendKey(line, "event", true);
+    sim::AppendJsonString(line, "music");
+    sim::AppendKey(line, "call");
+    sim::AppendJsonString(line, call);
+    sim::AppendKey(line, "arg");
+    if (arg) {
+      sim::AppendJsonString(line, arg);
+    } else {
+      line += "null";
+    }
+    line += '}';
+    sim::EmitLine(line);
+  });
+  platform.OnMessageBox = [](const tk::HeadlessBackend::MessageBoxRecord& box) {
+    sim::EmitLine(sim::MessageBoxEvent(box));
+  };
+
+  sim::Script script(*in, platform);
+  platform.OnIdle = [&script] { return script.Step(); };
+  vorpa::RunProgram(platform, gameArgument);
+  script.RejectRest();
+  return script.Failed() ? 1 : 0;
+}

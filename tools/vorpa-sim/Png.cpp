@@ -1,0 +1,61 @@
+#include "tools/vorpa-sim/Png.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace sim {
+
+bool WritePng(const tk::Surface& picture, const std::string& path, std::string& error) {
+  if (picture.Width() <= 0 || picture.Height() <= 0) {
+    error = "the picture is empty";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = "out of memory";
+    return false;
+  }
+  const int w = picture.Width(), h = picture.Height();
+  std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = path + ": cannot write the picture";
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) {
+    const tk::Color* src = picture.Row(y);
+    for (int x = 0; x < w; ++x) {
+      row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(tk::RedOf(src[x]));
+      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(tk::GreenOf(src[x]));
+      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(tk::BlueOf(src[x]));
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sim

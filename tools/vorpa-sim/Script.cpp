@@ -1,0 +1,316 @@
+#include "tools/vorpa-sim/Script.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "game/play/MainUnit.h"
+#include "game/shell/ProgramStart.h"
+#include "tools/vorpa-sim/Json.h"
+#include "tools/vorpa-sim/Png.h"
+#include "tools/vorpa-sim/StateDump.h"
+
+namespace sim {
+namespace {
+
+constexpr int kTickMs = 30;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// The first word, and the rest trimmed.
+std::string_view FirstWord(std::string_view& rest) {
+  rest = Trim(rest);
+  std::size_t n = 0;
+  while (n < rest.size() && !std::isspace(static_cast<unsigned char>(rest[n]))) ++n;
+  std::string_view word = rest.substr(0, n);
+  rest = Trim(rest.substr(n));
+  return word;
+}
+
+bool ParseInt(std::string_view text, long long& v) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+const char* AnswerName(tk::MsgResult r) {
+  switch (r) {
+    case tk::MsgResult::Yes: return "YES";
+    case tk::MsgResult::No: return "NO";
+    default: return "OK";
+  }
+}
+
+}  // namespace
+
+bool ParseKey(std::string_view text, std::uint16_t& key) {
+  static const struct {
+    const char* name;
+    std::uint16_t code;
+  } kNames[] = {
+      {"F1", tk::vk::F1},       {"F2", tk::vk::F2},     {"F4", tk::vk::F4},
+      {"F8", tk::vk::F8},       {"ESC", tk::vk::Escape}, {"SPACE", tk::vk::Space},
+      {"LEFT", tk::vk::Left},   {"UP", tk::vk::Up},     {"RIGHT", tk::vk::Right},
+      {"DOWN", tk::vk::Down},   {"ADD", tk::vk::Add},   {"SUBTRACT", tk::vk::Subtract},
+  };
+  for (const auto& n : kNames) {
+    if (SameWord(text, n.name)) {
+      key = n.code;
+      return true;
+    }
+  }
+  long long code = 0;
+  if (ParseInt(text, code)) {
+    if (code < 0 || code > 65535) return false;
+    key = static_cast<std::uint16_t>(code);
+    return true;
+  }
+  if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0]))) {
+    key = static_cast<std::uint16_t>(std::toupper(static_cast<unsigned char>(text[0])));
+    return true;
+  }
+  return false;
+}
+
+void Script::Error(const std::string& text) {
+  failed_ = true;
+  std::string line = "{";
+  AppendKey(line, "event", true);
+  AppendJsonString(line, "error");
+  AppendKey(line, "text");
+  AppendJsonString(line, "line " + std::to_string(lineNumber_) + ": " + text);
+  line += '}';
+  EmitLine(line);
+}
+
+bool Script::NextLine(std::string& line) {
+  while (std::getline(in_, line)) {
+    ++lineNumber_;
+    std::string_view t = Trim(line);
+    if (t.empty() || t.front() == '#') continue;
+    line = std::string(t);
+    return true;
+  }
+  return false;
+}
+
+bool Script::Step() {
+  std::string line;
+  while (NextLine(line)) {
+    std::string_view rest = line;
+    std::string_view command = FirstWord(rest);
+    if (Execute(command, rest)) return true;
+  }
+  if (closeAsked_ || !vorpa::Form1) return false;
+  // The end of the script closes the game window, as its close button would.
+  closeAsked_ = true;
+  tk::Event e;
+  e.type = tk::EventType::Close;
+  e.window = vorpa::Form1->Id();
+  platform_.Push(e);
+  return true;
+}
+
+void Script::RejectRest() {
+  std::string line;
+  while (NextLine(line)) Error("the game has ended: " + line);
+}
+
+bool Script::Execute(std::string_view command, std::string_view args) {
+  vorpa::TForm1* form = vorpa::Form1;
+  if (!form || closeAsked_) {
+    Error("the game window is closing: " + std::string(command));
+    return false;
+  }
+  auto push = [&](tk::EventType type, std::uint16_t key = 0, tk::ShiftState shift = {}) {
+    tk::Event e;
+    e.type = type;
+    e.window = form->Id();
+    e.key = key;
+    e.shift = shift;
+    platform_.Push(e);
+  };
+
+  if (command == "tick") {
+    long long n = 1;
+    if (!args.empty() && (!ParseInt(args, n) || n < 0 || n > 100000000)) {
+      Error("tick takes a count of ticks, not \"" + std::string(args) + "\"");
+      return false;
+    }
+    platform_.AllowTimeUntil(platform_.NowMs() + n * kTickMs);
+    return true;
+  }
+  if (command == "down" || command == "up" || command == "press" || command == "ctrl") {
+    std::uint16_t key = 0;
+    if (!ParseKey(args, key)) {
+      Error("unknown key \"" + std::string(args) + "\"");
+      return false;
+    }
+    tk::ShiftState shift;
+    shift.ctrl = command == "ctrl";
+    if (command != "up") push(tk::EventType::KeyDown, key, shift);
+    if (command != "down") push(tk::EventType::KeyUp, key, shift);
+    return true;
+  }
+  if (command == "joy") {
+    long long n = 0, x = 0, buttons = 0;
+    std::string_view nText = FirstWord(args);
+    std::string_view xText = FirstWord(args);
+    if (!ParseInt(nText, n) || (n != 1 && n != 2)) {
+      Error("joy takes joystick 1 or 2");
+      return false;
+    }
+    const auto id = static_cast<std::size_t>(n - 1);
+    if (xText == "none" && args.empty()) {
+      platform_.joystickPresent[id] = false;
+      return false;
+    }
+    if (!ParseInt(xText, x) || x < 0 || x > 65535 || !ParseInt(args, buttons) || buttons < 0 ||
+        buttons > 0xFFFFFFFFLL) {
+      Error("joy takes N X BUTTONS (X 0..65535) or N none");
+      return false;
+    }
+    platform_.joystickPresent[id] = true;
+    platform_.joysticks[id].x = static_cast<std::uint32_t>(x);
+    platform_.joysticks[id].buttons = static_cast<std::uint32_t>(buttons);
+    return false;
+  }
+  if ((command == "activate" || command == "deactivate") && args.empty()) {
+    push(command == "activate" ? tk::EventType::Activate : tk::EventType::Deactivate);
+    return true;
+  }
+  if (command == "goto") {
+    long long n = 0;
+    if (!ParseInt(args, n) || n < 0 || n > 255) {
+      Error("goto takes a level 0..255");
+      return false;
+    }
+    // As through an open door, without points or music.
+    platform_.PushCall([form, n] {
+      form->Level = static_cast<std::uint8_t>(n);
+      form->LoadLevel();
+      form->SetupLevel();
+      form->FormPaint();
+    });
+    return true;
+  }
+  if (command == "mouse") {
+    long long x = 0, y = 0;
+    std::string_view xText = FirstWord(args);
+    if (!ParseInt(xText, x) || !ParseInt(args, y) || x < -100000 || x > 100000 || y < -100000 ||
+        y > 100000) {
+      Error("mouse takes X Y");
+      return false;
+    }
+    tk::Event e;
+    e.type = tk::EventType::MouseMove;
+    e.window = form->Id();
+    e.x = static_cast<int>(x);
+    e.y = static_cast<int>(y);
+    platform_.Push(e);
+    return true;
+  }
+  if (command == "menu") {
+    tk::PopupMenu* menu = form->ContextMenu();
+    if (!menu) {
+      Error("the window has no context menu");
+      return false;
+    }
+    tk::MenuItem* item = menu->FindByCaption(args);
+    if (!item) {
+      Error(menu->Name() + " has no item \"" + std::string(args) + "\"");
+      return false;
+    }
+    if (!item->Enabled) {
+      Error("\"" + std::string(args) + "\" is disabled");
+      return false;
+    }
+    platform_.PushCall([item] { item->Click(); });
+    return true;
+  }
+  if (command == "answer") {
+    if (SameWord(args, "OK")) {
+      platform_.QueueAnswer(tk::MsgResult::Ok);
+    } else if (SameWord(args, "YES")) {
+      platform_.QueueAnswer(tk::MsgResult::Yes);
+    } else if (SameWord(args, "NO")) {
+      platform_.QueueAnswer(tk::MsgResult::No);
+    } else {
+      Error("answer takes OK, YES or NO");
+    }
+    return false;
+  }
+  if (command == "set") {
+    std::string_view name = FirstWord(args);
+    std::string error;
+    if (name.empty() || args.empty()) {
+      Error("set takes NAME VALUE");
+    } else if (!SetState(*form, name, args, error)) {
+      Error(error);
+    }
+    return false;
+  }
+  if (command == "dump") {
+    if (!args.empty() && args != "full") {
+      Error("dump takes nothing or full");
+      return false;
+    }
+    EmitLine(DumpState(*form, platform_, args == "full"));
+    return false;
+  }
+  if (command == "frame" || command == "backbuffer") {
+    if (args.empty()) {
+      Error(std::string(command) + " takes a file name");
+      return false;
+    }
+    std::string error;
+    bool ok;
+    if (command == "frame") {
+      tk::Surface shown;
+      form->ComposeFrame(shown);
+      ok = WritePng(shown, std::string(args), error);
+    } else {
+      ok = WritePng(form->BackBuffer.bitmap, std::string(args), error);
+    }
+    if (!ok) Error(error);
+    return false;
+  }
+  if (command == "close" && args.empty()) {
+    closeAsked_ = true;
+    push(tk::EventType::Close);
+    return true;
+  }
+  Error("unknown command \"" + std::string(command) + (args.empty() ? "" : " ") +
+        std::string(args) + "\"");
+  return false;
+}
+
+std::string MessageBoxEvent(const tk::HeadlessBackend::MessageBoxRecord& box) {
+  std::string line = "{";
+  AppendKey(line, "event", true);
+  AppendJsonString(line, "messagebox");
+  AppendKey(line, "caption");
+  AppendJsonString(line, box.caption);
+  AppendKey(line, "text");
+  AppendJsonString(line, box.text);
+  AppendKey(line, "answer");
+  AppendJsonString(line, AnswerName(box.answer));
+  line += '}';
+  return line;
+}
+
+}  // namespace sim
