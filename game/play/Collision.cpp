@@ -1,6 +1,4 @@
 // Searches of the grid for a cell of one code that a box touches.
-#include <cstring>
-
 #include "game/play/Collision.h"
 #include "game/play/MainUnit.h"
 
@@ -8,26 +6,20 @@ namespace vorpa {
 
 bool TForm1::TouchesTile(int x, int y, int w, int h, int code) {
   if (code < 0 || code > 255) return false;
-  const std::uint8_t* const cells = Grid.data();
+  const std::uint8_t wanted = static_cast<std::uint8_t>(code);
   const int right = x + w, bottom = y + h;
-  // Row-major, the code first: memchr walks to the next cell holding it, the box is tested
-  // only there. The first hit wins.
-  const std::uint8_t* at = cells;
-  const std::uint8_t* const end = cells + kCells;
-  while (at < end) {
-    const void* found = std::memchr(at, code, static_cast<std::size_t>(end - at));
-    if (!found) return false;
-    at = static_cast<const std::uint8_t*>(found);
-    const int index = static_cast<int>(at - cells);
-    const int col = index % kCols, row = index / kCols;
-    const int left = col * kCellSize, top = row * kCellSize;
-    // A cell's box ends at +23: its last pixel column and row belong to no cell here.
-    if (BoxesOverlap(x, y, right, bottom, left, top, left + kCellSize - 1, top + kCellSize - 1)) {
-      HitCol = col;
-      HitRow = row;
-      return true;
+  // Row-major, the code first and the box only for a matching cell; the first hit wins.
+  // A cell's box ends at +23: its last pixel column and row belong to no cell here.
+  const std::uint8_t* cells = Grid.data();
+  for (int row = 0, top = 0; row < kRows; ++row, top += kCellSize, cells += kCols) {
+    for (int col = 0, left = 0; col < kCols; ++col, left += kCellSize) {
+      if (cells[col] == wanted &&
+          BoxesOverlap(x, y, right, bottom, left, top, left + kCellSize - 1, top + kCellSize - 1)) {
+        HitCol = col;
+        HitRow = row;
+        return true;
+      }
     }
-    ++at;
   }
   return false;
 }

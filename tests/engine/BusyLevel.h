@@ -46,7 +46,7 @@ inline void BuildBusyLevel(TForm1& form, int warmUp = 40) {
   }
   set(6, 13, Gem);
   set(15, 13, Gem);
-  set(19, 7, Pivot);
+  set(16, 7, Pivot);
   set(3, 0, Cannon);
   form.SetupLevel();
   form.Lives = 12;
