@@ -64,6 +64,8 @@ TEST(GameWindow, ShowsTheTitleScreenAndEndsOnAltF4) {
     // From the game folder, as a player starts it.
     if (chdir(VORPA_GAME_DIR) != 0) _exit(126);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Sanitized builds: what the system's libraries keep is not ours to find.
+    setenv("LSAN_OPTIONS", "suppressions=" VORPA_LSAN_SUPPRESSIONS, 1);
     std::freopen("/dev/null", "w", stdout);
     execl("./vorpa", "./vorpa", static_cast<char*>(nullptr));
     _exit(127);
