@@ -77,7 +77,7 @@ void Application::PresentDirty() {
   }
   for (const auto& f : forms_) {
     if (f->Closed() || !f->Visible() || f->Id() == 0) continue;
-    backend_.Present(f->Id(), f->WindowSurface());
+    backend_.Present(f->Id(), f->Frame());
   }
 }
 

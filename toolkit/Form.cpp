@@ -43,11 +43,13 @@ int Form::Height() const {
 }
 
 void Form::SetLeft(int left) {
+  if (!shownOnce_) CenterOnFirstShow = false;
   left_ = left;
   SyncWindow();
 }
 
 void Form::SetTop(int top) {
+  if (!shownOnce_) CenterOnFirstShow = false;
   top_ = top;
   SyncWindow();
 }
@@ -82,6 +84,16 @@ void Form::ComposeFrame(Surface& out) const {
     int w = std::min(c.Width, c.bitmap.Width()), h = std::min(c.Height, c.bitmap.Height());
     dst.CopyRect({c.Left, c.Top, c.Left + w, c.Top + h}, c.canvas, {0, 0, w, h});
   }
+}
+
+const Surface& Form::Frame() {
+  for (int i = 0; i < controlCount_; ++i) {
+    if (controls_[i]->Visible) {
+      ComposeFrame(frame_);
+      return frame_;
+    }
+  }
+  return surface_;
 }
 
 void Form::Show() {

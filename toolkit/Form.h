@@ -46,7 +46,7 @@ class Form {
   void SetHeight(int height);
   int Left() const { return left_; }
   int Top() const { return top_; }
-  // Centred on the desktop when first shown.
+  // Centred on the desktop when first shown, unless placed (SetLeft, SetTop) before that.
   bool CenterOnFirstShow = false;
   void SetTopmost(bool on);
   bool Topmost() const { return topmost_; }
@@ -73,6 +73,8 @@ class Form {
   void AddControl(Picture* control);
   // What the window shows: the client area with the visible controls over it.
   void ComposeFrame(Surface& out) const;
+  // The same, kept by the form (the client area itself when no control shows).
+  const Surface& Frame();
 
   // Asks for a paint event, handled by the loop.
   void Invalidate() { paintPending_ = true; }
@@ -114,6 +116,7 @@ class Form {
   int controlCount_ = 0;
   Surface surface_;
   Canvas canvas_{surface_};
+  Surface frame_;
 };
 
 }  // namespace tk
