@@ -156,7 +156,6 @@ TEST_F(EngineSim, TheWindowShowsBackBufferWithIconsAndPlayersDrawn) {
   EXPECT_EQ(MissingImagePixels(bb, static_cast<int>(d["AnimStep"][0].Int() + d["Facing"][0].Int()),
                                static_cast<int>(d["PlayerX"][0].Int()), static_cast<int>(d["PlayerY"][0].Int())),
             0);
-  // Nothing but six icons' worth at the bottom left: beyond x = 84 the floor shows.
   const Png fresh = Picture("bb2.png"), withScores = Picture("frame2.png");
   // Two players: the scores are drawn on the window only, at the top corners.
   const Difference left = Compare(fresh, withScores, 0, 240);
