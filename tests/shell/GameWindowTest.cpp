@@ -113,7 +113,7 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   // F8: the 480 x 360 picture fills the desktop at the largest whole scale, centred on black.
   x.Run("xdotool windowfocus " + game.id + " key F8");
   WindowInfo full;
-  for (int i = 0; i < 100 && full.width != 1024; ++i) {
+  for (int i = 0; i < 200 && !(full.width == 1024 && full.left == 0); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     full = FindWindow("Murel Vorpa (preview version)");
   }
@@ -142,7 +142,8 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   // F8 again: back in the bordered window, centred as before.
   x.Run("xdotool windowfocus " + full.id + " key F8");
   WindowInfo back;
-  for (int i = 0; i < 100 && back.width != 479; ++i) {
+  for (int i = 0; i < 200 && !(back.width == 479 && back.left == game.left && back.top == game.top);
+       ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     back = FindWindow("Murel Vorpa (preview version)");
   }
