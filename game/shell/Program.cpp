@@ -1,19 +1,16 @@
 // The game: program start on a real window.
-#include "game/shell/ProgramStart.h"
+#include <cstdio>
 
-#if __has_include("toolkit/sdl/SdlBackend.h")
+#include "game/shell/ProgramStart.h"
 #include "toolkit/sdl/SdlBackend.h"
 
 int main(int argc, char** argv) {
   tk::SdlBackend platform;
+  if (!platform.Ok()) {
+    std::fprintf(stderr, "vorpa: cannot open a window: %s\n", platform.Error().c_str());
+    return 1;
+  }
+  // Only the first argument counts.
   vorpa::RunProgram(platform, argc > 1 ? argv[1] : nullptr);
   return 0;
 }
-#else
-#include <cstdio>
-
-int main() {
-  std::fputs("vorpa: this build has no display backend\n", stderr);
-  return 1;
-}
-#endif
