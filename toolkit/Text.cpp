@@ -116,6 +116,11 @@ struct Rasteriser {
 
   static void Lookup(FaceFile& f) {
     if (!FcInit()) return;
+    // fontconfig's configuration is handed back when the program ends, so leak checks see
+    // only our own memory.
+    static const struct Release {
+      ~Release() { FcFini(); }
+    } release;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.family.c_str()));

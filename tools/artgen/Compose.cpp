@@ -75,6 +75,31 @@ std::vector<std::uint8_t> Scale3x(const std::vector<std::uint8_t>& in, int w, in
   return out;
 }
 
+// The 2x pixel-art scaler; applied twice it rounds big letters more finely than 3x.
+std::vector<std::uint8_t> Scale2x(const std::vector<std::uint8_t>& in, int w, int h) {
+  auto p = [&](int x, int y) -> int {
+    x = std::clamp(x, 0, w - 1);
+    y = std::clamp(y, 0, h - 1);
+    return in[static_cast<std::size_t>(y) * w + x];
+  };
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * 2 * h * 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int B = p(x, y - 1), D = p(x - 1, y), E = p(x, y), F = p(x + 1, y), H = p(x, y + 1);
+      int e[4] = {E, E, E, E};
+      if (B != H && D != F) {
+        e[0] = D == B ? D : E;
+        e[1] = B == F ? F : E;
+        e[2] = D == H ? D : E;
+        e[3] = H == F ? F : E;
+      }
+      for (int k = 0; k < 4; ++k)
+        out[static_cast<std::size_t>(y * 2 + k / 2) * w * 2 + x * 2 + k % 2] =
+            static_cast<std::uint8_t>(e[k]);
+    }
+  return out;
+}
+
 bool InkAt(const TextMask& m, int x, int y) {
   return x >= 0 && y >= 0 && x < m.width && y < m.height &&
          m.ink[static_cast<std::size_t>(y) * m.width + x];
@@ -162,6 +187,11 @@ TextMask LayOut(const Font& font, std::string_view text, int zoom, bool smooth) 
     mask = {width * 3, font.height * 3, Scale3x(ink, width, font.height)};
     return mask;
   }
+  if (smooth && zoom == 4) {
+    std::vector<std::uint8_t> twice = Scale2x(ink, width, font.height);
+    mask = {width * 4, font.height * 4, Scale2x(twice, width * 2, font.height * 2)};
+    return mask;
+  }
   mask = {width * zoom, font.height * zoom, {}};
   mask.ink.resize(static_cast<std::size_t>(mask.width) * mask.height);
   for (int y = 0; y < mask.height; ++y)
@@ -195,58 +225,105 @@ void DrawLabel(Bitmap& target, const Font& font, int x, int y, std::string_view 
     }
 }
 
-Bitmap MakeTitle(const Bitmap& backdrop, const Font& title_font, const Font& text_font) {
+Bitmap MakeTitle(const Bitmap& backdrop, const Font& title_font, const Font& text_font,
+                 const std::map<int, Image>& sprites) {
   Bitmap out = backdrop;
   // The darker band across the top, with a bevelled lower edge.
-  const int band = 92;
+  const int band = 96;
   for (int y = 0; y < band + 4; ++y)
     for (int x = 0; x < out.width; ++x) {
       Rgb& c = out.At(x, y);
       if (y < band)
-        c = Scale(Mix(c, MakeRgb(20, 10, 6), 0.35), 0.42);
+        c = Scale(Mix(c, MakeRgb(20, 10, 6), 0.35), 0.40);
       else if (y == band)
-        c = MakeRgb(142, 98, 58);
+        c = MakeRgb(150, 104, 60);
       else if (y == band + 1)
-        c = MakeRgb(96, 64, 36);
+        c = MakeRgb(98, 64, 36);
       else
         c = Scale(c, 0.55 + 0.15 * (y - band - 2));
     }
   for (int x = 0; x < out.width; ++x) out.At(x, band - 1) = MakeRgb(14, 8, 4);
 
-  // The game's title: smoothed big letters, pale with a warm fall-off, a dark rim and a shadow.
+  // The game's title: big rounded letters, pale cream over warm gold with a bright shine line,
+  // a dark rim, a thin golden edge outside it and a drop shadow.
   const std::string_view name = "Murel Vorpa";
-  TextMask m = LayOut(title_font, name, 3, true);
+  const int zoom = 3;
+  TextMask m = LayOut(title_font, name, zoom, true);
   int tx = (out.width - m.width) / 2;
-  int ty = (band - m.height) / 2;
-  const Rgb top = MakeRgb(255, 250, 226);
-  const Rgb bottom = MakeRgb(226, 196, 132);
-  const Rgb rim = MakeRgb(28, 14, 6);
-  for (int py = -3; py < m.height + 7; ++py)
-    for (int px = -3; px < m.width + 7; ++px) {
+  int ty = (band - m.height) / 2 + 2;
+  const Rgb top = MakeRgb(255, 252, 236);
+  const Rgb middle = MakeRgb(246, 230, 182);
+  const Rgb bottom = MakeRgb(222, 178, 104);
+  const Rgb rim = MakeRgb(30, 14, 6);
+  const Rgb edge = MakeRgb(166, 110, 48);
+  // The font's capitals fill rows 0..10 and its lower case 3..10: the shine line runs through
+  // the middle of the lower case, the gold deepens toward the baseline.
+  const int shine = 7 * zoom;
+  const int baseline = 11 * zoom;
+  for (int py = -4; py < m.height + 9; ++py)
+    for (int px = -4; px < m.width + 9; ++px) {
       if (!out.Contains(tx + px, ty + py)) continue;
       Rgb& dest = out.At(tx + px, ty + py);
       if (InkAt(m, px, py)) {
-        double t = std::clamp(static_cast<double>(py) / (m.height - 1), 0.0, 1.0);
-        Rgb c = Mix(top, bottom, t);
-        if (!InkAt(m, px, py - 1) || !InkAt(m, px - 1, py)) c = Mix(c, 0xFFFFFF, 0.6);
-        else if (!InkAt(m, px, py + 1) || !InkAt(m, px + 1, py)) c = Scale(c, 0.78);
+        Rgb c;
+        if (py < shine)
+          c = Mix(top, middle, std::clamp(static_cast<double>(py) / shine, 0.0, 1.0));
+        else
+          c = Mix(middle, bottom, std::clamp(static_cast<double>(py - shine) / (baseline - shine), 0.0, 1.0));
+        if (py == shine || py == shine + 1) c = Mix(c, 0xFFFFFF, 0.55);
+        if (!InkAt(m, px, py - 1) || !InkAt(m, px - 1, py))
+          c = Mix(c, 0xFFFFFF, 0.7);
+        else if (!InkAt(m, px, py + 1) || !InkAt(m, px + 1, py))
+          c = Scale(c, 0.72);
         dest = c;
       } else if (NearInk(m, px, py, 2)) {
         dest = rim;
-      } else if (NearInk(m, px - 4, py - 4, 2)) {
-        dest = Scale(dest, 0.35);
+      } else if (NearInk(m, px, py, 3)) {
+        dest = edge;
+      } else if (NearInk(m, px - 4, py - 4, 3)) {
+        dest = Scale(dest, 0.3);
       }
     }
+  // A gem either side of the title, at twice its size.
+  DrawImage(out, sprites.at(10), tx - 66, (band - 48) / 2, 2);
+  DrawImage(out, sprites.at(28), tx + m.width + 18, (band - 48) / 2, 2);
 
-  // The key hints, as one block centred on the screen.
+  // The key hints, as one block centred on a darkened panel in the middle of the screen.
   const std::string_view one = "F1: New game";
   const std::string_view two = "F2: Multiplayer game";
+  const int line = text_font.height * 2 + 14;
   int block = std::max(LabelWidth(text_font, one, 2), LabelWidth(text_font, two, 2));
   int hx = (out.width - block) / 2;
+  int hy = 172;
+  int left = hx - 24, right = hx + block + 24, top_edge = hy - 20, bottom_edge = hy + 2 * line + 6;
+  for (int y = top_edge; y <= bottom_edge; ++y)
+    for (int x = left; x <= right; ++x) {
+      Rgb& c = out.At(x, y);
+      bool corner = (x == left || x == right) && (y == top_edge || y == bottom_edge);
+      if (corner) continue;
+      if (y == top_edge || x == left)
+        c = MakeRgb(132, 92, 54);
+      else if (y == bottom_edge || x == right)
+        c = MakeRgb(12, 7, 4);
+      else if (y == top_edge + 1 || x == left + 1)
+        c = MakeRgb(20, 11, 6);
+      else
+        c = Scale(c, 0.38);
+    }
   const Rgb light = MakeRgb(238, 230, 204);
-  DrawLabel(out, text_font, hx, 168, one, 2, light, MakeRgb(24, 12, 6));
-  DrawLabel(out, text_font, hx, 168 + text_font.height * 2 + 14, two, 2, light,
-            MakeRgb(24, 12, 6));
+  const Rgb gold = MakeRgb(255, 204, 84);
+  DrawLabel(out, text_font, hx, hy, one, 2, light, MakeRgb(24, 12, 6));
+  DrawLabel(out, text_font, hx, hy + line, two, 2, light, MakeRgb(24, 12, 6));
+  // The keys themselves in gold.
+  DrawLabel(out, text_font, hx, hy, one.substr(0, 3), 2, gold, MakeRgb(24, 12, 6));
+  DrawLabel(out, text_font, hx, hy + line, two.substr(0, 3), 2, gold, MakeRgb(24, 12, 6));
+
+  // A strip of the game along the bottom right: a brick floor with the hero, a gem and a blob.
+  // The bottom left stays plain for the preview notice written there at start-up.
+  for (int x = 216; x < out.width; x += kCell) DrawImage(out, sprites.at(9), x, 336);
+  DrawImage(out, sprites.at(0), 252, 312);
+  DrawImage(out, sprites.at(10), 312, 312);
+  DrawImage(out, sprites.at(22), 396, 312);
   return out;
 }
 

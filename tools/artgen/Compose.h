@@ -40,7 +40,8 @@ void DrawLabel(Bitmap& target, const Font& font, int x, int y, std::string_view 
                Rgb ink, Rgb rim);
 int LabelWidth(const Font& font, std::string_view text, int zoom);
 
-Bitmap MakeTitle(const Bitmap& backdrop, const Font& title_font, const Font& text_font);
+Bitmap MakeTitle(const Bitmap& backdrop, const Font& title_font, const Font& text_font,
+                 const std::map<int, Image>& sprites);
 
 // Review pictures.
 Bitmap MakeContactSheet(const std::map<int, Image>& images, const Bitmap& backdrop,

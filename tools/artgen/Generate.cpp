@@ -79,7 +79,7 @@ Art LoadArt(const std::string& folder) {
   art.scene = ParseScene(ReadFile(scene_file), scene_file, 20, 15, kSpriteCount);
 
   art.backdrop = MakeBackdrop();
-  art.title = MakeTitle(art.backdrop, art.title_font, art.text_font);
+  art.title = MakeTitle(art.backdrop, art.title_font, art.text_font, art.sprites);
   return art;
 }
 
