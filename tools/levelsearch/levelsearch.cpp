@@ -1,0 +1,417 @@
+// levelsearch: finds a way through a level on the real game rules and writes it as a vorpa-sim
+// replay. A best-first search over the keys pressed each tick: first every gem, red gem and
+// needed switch, then the nearest open door (or the Finish door).
+//
+//   levelsearch [--dir GAMEDIR] [--nodes N] LEVEL [REPLAY]
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <queue>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "game/play/MainUnit.h"
+#include "toolkit/Application.h"
+#include "toolkit/headless/HeadlessBackend.h"
+
+namespace {
+
+using vorpa::TForm1;
+
+// What a player does before one tick.
+enum Dir : std::uint8_t { Still, Right, Left };
+struct Action {
+  Dir dir = Still;
+  bool jump = false;    // press UP
+  bool flip = false;    // press SPACE (only on a switch)
+};
+
+// Everything that decides what happens next (particles and pictures do not).
+struct Snapshot {
+  std::int32_t x, y, anim, facing, walk, jump, score;
+  std::int32_t bulletX, bulletY, fireballX, fireballY, spin, pivotX, pivotY;
+  std::int8_t lives;
+  std::uint8_t level;
+  bool dead, steering;
+  std::uint32_t grid;  // index into the search's table of grids
+  std::uint32_t enemies;  // index into the search's enemy store
+};
+
+struct Node {
+  Snapshot s;
+  std::int32_t parent;
+  Action action;
+  std::int32_t ticks;
+};
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+class Search {
+ public:
+  Search(TForm1& form, int level) : f_(form), level_(level) {}
+
+  void StartLevel() {
+    f_.Level = static_cast<std::uint8_t>(level_);
+    f_.TwoPlayers = false;
+    f_.EditorEnabled = false;
+    f_.EditorMode = false;
+    f_.Lives = 6;
+    f_.Tag = 1;
+    f_.JoystickSteering = false;
+    f_.LoadLevel();
+    f_.SetupLevel();
+    // The search leaves through the Finish door as through an open one, so that the end of
+    // the game shows no message box in the middle of it; the replay meets the real door.
+    for (auto& c : f_.Grid)
+      if (c == vorpa::Finish) c = vorpa::DoorOpen;
+  }
+
+  // One tick of the game after the keys of the action, as the game's timer runs it.
+  void Tick(const Action& a) {
+    if (a.dir != heldDir_) {
+      if (heldDir_ == Right) f_.FormKeyUp(tk::vk::Right);
+      if (heldDir_ == Left) f_.FormKeyUp(tk::vk::Left);
+      if (a.dir == Right) f_.FormKeyDown(tk::vk::Right);
+      if (a.dir == Left) f_.FormKeyDown(tk::vk::Left);
+      heldDir_ = a.dir;
+    }
+    if (a.jump) {
+      f_.FormKeyDown(tk::vk::Up);
+      f_.FormKeyUp(tk::vk::Up);
+    }
+    if (a.flip) {
+      f_.FormKeyDown(tk::vk::Space);
+      f_.FormKeyUp(tk::vk::Space);
+    }
+    f_.ParticleCount = 0;
+    f_.UpdatePlayer(1);
+    if (f_.BulletX > vorpa::kNoBullet) f_.BulletStep();
+    f_.EnemiesStep();
+    if (f_.PivotX > -1) f_.FireballStep();
+  }
+
+  Snapshot Save() {
+    Snapshot s{};
+    s.x = f_.PlayerX[1];
+    s.y = f_.PlayerY[1];
+    s.anim = f_.AnimStep[1];
+    s.facing = f_.Facing[1];
+    s.walk = f_.Walk[1];
+    s.jump = f_.JumpPhase[1];
+    s.score = f_.Score[1];
+    s.bulletX = f_.BulletX;
+    s.bulletY = f_.BulletY;
+    s.fireballX = f_.FireballX;
+    s.fireballY = f_.FireballY;
+    s.spin = f_.SpinAngle;
+    s.pivotX = f_.PivotX;
+    s.pivotY = f_.PivotY;
+    s.lives = f_.Lives;
+    s.level = f_.Level;
+    s.dead = f_.Dead[1];
+    s.steering = f_.JoystickSteering;
+    s.grid = Intern(f_.Grid);
+    s.enemies = static_cast<std::uint32_t>(enemyStore_.size());
+    for (int k = 1; k <= f_.EnemyCount; ++k) enemyStore_.push_back(f_.Enemies[k]);
+    return s;
+  }
+
+  void Restore(const Snapshot& s, Dir held) {
+    f_.PlayerX[1] = s.x;
+    f_.PlayerY[1] = s.y;
+    f_.AnimStep[1] = s.anim;
+    f_.Facing[1] = s.facing;
+    f_.Walk[1] = s.walk;
+    f_.JumpPhase[1] = s.jump;
+    f_.Score[1] = s.score;
+    f_.BulletX = s.bulletX;
+    f_.BulletY = s.bulletY;
+    f_.FireballX = s.fireballX;
+    f_.FireballY = s.fireballY;
+    f_.SpinAngle = s.spin;
+    f_.PivotX = s.pivotX;
+    f_.PivotY = s.pivotY;
+    f_.Lives = s.lives;
+    f_.Level = s.level;
+    f_.Dead[1] = s.dead;
+    f_.JoystickSteering = s.steering;
+    f_.Grid = grids_[s.grid];
+    for (int k = 1; k <= f_.EnemyCount; ++k) f_.Enemies[k] = enemyStore_[s.enemies + k - 1];
+    heldDir_ = held;
+  }
+
+  std::uint64_t Key(const Snapshot& s, Dir held) const {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::int64_t v : {std::int64_t{s.x}, std::int64_t{s.y}, std::int64_t{s.walk},
+                           std::int64_t{s.jump}, std::int64_t{s.bulletX}, std::int64_t{s.bulletY},
+                           std::int64_t{s.spin % 360}, std::int64_t{s.grid},
+                           std::int64_t{held}})
+      h = Mix(h, static_cast<std::uint64_t>(v));
+    for (int k = 0; k < f_.EnemyCount; ++k) {
+      const vorpa::TEnemy& e = enemyStore_[s.enemies + static_cast<std::uint32_t>(k)];
+      h = Mix(h, static_cast<std::uint64_t>((std::int64_t{e.X} << 32) ^ (e.Y << 8) ^ e.Dir));
+    }
+    return h;
+  }
+
+  // What is left to do: gems and red gems, and a switch while steel stands.
+  int Remaining(const vorpa::TGrid& g) const {
+    int n = 0;
+    bool steel = false, sw = false;
+    for (std::uint8_t c : g) {
+      n += c == vorpa::Gem || c == vorpa::RedGem;
+      steel |= c == vorpa::Steel;
+      sw |= c == vorpa::SwitchOff;
+    }
+    return n + (steel && sw ? 1 : 0);
+  }
+
+  // Steps (in cells, through everything but brick) from every cell to the nearest target.
+  const std::array<int, vorpa::kCells>& Distances(std::uint32_t gridIndex) {
+    auto it = distances_.find(gridIndex);
+    if (it != distances_.end()) return it->second;
+    const vorpa::TGrid& g = grids_[gridIndex];
+    const bool gemsLeft = std::any_of(g.begin(), g.end(), [](std::uint8_t c) {
+      return c == vorpa::Gem || c == vorpa::RedGem;
+    });
+    bool steel = false;
+    for (std::uint8_t c : g) steel |= c == vorpa::Steel;
+    std::array<int, vorpa::kCells> d;
+    d.fill(1 << 20);
+    std::vector<int> queue;
+    for (int i = 0; i < vorpa::kCells; ++i) {
+      const std::uint8_t c = g[static_cast<std::size_t>(i)];
+      const bool target = gemsLeft ? (c == vorpa::Gem || c == vorpa::RedGem ||
+                                       (steel && c == vorpa::SwitchOff))
+                                   : (c == vorpa::DoorOpen || (steel && c == vorpa::SwitchOff));
+      if (target) {
+        d[static_cast<std::size_t>(i)] = 0;
+        queue.push_back(i);
+      }
+    }
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+      const int i = queue[q];
+      const int col = i % vorpa::kCols, row = i / vorpa::kCols;
+      const int next[4][2] = {{col + 1, row}, {col - 1, row}, {col, row + 1}, {col, row - 1}};
+      for (const auto& n : next) {
+        if (n[0] < 0 || n[0] >= vorpa::kCols || n[1] < 0 || n[1] >= vorpa::kRows) continue;
+        const int j = vorpa::CellIndex(n[0], n[1]);
+        if (g[static_cast<std::size_t>(j)] == vorpa::Brick) continue;
+        if (d[static_cast<std::size_t>(j)] <= d[static_cast<std::size_t>(i)] + 1) continue;
+        d[static_cast<std::size_t>(j)] = d[static_cast<std::size_t>(i)] + 1;
+        queue.push_back(j);
+      }
+    }
+    return distances_.emplace(gridIndex, d).first->second;
+  }
+
+  double Cost(const Snapshot& s, int ticks) {
+    const vorpa::TGrid& g = grids_[s.grid];
+    const auto& d = Distances(s.grid);
+    const int cx = std::clamp((s.x + 4) / 24, 0, vorpa::kCols - 1);
+    const int cy = std::clamp((s.y + 14) / 24, 0, vorpa::kRows - 1);
+    const double dist = d[static_cast<std::size_t>(vorpa::CellIndex(cx, cy))];
+    return Remaining(g) * 4000.0 + dist * 6.0 * weight_ + ticks;
+  }
+
+  // Returns the actions from the level's start to its door, or nothing.
+  bool Run(std::size_t maxNodes, int maxTicks, std::vector<Action>& path) {
+    StartLevel();
+    nodes_.clear();
+    nodes_.push_back({Save(), -1, {}, 0});
+    using Entry = std::pair<double, std::int32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    std::unordered_set<std::uint64_t> seen;
+    open.push({Cost(nodes_[0].s, 0), 0});
+    seen.insert(Key(nodes_[0].s, Still));
+    const Dir dirs[3] = {Still, Right, Left};
+    while (!open.empty() && nodes_.size() < maxNodes) {
+      const std::int32_t at = open.top().second;
+      open.pop();
+      const Node node = nodes_[static_cast<std::size_t>(at)];
+      if (node.ticks >= maxTicks) continue;
+      Restore(node.s, node.action.dir);
+      const bool standing = f_.PlayerBlocked(node.s.x, node.s.y + 1);
+      const int col = node.s.x / 24, row = node.s.y / 24;
+      const bool onSwitch = node.s.x >= 0 && node.s.y >= 0 && col < vorpa::kCols &&
+                            row < vorpa::kRows &&
+                            grids_[node.s.grid][static_cast<std::size_t>(
+                                vorpa::CellIndex(col, row))] == vorpa::SwitchOff;
+      for (Dir dir : dirs) {
+        for (int jump = 0; jump <= (standing ? 1 : 0); ++jump) {
+          for (int flip = 0; flip <= (onSwitch ? 1 : 0); ++flip) {
+            const Action a{dir, jump == 1, flip == 1};
+            Restore(node.s, node.action.dir);
+            Tick(a);
+            if (f_.Level != level_) {
+              nodes_.push_back({node.s, at, a, node.ticks + 1});
+              Unwind(static_cast<std::int32_t>(nodes_.size()) - 1, path);
+              return true;
+            }
+            if (f_.Dead[1]) continue;
+            Snapshot s = Save();
+            if (!seen.insert(Key(s, dir)).second) {
+              enemyStore_.resize(s.enemies);
+              continue;
+            }
+            nodes_.push_back({s, at, a, node.ticks + 1});
+            open.push({Cost(s, node.ticks + 1), static_cast<std::int32_t>(nodes_.size()) - 1});
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  // Plays the actions from the level's start; true when they take the player out through a door
+  // without a death.
+  bool Check(const std::vector<Action>& path) {
+    StartLevel();
+    heldDir_ = Still;
+    for (const Action& a : path) {
+      Tick(a);
+      if (f_.Dead[1]) return false;
+      if (f_.Level != level_) return true;
+    }
+    return false;
+  }
+
+  void SetWeight(double w) { weight_ = w; }
+  std::size_t Explored() const { return nodes_.size(); }
+
+ private:
+  std::uint32_t Intern(const vorpa::TGrid& g) {
+    std::uint64_t h = 0;
+    for (std::uint8_t c : g) h = h * 131 + c;
+    auto [it, fresh] = gridIndex_.try_emplace(h, static_cast<std::uint32_t>(grids_.size()));
+    if (fresh) grids_.push_back(g);
+    return it->second;
+  }
+
+  void Unwind(std::int32_t at, std::vector<Action>& path) {
+    path.clear();
+    for (; at > 0; at = nodes_[static_cast<std::size_t>(at)].parent)
+      path.push_back(nodes_[static_cast<std::size_t>(at)].action);
+    std::reverse(path.begin(), path.end());
+  }
+
+  TForm1& f_;
+  int level_;
+  Dir heldDir_ = Still;
+  double weight_ = 3.0;
+  std::vector<Node> nodes_;
+  std::vector<vorpa::TGrid> grids_;
+  std::unordered_map<std::uint64_t, std::uint32_t> gridIndex_;
+  std::unordered_map<std::uint32_t, std::array<int, vorpa::kCells>> distances_;
+  std::vector<vorpa::TEnemy> enemyStore_;
+};
+
+std::string Script(int level, bool last, const std::vector<Action>& path) {
+  std::string out = "# Level " + std::to_string(level) + ", played to its " +
+                    (last ? "Finish door" : "open door") + ". Written by levelsearch.\n";
+  out += "press F1\ngoto " + std::to_string(level) + "\n";
+  Dir held = Still;
+  int wait = 0;
+  const auto flush = [&] {
+    if (wait > 0) out += wait == 1 ? "tick\n" : "tick " + std::to_string(wait) + "\n";
+    wait = 0;
+  };
+  for (const Action& a : path) {
+    if (a.dir != held || a.jump || a.flip) flush();
+    if (a.dir != held) {
+      if (held == Right) out += "up RIGHT\n";
+      if (held == Left) out += "up LEFT\n";
+      if (a.dir == Right) out += "down RIGHT\n";
+      if (a.dir == Left) out += "down LEFT\n";
+      held = a.dir;
+    }
+    if (a.jump) out += "press UP\n";
+    if (a.flip) out += "press SPACE\n";
+    ++wait;
+  }
+  flush();
+  if (held == Right) out += "up RIGHT\n";
+  if (held == Left) out += "up LEFT\n";
+  out += "dump\n";
+  return out;
+}
+
+int Usage() {
+  std::cerr << "usage: levelsearch [--dir GAMEDIR] [--nodes N] [--ticks T] LEVEL [REPLAY]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = ".";
+  std::size_t maxNodes = 1500000;
+  int maxTicks = 3000;
+  std::vector<std::string> rest;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if ((a == "--dir" || a == "--nodes" || a == "--ticks") && i + 1 < argc) {
+      const std::string v = argv[++i];
+      if (a == "--dir") dir = v;
+      if (a == "--nodes") maxNodes = std::stoul(v);
+      if (a == "--ticks") maxTicks = std::stoi(v);
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (rest.empty() || rest.size() > 2) return Usage();
+  const int level = std::atoi(rest[0].c_str());
+  if (level < 1 || level > 255) return Usage();
+  if (chdir(dir.c_str()) != 0) {
+    std::cerr << "levelsearch: cannot use " << dir << "\n";
+    return 2;
+  }
+  std::ifstream levels("vorpa.dat", std::ios::binary | std::ios::ate);
+  const long long records = levels ? static_cast<long long>(levels.tellg()) / 300 : 0;
+  if (level > records) {
+    std::cerr << "levelsearch: vorpa.dat in " << dir << " has no level " << level << "\n";
+    return 2;
+  }
+
+  tk::HeadlessBackend platform;
+  tk::Application app(platform);
+  TForm1 form(app, {});
+  form.BackBuffer.bitmap.Resize(form.ClientWidth(), form.ClientHeight());
+
+  Search search(form, level);
+  std::vector<Action> path;
+  bool found = false;
+  for (double w : {3.0, 1.5, 6.0}) {
+    search.SetWeight(w);
+    found = search.Run(maxNodes, maxTicks, path);
+    std::cerr << "levelsearch: level " << level << ", weight " << w << ": " << search.Explored()
+              << " states, " << (found ? "found " + std::to_string(path.size()) + " ticks" : "no way")
+              << "\n";
+    if (found) break;
+  }
+  if (!found) return 1;
+  if (!search.Check(path)) {
+    std::cerr << "levelsearch: the way found does not replay\n";
+    return 1;
+  }
+  const std::string script = Script(level, level == records, path);
+  if (rest.size() == 2) {
+    std::ofstream out(rest[1]);
+    out << script;
+    if (!out) return 1;
+  } else {
+    std::cout << script;
+  }
+  return 0;
+}
