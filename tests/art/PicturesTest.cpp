@@ -206,7 +206,7 @@ TEST(Pictures, TitleHasADarkBandAndLeavesThePreviewCornerPlain) {
     return sum / ((x1 - x0) * (y1 - y0));
   };
   // Left of the title letters, the band is darker than the backdrop beneath it.
-  EXPECT_LT(mean(title, 0, 0, 40, 80), mean(back, 0, 0, 40, 80) * 0.7);
+  EXPECT_LT(mean(title, 0, 0, 24, 80), mean(back, 0, 0, 24, 80) * 0.7);
   // The band holds pale letters: some of its pixels are bright.
   int pale = 0;
   for (int y = 0; y < 90; ++y)

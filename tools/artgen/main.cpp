@@ -1,6 +1,6 @@
 // artgen ART_FOLDER OUT_SOURCE OUT_FOLDER
 // Writes the embedded pictures as C++ to OUT_SOURCE, and into OUT_FOLDER the two icon files and
-// the review pictures (contact sheet, scene at 1x and 2x, backdrop, title).
+// the review pictures (contact sheet, scene at 1x and 2x, backdrop, title, icons).
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
     WritePng(scene, dir + "/scene-1x.png");
     WritePng(Zoom(scene, 2), dir + "/scene-2x.png");
     WritePng(art.backdrop, dir + "/backdrop.png");
+    // Both icons at 8x, on the window grey, for review.
+    Bitmap icons(16 * 8 + 32 * 8 + 48, 32 * 8 + 32, 0xC0C0C0);
+    DrawImage(icons, art.icons.at("window"), 16, 16, 8);
+    DrawImage(icons, art.icons.at("appicon"), 16 * 8 + 32, 16, 8);
+    WritePng(icons, dir + "/icons.png");
     WritePng(art.title, dir + "/title.png");
   } catch (const std::exception& e) {
     std::cerr << "artgen: " << e.what() << '\n';
