@@ -2,6 +2,7 @@
 // back, full screen on a display without a 480 x 360 mode, and the application's loop.
 #include "toolkit/sdl/SdlBackend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -253,6 +254,55 @@ TEST(SdlBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
   const int k = SdlBackend::ScaleFor(desktop.width, desktop.height, kW, kH);
   EXPECT_EQ(windowed.Width(), kW * k);
   EXPECT_EQ(windowed.Height(), kH * k);
+}
+
+// Sticks made with SDL's virtual joystick driver, plugged in while the backend runs.
+TEST(SdlBackend, JoysticksHotPluggedMapOntoIdsZeroAndOne) {
+  SdlBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  JoyState joy;
+  ASSERT_EQ(b.JoyGetPos(0, joy), 165);
+  const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  ASSERT_GE(first, 0) << SDL_GetError();
+  SDL_Joystick* one = SDL_JoystickOpen(first);
+  ASSERT_NE(one, nullptr);
+  const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  SDL_Joystick* two = SDL_JoystickOpen(second);
+  ASSERT_NE(two, nullptr);
+  Pump(b, 50);
+
+  const struct {
+    Sint16 axis;
+    Uint8 b0, b1, b2;
+    std::uint32_t x, buttons;
+  } cases[] = {
+      {-32768, 0, 0, 0, 0, 0},     {32767, 1, 0, 0, 65535, 1}, {0, 0, 1, 0, 32768, 2},
+      {-12768, 1, 1, 0, 20000, 3}, {7232, 0, 0, 1, 40000, 0},
+  };
+  for (const auto& c : cases) {
+    SDL_JoystickSetVirtualAxis(one, 0, c.axis);
+    SDL_JoystickSetVirtualButton(one, 0, c.b0);
+    SDL_JoystickSetVirtualButton(one, 1, c.b1);
+    SDL_JoystickSetVirtualButton(one, 2, c.b2);  // a third button is not the game's
+    SDL_JoystickSetVirtualAxis(two, 0, static_cast<Sint16>(-c.axis - 1));
+    Pump(b, 20);
+    ASSERT_EQ(b.JoyGetPos(0, joy), 0);
+    EXPECT_EQ(joy.x, c.x) << "axis " << c.axis;
+    EXPECT_EQ(joy.buttons, c.buttons) << "axis " << c.axis;
+    ASSERT_EQ(b.JoyGetPos(1, joy), 0);
+    EXPECT_EQ(joy.x, 65535 - c.x) << "the second stick is read apart";
+  }
+
+  // Unplugging the first leaves the second where it was.
+  SDL_JoystickClose(one);
+  SDL_JoystickDetachVirtual(first);
+  Pump(b, 50);
+  EXPECT_EQ(b.JoyGetPos(0, joy), 165);
+  EXPECT_EQ(b.JoyGetPos(1, joy), 0);
+  SDL_JoystickClose(two);
+  SDL_JoystickDetachVirtual(SDL_NumJoysticks() - 1);
+  Pump(b, 50);
+  EXPECT_EQ(b.JoyGetPos(1, joy), 165);
 }
 
 // The application's own loop on the real clock: paint, timer ticks, presentation and close.

@@ -145,6 +145,8 @@ struct SdlBackend::Impl {
     SDL_Window* sdl = nullptr;
     Uint32 sdlId = 0;
     Surface pixels;  // the last frame presented
+    Surface icon;
+    std::vector<std::uint8_t> iconMask;
     bool hasPixels = false;
     int order = 0;  // stacking: higher is nearer the user
   };
@@ -234,9 +236,28 @@ struct SdlBackend::Impl {
       return;
     }
     w.sdlId = SDL_GetWindowID(w.sdl);
+    ApplyIcon(w);
     SDL_ShowWindow(w.sdl);
     if (w.state.topmost) SDL_SetWindowAlwaysOnTop(w.sdl, SDL_TRUE);
     if (w.hasPixels) Show(w);
+  }
+
+  static void ApplyIcon(Win& w) {
+    if (!w.sdl || w.icon.Width() == 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w.icon.Width(), w.icon.Height(), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    for (int y = 0; y < w.icon.Height(); ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * s->pitch);
+      for (int x = 0; x < w.icon.Width(); ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * w.icon.Width() + x;
+        const bool clear = at < w.iconMask.size() && w.iconMask[at] != 0;
+        row[x] = (clear ? 0u : 0xFF000000u) | (w.icon.Pixel(x, y) & 0xFFFFFFu);
+      }
+    }
+    SDL_SetWindowIcon(w.sdl, s);
+    SDL_FreeSurface(s);
   }
 
   void DestroySdl(Win& w) {
@@ -667,6 +688,17 @@ void SdlBackend::DestroyWindow(WindowId id) {
     }
   }
   if (impl_->full) impl_->ShowScreen();
+}
+
+void SdlBackend::SetWindowIcon(WindowId id, const Surface& icon,
+                               const std::uint8_t* transparent) {
+  auto it = impl_->windows.find(id);
+  if (it == impl_->windows.end()) return;
+  Impl::Win& w = it->second;
+  w.icon = icon;
+  w.iconMask.assign(icon.Pixels().size(), 0);
+  if (transparent) w.iconMask.assign(transparent, transparent + icon.Pixels().size());
+  if (impl_->ok) Impl::ApplyIcon(w);
 }
 
 MsgResult SdlBackend::MessageBox(WindowId owner, std::string_view text,
