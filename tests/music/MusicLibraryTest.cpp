@@ -138,6 +138,8 @@ TEST_F(MusicLibrary, EachCallReplacesWhatPlaysAndUnreadableFilesLeaveSilence) {
     music_.playModule(s.module);
     Check(s.module, Listen(), s.heard);
   }
+  // The tune is half a second long: it loops and goes on.
+  for (int i = 0; i < 3; ++i) Check("looping", Listen(), Expect::High);
 }
 
 TEST_F(MusicLibrary, ShutdownStopsEverythingAndMayComeTwiceAndInitWorksAgain) {
