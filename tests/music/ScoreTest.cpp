@@ -53,7 +53,10 @@ pattern a
   1 tune tune+2
   3 low low+2
   4 beat*2
-order a
+pattern b
+  1 tune*4
+  2 tune-12>3@bass tune-12@bass*3
+order a b
 )";
   Loaded m(modgen::WriteModule(modgen::Compose(text)));
   ASSERT_TRUE(m.ok);
@@ -78,6 +81,13 @@ order a
     EXPECT_EQ(e.ins, c.instrument) << "channel " << c.ch << " row " << c.row;
   }
   EXPECT_EQ(m.Event(0, 0, 1).note, 0) << "a held note leaves the rows after it empty";
+
+  // An echo: the channel from there on three rows late, on the bass, cut at the pattern's end.
+  EXPECT_EQ(m.Event(1, 1, 0).note, 0);
+  EXPECT_EQ(m.Event(1, 1, 3).note, 12 + kXmpC1);  // C3 on a 64-sample cycle: C-2
+  EXPECT_EQ(m.Event(1, 1, 3).ins, 2);
+  EXPECT_EQ(m.Event(1, 1, 19).note, 12 + kXmpC1) << "the next track follows on, late as well";
+  EXPECT_EQ(m.Event(1, 1, 63).note, 24 + kXmpC1) << "the last note that still fits";
 }
 
 TEST(Score, TheLastPositionJumpsBackToTheMarkWithoutDisturbingEarlierPlays) {
