@@ -256,6 +256,41 @@ TEST(SdlBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
   EXPECT_EQ(windowed.Height(), kH * k);
 }
 
+// SDL's message box answered from the keyboard: Return takes the default button, Escape the
+// cancelling one.
+TEST(SdlBackend, MessageBoxAnswersReturnAndEscape) {
+  SdlBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  const WindowId owner = b.CreateWindow(Centred(b, b.CurrentDisplayMode()));
+  b.Present(owner, PatternPicture());
+  Pump(b, 100);
+  const struct {
+    MsgButtons buttons;
+    const char* key;
+    MsgResult answer;
+  } cases[] = {
+      {MsgButtons::YesNo, "Return", MsgResult::Yes},
+      {MsgButtons::YesNo, "Escape", MsgResult::No},
+      {MsgButtons::Ok, "Escape", MsgResult::Ok},
+      {MsgButtons::Ok, "Return", MsgResult::Ok},
+  };
+  for (const auto& c : cases) {
+    // The box has no window manager to give it the focus: the "user" gives it first.
+    const pid_t user = gServer->Start(std::string(R"(
+        for i in $(seq 100); do
+          id=$(xwininfo -root -tree | awk '/"Vorpa box"/ { print $1; exit }')
+          [ -n "$id" ] && break
+          sleep 0.05
+        done
+        xdotool windowfocus --sync "$id" sleep 0.2 key )") + c.key);
+    ASSERT_GT(user, 0);
+    const MsgResult r = b.MessageBox(owner, "Delete all files named in the log?", "Vorpa box",
+                                     MsgIcon::Question, c.buttons);
+    EXPECT_TRUE(testing::Xvfb::Wait(user));
+    EXPECT_EQ(r, c.answer) << c.key;
+  }
+}
+
 // Sticks made with SDL's virtual joystick driver, plugged in while the backend runs.
 TEST(SdlBackend, JoysticksHotPluggedMapOntoIdsZeroAndOne) {
   SdlBackend b;

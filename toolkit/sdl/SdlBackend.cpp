@@ -320,6 +320,14 @@ struct SdlBackend::Impl {
     SDL_UpdateWindowSurface(screen);
   }
 
+  // The full-screen window is named after the window that has the keys.
+  void RetitleScreen() {
+    if (!screen) return;
+    if (auto it = windows.find(focus); it != windows.end()) {
+      SDL_SetWindowTitle(screen, Utf8(it->second.caption).c_str());
+    }
+  }
+
   void ApplyCursor() { SDL_ShowCursor(cursorCount >= 0 && !full ? SDL_ENABLE : SDL_DISABLE); }
 
   bool Enter(const DisplayMode& m, const SDL_DisplayMode* realMode) {
@@ -609,7 +617,10 @@ WindowId SdlBackend::CreateWindow(const WindowState& state) {
   w.state.caption = {};
   w.order = ++impl_->orderCounter;
   if (state.visible) impl_->focus = id;
-  if (impl_->ok) impl_->Reconcile(w);
+  if (impl_->ok) {
+    impl_->Reconcile(w);
+    if (state.visible) impl_->RetitleScreen();
+  }
   return id;
 }
 
@@ -633,7 +644,10 @@ void SdlBackend::UpdateWindow(WindowId id, const WindowState& state) {
   }
   impl_->Reconcile(w);
   if (!w.sdl) {
-    if (impl_->full) impl_->ShowScreen();
+    if (impl_->full) {
+      if (impl_->focus == id) impl_->RetitleScreen();
+      impl_->ShowScreen();
+    }
     return;
   }
   if (w.caption != oldCaption) SDL_SetWindowTitle(w.sdl, Utf8(w.caption).c_str());
