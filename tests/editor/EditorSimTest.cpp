@@ -33,7 +33,9 @@ std::string Hex(const TGrid& g) {
 std::vector<std::uint32_t> CellOf(const simtest::Png& png, int col, int row) {
   std::vector<std::uint32_t> out;
   for (int y = 0; y < kCellSize; ++y) {
-    for (int x = 0; x < kCellSize; ++x) out.push_back(png.At(col * kCellSize + x, row * kCellSize + y));
+    for (int x = 0; x < kCellSize; ++x) {
+      out.push_back(png.At(col * kCellSize + x, row * kCellSize + y));
+    }
   }
   return out;
 }
@@ -43,7 +45,9 @@ class EditorSession : public ::testing::Test {
   void SetUp() override {
     dir_ = simtest::MakeTempDir();
     std::ofstream out(dir_ + "/vorpa.dat", std::ios::binary);
-    for (const TGrid* g : {&kLevel1, &kLevel2}) out.write(reinterpret_cast<const char*>(g->data()), kCells);
+    for (const TGrid* g : {&kLevel1, &kLevel2}) {
+      out.write(reinterpret_cast<const char*>(g->data()), kCells);
+    }
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 

@@ -40,7 +40,9 @@ TGrid Record(const std::vector<std::uint8_t>& file, int level) {
 std::vector<tk::Color> CellPixels(const tk::Surface& s, int col, int row) {
   std::vector<tk::Color> out;
   for (int y = 0; y < kCellSize; ++y) {
-    for (int x = 0; x < kCellSize; ++x) out.push_back(s.Pixel(col * kCellSize + x, row * kCellSize + y));
+    for (int x = 0; x < kCellSize; ++x) {
+      out.push_back(s.Pixel(col * kCellSize + x, row * kCellSize + y));
+    }
   }
   return out;
 }
@@ -69,7 +71,8 @@ class Editor : public ::testing::Test {
   std::vector<tk::Color> OwnCell(int col, int row, int overImage = -1) {
     tk::Picture cell;
     cell.bitmap.Resize(kCellSize, kCellSize);
-    const tk::Rect from{col * kCellSize, row * kCellSize, (col + 1) * kCellSize, (row + 1) * kCellSize};
+    const int x = col * kCellSize, y = row * kCellSize;
+    const tk::Rect from{x, y, x + kCellSize, y + kCellSize};
     cell.canvas.CopyRect({0, 0, kCellSize, kCellSize}, f.bImg.canvas, from);
     const std::uint8_t code = f.Grid[static_cast<std::size_t>(CellIndex(col, row))];
     if (code != Empty) f.Img.Draw(cell.canvas, 0, 0, code == Start ? 0 : code + 8);
