@@ -448,6 +448,10 @@ struct SdlBackend::Impl {
         s = nullptr;
       }
     }
+    // A third stick plugged in earlier takes the free place.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) != instance) OpenStick(i);
+    }
   }
 
   // One SDL event as ours; false for those the windows do not see.
