@@ -59,7 +59,6 @@ void Run(tk::Application& app, std::string_view programPath, const Options& opti
     program = IdOfPath(std::string(programPath).c_str(), true);
   }
   // A folder opens for reading here, but it is no log.
-  FileId log;
   struct stat logStat;
   if (logFile && (fstat(fileno(logFile), &logStat) != 0 || !S_ISREG(logStat.st_mode))) {
     std::fclose(logFile);
@@ -70,7 +69,7 @@ void Run(tk::Application& app, std::string_view programPath, const Options& opti
                    tk::MsgButtons::Ok);
     return;
   }
-  log = IdOf(logStat);
+  const FileId log = IdOf(logStat);
 
   char path[kMaxEntryPath + 1];
   for (;;) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/AllocationCounter.h"
 #include "tests/play/Fixtures.h"
 #include "toolkit/Keys.h"
 
@@ -119,7 +120,7 @@ TEST_F(Editor, KeysCycleTheTileAndPlayKeysDoNothing) {
       {7, tk::vk::F8, 7},       {7, tk::vk::Up, 7},       {7, tk::vk::Escape, 7},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "tile " << c.tile << " key " << c.key);
+    SCOPED_TRACE(::testing::Message() << "tile " << c.tile << " key " << c.key);
     f.EditorTile = c.tile;
     game.Key(c.key);
     EXPECT_EQ(f.EditorTile, c.expected);
@@ -155,7 +156,7 @@ TEST_F(Editor, TheMouseMovesTheCursorOnlyInTheEditor) {
   const Case cases[] = {{0, 0, 0, 0}, {23, 23, 0, 0}, {24, 47, 1, 1}, {478, 358, 19, 14},
                         {-10, -30, 0, -1}};  // truncation toward zero
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
     f.FormMouseMove({}, c.x, c.y);
     EXPECT_EQ(f.CursorCol, c.col);
     EXPECT_EQ(f.CursorRow, c.row);
@@ -412,6 +413,27 @@ TEST_F(Editor, TheMenuItemsInOrderRunTheirCommands) {
   EXPECT_EQ(f.Level, 2);
   EXPECT_TRUE(f.pmEdit.HandleShortCut('Z', true));
   EXPECT_EQ(f.Level, 1);
+}
+
+TEST_F(Editor, EditingAllocatesNothing) {
+  OpenOn(1);
+  f.Level = 250;  // captions long enough not to fit in a string's own storage, and a wrap
+  testing::CountAllocations(true);
+  for (int i = 0; i < 1000; ++i) {
+    f.FormMouseMove({}, (i * 37) % 479, (i * 53) % 359);
+    f.Timer2Timer();
+    game.Key(i % 3 == 0 ? tk::vk::Subtract : tk::vk::Add);
+    if (i % 10 == 0) f.Clear1Click();
+    if (i % 50 == 0) {
+      f.NextLevel1Click();
+      f.NextLevel1Click();
+      if (f.Level != 0) f.Savecurrentlevel1Click();
+      f.PrevLevel1Click();
+    }
+  }
+  testing::CountAllocations(false);
+  EXPECT_EQ(testing::AllocationsCounted(), 0);
+  EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

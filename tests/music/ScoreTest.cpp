@@ -44,7 +44,7 @@ struct Loaded {
 // libxmp counts notes from 1 and calls the tracker's C-1 its C-4: note 49.
 constexpr int kXmpC1 = 49;
 
-TEST(Score, NotesDrumsAndTranspositionLandOnTheirTrackerNotes) {
+TEST(ModgenScore, NotesDrumsAndTranspositionLandOnTheirTrackerNotes) {
   std::string text = std::string(kKit) + R"(
 track tune @lead | C4:4 E4:4 G4:4 C5:4
 track low @bass | C2:8 G3:8
@@ -90,7 +90,7 @@ order a b
   EXPECT_EQ(m.Event(1, 1, 63).note, 24 + kXmpC1) << "the last note that still fits";
 }
 
-TEST(Score, TheLastPositionJumpsBackToTheMarkWithoutDisturbingEarlierPlays) {
+TEST(ModgenScore, TheLastPositionJumpsBackToTheMarkWithoutDisturbingEarlierPlays) {
   std::string text = std::string(kKit) + R"(
 track one @lead | C4:16
 track two @lead | D4:16
@@ -131,7 +131,7 @@ order a * b a
   EXPECT_EQ(m.info.seq_data[0].duration, 3 * 16 * 6 * 20);
 }
 
-TEST(Score, MistakesAreReportedWithTheirLine) {
+TEST(ModgenScore, MistakesAreReportedWithTheirLine) {
   struct Case {
     const char* body;
     int line;  // counted from the first line after the kit
@@ -169,7 +169,7 @@ TEST(Score, MistakesAreReportedWithTheirLine) {
   }
 }
 
-TEST(Synth, HeldVoicesLoopSeamlesslyAndSitOnTheCentre) {
+TEST(ModgenSynth, HeldVoicesLoopSeamlesslyAndSitOnTheCentre) {
   struct Case {
     const char* name;
     modgen::Voice voice;
@@ -212,7 +212,7 @@ TEST(Synth, HeldVoicesLoopSeamlesslyAndSitOnTheCentre) {
   }
 }
 
-TEST(Synth, DrumsAndDecayingVoicesEndInSilenceAndDoNotLoop) {
+TEST(ModgenSynth, DrumsAndDecayingVoicesEndInSilenceAndDoNotLoop) {
   modgen::Voice pluck;
   pluck.name = "pluck";
   pluck.sustain = 0;

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   xmp_module_info mi;
   xmp_get_module_info(c, &mi);
   xmp_start_player(c, kRate, 0);
-  xmp_set_player(c, XMP_PLAYER_MIX, 55);
+  xmp_set_player(c, XMP_PLAYER_MIX, 40);
   xmp_set_player(c, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
 
   std::vector<int16_t> pcm;
