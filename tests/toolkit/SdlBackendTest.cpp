@@ -328,15 +328,25 @@ TEST(SdlBackend, JoysticksHotPluggedMapOntoIdsZeroAndOne) {
     EXPECT_EQ(joy.x, 65535 - c.x) << "the second stick is read apart";
   }
 
-  // Unplugging the first leaves the second where it was.
+  // A third stick waits; unplugging the first leaves the second where it was and lets the
+  // third take the first's place.
+  const int third = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  SDL_Joystick* three = SDL_JoystickOpen(third);
+  ASSERT_NE(three, nullptr);
+  SDL_JoystickSetVirtualAxis(three, 0, -32768);
+  Pump(b, 50);
   SDL_JoystickClose(one);
   SDL_JoystickDetachVirtual(first);
   Pump(b, 50);
-  EXPECT_EQ(b.JoyGetPos(0, joy), 165);
-  EXPECT_EQ(b.JoyGetPos(1, joy), 0);
+  ASSERT_EQ(b.JoyGetPos(0, joy), 0);
+  EXPECT_EQ(joy.x, 0u) << "the third stick";
+  ASSERT_EQ(b.JoyGetPos(1, joy), 0);
+  EXPECT_EQ(joy.x, 65535u - 40000u) << "the second stick, as last set";
   SDL_JoystickClose(two);
-  SDL_JoystickDetachVirtual(SDL_NumJoysticks() - 1);
+  SDL_JoystickClose(three);
+  while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
   Pump(b, 50);
+  EXPECT_EQ(b.JoyGetPos(0, joy), 165);
   EXPECT_EQ(b.JoyGetPos(1, joy), 165);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -448,6 +449,10 @@ struct SdlBackend::Impl {
         s = nullptr;
       }
     }
+    // A third stick plugged in earlier takes the free place.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) != instance) OpenStick(i);
+    }
   }
 
   // One SDL event as ours; false for those the windows do not see.
@@ -538,8 +543,15 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     impl_->error = SDL_GetError();
-    std::fprintf(stderr, "vorpa: cannot open a window on this display: %s\n",
-                 impl_->error.c_str());
+    return;
+  }
+  // Without a display SDL quietly picks a driver that shows nothing; a game nobody can see
+  // must not run on. A driver asked for by name is taken as it is.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!std::getenv("SDL_VIDEODRIVER") && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    impl_->error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    SDL_Quit();
     return;
   }
   impl_->ok = true;

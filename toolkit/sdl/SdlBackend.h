@@ -16,7 +16,8 @@ class SdlBackend : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // False when SDL's video could not start (no display); Error() says why.
+  // False when no window can be opened (SDL's video did not start, or there is no display);
+  // Error() says why, for the caller to report. Such a backend ends any loop at once.
   bool Ok() const;
   const std::string& Error() const;
 
