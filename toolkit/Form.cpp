@@ -8,7 +8,7 @@
 
 namespace tk {
 
-Form::Form(Application& app) : app_(app) {}
+Form::Form(Application& app) : app_(app) { app_.FormCreated(this); }
 
 Form::~Form() {
   if (id_ != 0) app_.GetBackend().DestroyWindow(id_);
@@ -43,11 +43,13 @@ int Form::Height() const {
 }
 
 void Form::SetLeft(int left) {
+  if (!shownOnce_) CenterOnFirstShow = false;
   left_ = left;
   SyncWindow();
 }
 
 void Form::SetTop(int top) {
+  if (!shownOnce_) CenterOnFirstShow = false;
   top_ = top;
   SyncWindow();
 }
@@ -63,6 +65,13 @@ void Form::SetHeight(int height) {
 void Form::SetTopmost(bool on) {
   topmost_ = on;
   SyncWindow();
+}
+
+void Form::SetIcon(const Surface& icon, const std::uint8_t* transparent) {
+  icon_ = icon;
+  iconMask_.assign(icon.Pixels().size(), 0);
+  if (transparent) iconMask_.assign(transparent, transparent + icon.Pixels().size());
+  if (id_ != 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconMask_.data());
 }
 
 void Form::AddControl(Picture* control) {
@@ -82,6 +91,16 @@ void Form::ComposeFrame(Surface& out) const {
     int w = std::min(c.Width, c.bitmap.Width()), h = std::min(c.Height, c.bitmap.Height());
     dst.CopyRect({c.Left, c.Top, c.Left + w, c.Top + h}, c.canvas, {0, 0, w, h});
   }
+}
+
+const Surface& Form::Frame() {
+  for (int i = 0; i < controlCount_; ++i) {
+    if (controls_[i]->Visible) {
+      ComposeFrame(frame_);
+      return frame_;
+    }
+  }
+  return surface_;
 }
 
 void Form::Show() {
@@ -104,6 +123,7 @@ void Form::Show() {
     state.topmost = topmost_;
     state.visible = true;
     id_ = app_.GetBackend().CreateWindow(state);
+    if (icon_.Width() > 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconMask_.data());
   } else {
     SyncWindow();
   }

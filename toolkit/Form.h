@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/Backend.h"
 #include "toolkit/Canvas.h"
@@ -46,12 +47,15 @@ class Form {
   void SetHeight(int height);
   int Left() const { return left_; }
   int Top() const { return top_; }
-  // Centred on the desktop when first shown.
+  // Centred on the desktop when first shown, unless placed (SetLeft, SetTop) before that.
   bool CenterOnFirstShow = false;
   void SetTopmost(bool on);
   bool Topmost() const { return topmost_; }
   Color color = kButtonFace;
   int Tag = 0;
+
+  // The icon of its title bar and task-bar button; transparent as for Backend::SetWindowIcon.
+  void SetIcon(const Surface& icon, const std::uint8_t* transparent);
 
   void SetContextMenu(PopupMenu* menu) { contextMenu_ = menu; }
   PopupMenu* ContextMenu() const { return contextMenu_; }
@@ -73,6 +77,8 @@ class Form {
   void AddControl(Picture* control);
   // What the window shows: the client area with the visible controls over it.
   void ComposeFrame(Surface& out) const;
+  // The same, kept by the form (the client area itself when no control shows).
+  const Surface& Frame();
 
   // Asks for a paint event, handled by the loop.
   void Invalidate() { paintPending_ = true; }
@@ -114,6 +120,9 @@ class Form {
   int controlCount_ = 0;
   Surface surface_;
   Canvas canvas_{surface_};
+  Surface frame_;
+  Surface icon_;
+  std::vector<std::uint8_t> iconMask_;
 };
 
 }  // namespace tk

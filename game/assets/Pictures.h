@@ -29,5 +29,8 @@ Picture TitleScreen();
 // 16 x 16, 16 colours.
 Picture WindowIcon();
 Mask WindowIconMask();
+// The uninstaller's "APPICON": 32 x 32, 16 colours; black wherever the mask is transparent.
+Picture UninstallerIcon();
+Mask UninstallerIconMask();
 
 }  // namespace vorpa::assets

@@ -1,11 +1,60 @@
-// Placeholder: not built yet.
+// Repainting BackBuffer from the backdrop and the tiles, and copying it to the window.
 #include "game/play/MainUnit.h"
 
 namespace vorpa {
+namespace {
 
-void TForm1::RedrawCell(int col, int row) { (void)col, (void)row; }
-void TForm1::RedrawAround(int x, int y) { (void)x, (void)y; }
-void TForm1::RedrawAroundPlayers() {}
-void TForm1::FormPaint() {}
+// Start shows the standing player; codes without a picture (30-254) give an index the image
+// list does not hold, so they draw nothing.
+constexpr int ImageOf(std::uint8_t code) { return code == Start ? 0 : code + 8; }
+
+}  // namespace
+
+void TForm1::RedrawCell(int col, int row) {
+  if (col < 0 || col >= kCols || row < 0 || row >= kRows) return;
+  const int x = col * kCellSize, y = row * kCellSize;
+  BackBuffer.canvas.CopyRect({x, y, x + kCellSize, y + kCellSize}, bImg.canvas,
+                             {x, y, x + kCellSize, y + kCellSize});
+  const std::uint8_t code = Grid[static_cast<std::size_t>(CellIndex(col, row))];
+  if (code != Empty) DrawImage(ImageOf(code), x, y);
+}
+
+void TForm1::RedrawAround(int x, int y) {
+  // C++ division truncates toward zero, as the game's cell arithmetic does: -6 is in column 0.
+  const int col = x / kCellSize, row = y / kCellSize;
+  RedrawCell(col, row);
+  RedrawCell(col - 1, row - 1);
+  RedrawCell(col, row - 1);
+  RedrawCell(col + 1, row - 1);
+  RedrawCell(col - 1, row + 1);
+  RedrawCell(col, row + 1);
+  RedrawCell(col + 1, row + 1);
+  RedrawCell(col - 1, row);
+  RedrawCell(col + 1, row);
+}
+
+void TForm1::RedrawAroundPlayers() {
+  // Both, also in a one-player game and for a dead player.
+  RedrawAround(PlayerX[1], PlayerY[1]);
+  RedrawAround(PlayerX[2], PlayerY[2]);
+}
+
+void TForm1::FormPaint() {
+  // The backdrop is a pixel wider and taller than the client area; that last column and row
+  // are left out.
+  const tk::Rect backdrop{0, 0, bImg.bitmap.Width() - 1, bImg.bitmap.Height() - 1};
+  BackBuffer.canvas.CopyRect(backdrop, bImg.canvas, backdrop);
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kCols; ++col) {
+      const std::uint8_t code = Grid[static_cast<std::size_t>(CellIndex(col, row))];
+      if (code != Empty) DrawImage(ImageOf(code), col * kCellSize, row * kCellSize);
+    }
+  }
+  // Dead or alive: a death repaints the dead player's cells right after this.
+  DrawImage(AnimStep[1] + Facing[1], PlayerX[1], PlayerY[1]);
+  if (TwoPlayers) DrawImage(AnimStep[2] + Facing[2], PlayerX[2], PlayerY[2]);
+  const tk::Rect client{0, 0, kClientWidth, kClientHeight};
+  WindowCanvas().CopyRect(client, BackBuffer.canvas, client);
+}
 
 }  // namespace vorpa

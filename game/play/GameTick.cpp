@@ -1,8 +1,96 @@
-// Placeholder: not built yet.
+// One step of the game and one frame, every 30 ms.
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
 #include "game/play/MainUnit.h"
+#include "game/play/Particles.h"
 
 namespace vorpa {
+namespace {
 
-void TForm1::Timer1Timer() {}
+constexpr std::string_view kOopsText = "Oops! Take care...";
+constexpr std::string_view kPressSpaceText = "...and press SPACE";
+constexpr std::string_view kGameOverText = "Game Over";
+constexpr std::string_view kPressF1Text = "Press F1 to play again";
+
+// "Score: " and the number, into the caller's buffer.
+std::string_view ScoreText(std::int32_t score, char (&buffer)[24]) {
+  constexpr std::string_view prefix = "Score: ";
+  std::memcpy(buffer, prefix.data(), prefix.size());
+  char* end = std::to_chars(buffer + prefix.size(), buffer + sizeof(buffer), score).ptr;
+  return {buffer, static_cast<std::size_t>(end - buffer)};
+}
+
+}  // namespace
+
+void TForm1::Timer1Timer() {
+  // The game stands still on the title screen and while any other window (a message box
+  // included) has the focus.
+  if (!Active() || Title.Visible) return;
+
+  MoveParticles(*this);
+  UpdatePlayer(1);
+  if (TwoPlayers) UpdatePlayer(2);
+  if (BulletX > kNoBullet) BulletStep();
+  EnemiesStep();
+  if (PivotX > -1) FireballStep();
+
+  // One overlapping icon per life.
+  const int iconY = ClientHeight() - 27;
+  for (int i = 1; i <= Lives; ++i) DrawImage(0, i * 10, iconY);
+  if (!Dead[1]) DrawImage(AnimStep[1] + Facing[1], PlayerX[1], PlayerY[1]);
+  if (TwoPlayers && !Dead[2]) DrawImage(AnimStep[2] + Facing[2], PlayerX[2], PlayerY[2]);
+
+  tk::Canvas& window = WindowCanvas();
+  const tk::Rect client{0, 0, kClientWidth, kClientHeight};
+  window.CopyRect(client, BackBuffer.canvas, client);
+
+  if (TwoPlayers) {
+    char first[24], second[24];
+    const std::string_view score1 = ScoreText(Score[1], first);
+    const std::string_view score2 = ScoreText(Score[2], second);
+    window.font.SetName("Courier");
+    window.font.SetSize(9);
+    window.font.bold = false;
+    window.font.italic = false;
+    window.brush.style = tk::BrushStyle::Clear;
+    window.font.color = tk::kBlack;
+    window.TextOut(6, 6, score1);
+    window.TextOut(371, 6, score2);
+    window.font.color = tk::kWhite;
+    window.TextOut(5, 5, score1);
+    window.TextOut(370, 5, score2);
+  }
+
+  DrawParticles(*this, window);
+
+  if (AllPlayersDead()) {
+    const int width = Label1.Width();
+    if (MessageX > -width) {
+      window.font = Label1.font;
+      window.brush.style = tk::BrushStyle::Clear;
+      const std::string_view caption = Label1.Caption();
+      const int y = ClientHeight() / 2 - Label1.Height() / 2;
+      window.font.color = tk::kBlack;
+      window.TextOut(MessageX + 3, y + 3, caption);
+      window.font.color = tk::kWhite;
+      window.TextOut(MessageX, y, caption);
+      MessageX -= 5;
+    } else {
+      // Gone past the left edge, and no longer drawn: its shadow, 3 pixels to the right, would
+      // otherwise stay in sight at the edge. The first text of a sequence hands over to the
+      // second, which then stays out of sight.
+      if (Label1.Caption() == kOopsText) {
+        Label1.SetCaption(kPressSpaceText);
+        MessageX = ClientWidth();
+      }
+      if (Label1.Caption() == kGameOverText) {
+        Label1.SetCaption(kPressF1Text);
+        MessageX = ClientWidth();
+      }
+    }
+  }
+}
 
 }  // namespace vorpa

@@ -1,10 +1,131 @@
-// Placeholder: not built yet.
+#include <cmath>
+
+#include "game/play/Collision.h"
+#include "game/play/Effects.h"
 #include "game/play/MainUnit.h"
 
 namespace vorpa {
+namespace {
 
-void TForm1::BulletStep() {}
-void TForm1::EnemiesStep() {}
-void TForm1::FireballStep() {}
+constexpr int kBulletImage = 16;
+constexpr int kFireballImage = 36;
+constexpr int kFireballRadius = 64;
+
+// Whole degrees to radians the game's way: with 3.14, not pi.
+double Radians(std::int32_t degrees) { return degrees * 3.14 / 180; }
+
+}  // namespace
+
+void TForm1::BulletStep() {
+  if (BulletX <= kNoBullet) return;
+  const int row = BulletY / kCellSize;
+  int col = BulletX / kCellSize;
+  RedrawCell(col, row);
+  RedrawCell(col + 1, row);
+  BulletX -= 12;
+  DrawImage(kBulletImage, BulletX, BulletY);
+  if (TouchesTile(BulletX, BulletY, 9, 3, Brick)) {
+    col = BulletX / kCellSize;
+    RedrawCell(col, row);
+    RedrawCell(col + 1, row);
+    BrickHitBurst(*this, BulletX, BulletY);
+    BulletX = kNoBullet;
+  }
+}
+
+void TForm1::EnemiesStep() {
+  for (int k = 1; k <= EnemyCount; ++k) {
+    TEnemy& e = Enemies[k];
+    if (!Dead[1] &&
+        BoxesOverlap(e.X, e.Y, e.X + 24, e.Y + 24, PlayerX[1], PlayerY[1], PlayerX[1] + 9,
+                     PlayerY[1] + 24)) {
+      KillPlayer(1, CauseHit);
+    }
+    if (TwoPlayers && !Dead[2] &&
+        BoxesOverlap(e.X, e.Y, e.X + 24, e.Y + 24, PlayerX[2], PlayerY[2], PlayerX[2] + 9,
+                     PlayerY[2] + 24)) {
+      KillPlayer(2, CauseHit);
+    }
+
+    // Dir is compared signed: below 2 are the walkers, and only they fall.
+    if (e.Dir < 2) {
+      for (int d = 5; d >= 1; --d) {
+        if (!TouchesTile(e.X, e.Y + d, 24, 24, Brick)) {
+          RedrawAround(e.X, e.Y);
+          e.Y += d;
+          break;
+        }
+      }
+    }
+    DrawImage(e.Frame, e.X, e.Y);
+
+    // The repaint and the edge tests use the place before the move.
+    const int col = e.X / kCellSize;
+    const int row = e.Y / kCellSize;
+    bool moved = false;
+    switch (e.Dir) {
+      case 1:
+        if (!TouchesTile(e.X + 4, e.Y, 24, 24, Brick) && e.X + 24 <= kClientWidth) {
+          RedrawCell(col + 1, row);
+          RedrawCell(col, row);
+          e.X += 4;
+          moved = true;
+        } else {
+          e.Dir = 0;
+        }
+        break;
+      case 0:
+        if (!TouchesTile(e.X - 4, e.Y, 24, 24, Brick) && e.X > 0) {
+          RedrawCell(col + 1, row);
+          RedrawCell(col, row);
+          e.X -= 4;
+          moved = true;
+        } else {
+          e.Dir = 1;
+        }
+        break;
+      case 2:
+        // The probe is 2 pixels although the step is 4.
+        if (!TouchesTile(e.X, e.Y + 2, 24, 24, Brick) && e.Y + 24 <= kClientHeight) {
+          RedrawCell(col, row);
+          RedrawCell(col, row + 1);
+          e.Y += 4;
+          moved = true;
+        } else {
+          e.Dir = 3;
+        }
+        break;
+      case 3:
+        if (!TouchesTile(e.X, e.Y - 4, 24, 24, Brick) && e.Y > 0) {
+          RedrawCell(col, row);
+          RedrawCell(col, row + 1);
+          e.Y -= 4;
+          moved = true;
+        } else {
+          e.Dir = 2;
+        }
+        break;
+      default:  // standing: no move, no animation
+        break;
+    }
+    if (moved) {
+      DrawImage(e.Frame, e.X, e.Y);
+      e.Frame += 1;
+      if (e.Frame > e.LastFrame) e.Frame = e.FirstFrame;
+    }
+  }
+}
+
+void TForm1::FireballStep() {
+  if (PivotX <= -1) return;
+  RedrawAround(FireballX, FireballY);
+  const double a = Radians(SpinAngle);
+  FireballX = static_cast<std::int32_t>(std::trunc(PivotX + kFireballRadius * std::sin(a))) - 12;
+  FireballY = static_cast<std::int32_t>(std::trunc(PivotY + kFireballRadius * std::cos(a))) - 12;
+  FireballSparks(*this, FireballX, FireballY);
+  DrawImage(kFireballImage, FireballX, FireballY);
+  // Grows without wrapping in any game one could sit through; unsigned keeps the far end defined.
+  SpinAngle = static_cast<std::int32_t>(static_cast<std::uint32_t>(SpinAngle) + 10u);
+}
 
 }  // namespace vorpa

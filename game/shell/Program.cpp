@@ -1,19 +1,15 @@
 // The game: program start on a real window.
-#include "game/shell/ProgramStart.h"
+#include <cstdio>
 
-#if __has_include("toolkit/sdl/SdlBackend.h")
+#include "game/shell/ProgramStart.h"
 #include "toolkit/sdl/SdlBackend.h"
 
 int main(int argc, char** argv) {
   tk::SdlBackend platform;
-  vorpa::RunProgram(platform, argc > 1 ? argv[1] : nullptr);
+  if (!platform.Ok()) {
+    std::fprintf(stderr, "vorpa: cannot open a window: %s\n", platform.Error().c_str());
+    return 1;
+  }
+  vorpa::RunProgram(platform, vorpa::FirstArgument(argc, argv));
   return 0;
 }
-#else
-#include <cstdio>
-
-int main() {
-  std::fputs("vorpa: this build has no display backend\n", stderr);
-  return 1;
-}
-#endif

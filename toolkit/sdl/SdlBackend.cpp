@@ -1,1 +1,825 @@
-// Placeholder until the SDL2 backend lands.
+#include "toolkit/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "toolkit/posix/Library.h"
+
+namespace tk {
+namespace {
+
+constexpr int kJoyErrParms = 165;  // what the platform's joystick service answers for no stick
+constexpr int kDispChangeFailed = -1;
+constexpr int kDispChangeBadMode = -2;
+
+// SDL's keys as the platform's virtual-key codes; 0 for keys the game cannot see.
+std::uint16_t VirtualKey(const SDL_Keysym& k) {
+  switch (k.scancode) {
+    case SDL_SCANCODE_KP_PLUS: return vk::Add;
+    case SDL_SCANCODE_KP_MINUS: return vk::Subtract;
+    case SDL_SCANCODE_KP_MULTIPLY: return 106;
+    case SDL_SCANCODE_KP_DIVIDE: return 111;
+    case SDL_SCANCODE_KP_PERIOD: return 110;
+    case SDL_SCANCODE_KP_ENTER: return vk::Return;
+    case SDL_SCANCODE_KP_0: return 96;
+    default: break;
+  }
+  if (k.scancode >= SDL_SCANCODE_KP_1 && k.scancode <= SDL_SCANCODE_KP_9) {
+    return static_cast<std::uint16_t>(97 + (k.scancode - SDL_SCANCODE_KP_1));
+  }
+  const SDL_Keycode s = k.sym;
+  if (s >= SDLK_a && s <= SDLK_z) return static_cast<std::uint16_t>('A' + (s - SDLK_a));
+  if (s >= SDLK_0 && s <= SDLK_9) return static_cast<std::uint16_t>('0' + (s - SDLK_0));
+  if (s >= SDLK_F1 && s <= SDLK_F12) return static_cast<std::uint16_t>(vk::F1 + (s - SDLK_F1));
+  switch (s) {
+    case SDLK_BACKSPACE: return vk::Back;
+    case SDLK_TAB: return vk::Tab;
+    case SDLK_RETURN: return vk::Return;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return vk::Shift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return vk::Control;
+    case SDLK_LALT: case SDLK_RALT: return vk::Menu;
+    case SDLK_PAUSE: return 19;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_ESCAPE: return vk::Escape;
+    case SDLK_SPACE: return vk::Space;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return vk::Left;
+    case SDLK_UP: return vk::Up;
+    case SDLK_RIGHT: return vk::Right;
+    case SDLK_DOWN: return vk::Down;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_SEMICOLON: return 186;
+    case SDLK_EQUALS: return 187;
+    case SDLK_COMMA: return 188;
+    case SDLK_MINUS: return 189;
+    case SDLK_PERIOD: return 190;
+    case SDLK_SLASH: return 191;
+    case SDLK_BACKQUOTE: return 192;
+    case SDLK_LEFTBRACKET: return 219;
+    case SDLK_BACKSLASH: return 220;
+    case SDLK_RIGHTBRACKET: return 221;
+    case SDLK_QUOTE: return 222;
+    default: return 0;
+  }
+}
+
+ShiftState ShiftOf(Uint16 mod) {
+  ShiftState s;
+  s.shift = (mod & KMOD_SHIFT) != 0;
+  s.ctrl = (mod & KMOD_CTRL) != 0;
+  s.alt = (mod & KMOD_ALT) != 0;
+  return s;
+}
+
+// Our text is 8-bit Latin-1; SDL speaks UTF-8.
+std::string Utf8(std::string_view latin1) {
+  std::string out;
+  out.reserve(latin1.size() + 8);
+  for (char ch : latin1) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Our picture at factor k with its top-left corner at (ox, oy) of an SDL surface.
+void BlitScaled(const Surface& src, SDL_Surface* dst, int k, int ox, int oy) {
+  if (!dst || src.Width() == 0 || src.Height() == 0) return;
+  const SDL_PixelFormat* f = dst->format;
+  if (f->BytesPerPixel != 4) {
+    SDL_Surface* wrap = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<Color*>(src.Pixels().data()), src.Width(), src.Height(), 32,
+        src.Width() * 4, SDL_PIXELFORMAT_RGB888);
+    if (!wrap) return;
+    SDL_Rect to{ox, oy, src.Width() * k, src.Height() * k};
+    SDL_BlitScaled(wrap, nullptr, dst, &to);
+    SDL_FreeSurface(wrap);
+    return;
+  }
+  if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
+  const int w = std::min(src.Width(), (dst->w - ox) / k);
+  const int h = std::min(src.Height(), (dst->h - oy) / k);
+  for (int y = 0; y < h; ++y) {
+    const Color* in = src.Row(y);
+    auto* first = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) +
+                                            static_cast<std::ptrdiff_t>(y * k + oy) * dst->pitch) +
+                  ox;
+    Uint32* out = first;
+    for (int x = 0; x < w; ++x) {
+      const Color c = in[x];
+      const Uint32 p = (static_cast<Uint32>(RedOf(c) >> f->Rloss) << f->Rshift) |
+                       (static_cast<Uint32>(GreenOf(c) >> f->Gloss) << f->Gshift) |
+                       (static_cast<Uint32>(BlueOf(c) >> f->Bloss) << f->Bshift) | f->Amask;
+      for (int i = 0; i < k; ++i) *out++ = p;
+    }
+    for (int r = 1; r < k; ++r) {
+      auto* row = reinterpret_cast<Uint8*>(first) + static_cast<std::ptrdiff_t>(r) * dst->pitch;
+      std::memcpy(row, first, static_cast<std::size_t>(w) * k * 4);
+    }
+  }
+  if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+  struct Win {
+    WindowState state;
+    std::string caption;
+    SDL_Window* sdl = nullptr;
+    Uint32 sdlId = 0;
+    Surface pixels;  // the last frame presented
+    Surface icon;
+    std::vector<std::uint8_t> iconMask;
+    bool hasPixels = false;
+    int order = 0;  // stacking: higher is nearer the user
+  };
+
+  bool ok = false;
+  std::string error;
+  std::map<WindowId, Win> windows;
+  WindowId nextId = 1;
+  int orderCounter = 0;
+  WindowId focus = 0;  // where keys go while one window shows the whole screen
+  int frameWidth = 6;
+  int frameHeight = 25;
+
+  // Full screen: one window covering the display shows every window in the mode's space.
+  bool full = false;
+  bool real = false;
+  DisplayMode mode;
+  SDL_Window* screen = nullptr;
+  Uint32 screenId = 0;
+  Surface composed;
+  std::vector<const Win*> stack;
+  bool screenDirty = true;
+  int fsScale = 0;
+  int fsLeft = 0;
+  int fsTop = 0;
+
+  int cursorCount = 0;
+  SDL_Joystick* sticks[2] = {nullptr, nullptr};
+  std::deque<Event> pending;
+
+  DisplayMode Desktop() const {
+    SDL_DisplayMode dm;
+    if (!ok || SDL_GetDesktopDisplayMode(0, &dm) != 0) return {1024, 768, 32};
+    int bpp = static_cast<int>(SDL_BITSPERPIXEL(dm.format));
+    // A 24-bit depth is kept in 32-bit pixels, as the platform reports it.
+    if (bpp == 24 && SDL_BYTESPERPIXEL(dm.format) == 4) bpp = 32;
+    return {dm.w, dm.h, bpp};
+  }
+
+  int Scale(const Win& w) const {
+    DisplayMode d = Desktop();
+    return SdlBackend::ScaleFor(d.width, d.height, w.state.clientWidth, w.state.clientHeight);
+  }
+
+  int OuterWidth(const Win& w) const {
+    return w.state.clientWidth + (w.state.bordered ? frameWidth : 0);
+  }
+  int OuterHeight(const Win& w) const {
+    return w.state.clientHeight + (w.state.bordered ? frameHeight : 0);
+  }
+  int ClientLeft(const Win& w) const {
+    return w.state.left + (w.state.bordered ? frameWidth / 2 : 0);
+  }
+  int ClientTop(const Win& w) const {
+    return w.state.top + (w.state.bordered ? frameHeight - frameWidth / 2 : 0);
+  }
+
+  // A window wholly off the desktop (the background window parked at (-5, -5)) needs no
+  // platform window; neither does any window while the screen is taken over.
+  bool WantsSdlWindow(const Win& w) const {
+    if (full || !w.state.visible) return false;
+    DisplayMode d = Desktop();
+    return w.state.left + OuterWidth(w) > 0 && w.state.top + OuterHeight(w) > 0 &&
+           w.state.left < d.width && w.state.top < d.height && w.state.clientWidth > 0 &&
+           w.state.clientHeight > 0;
+  }
+
+  // Scaled windows grow about the desktop's centre, so a centred window stays centred.
+  void RealPosition(const Win& w, int& x, int& y) const {
+    DisplayMode d = Desktop();
+    const int k = Scale(w);
+    x = d.width / 2 + k * (ClientLeft(w) - d.width / 2);
+    y = d.height / 2 + k * (ClientTop(w) - d.height / 2);
+  }
+
+  void CreateSdl(Win& w) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (!w.state.bordered) flags |= SDL_WINDOW_BORDERLESS;
+    if (w.state.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    int x = 0, y = 0;
+    RealPosition(w, x, y);
+    const int k = Scale(w);
+    w.sdl = SDL_CreateWindow(Utf8(w.caption).c_str(), x, y, w.state.clientWidth * k,
+                             w.state.clientHeight * k, flags);
+    if (!w.sdl) {
+      std::fprintf(stderr, "vorpa: cannot open a window: %s\n", SDL_GetError());
+      return;
+    }
+    w.sdlId = SDL_GetWindowID(w.sdl);
+    ApplyIcon(w);
+    SDL_ShowWindow(w.sdl);
+    if (w.state.topmost) SDL_SetWindowAlwaysOnTop(w.sdl, SDL_TRUE);
+    if (w.hasPixels) Show(w);
+  }
+
+  static void ApplyIcon(Win& w) {
+    if (!w.sdl || w.icon.Width() == 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w.icon.Width(), w.icon.Height(), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    for (int y = 0; y < w.icon.Height(); ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * s->pitch);
+      for (int x = 0; x < w.icon.Width(); ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * w.icon.Width() + x;
+        const bool clear = at < w.iconMask.size() && w.iconMask[at] != 0;
+        row[x] = (clear ? 0u : 0xFF000000u) | (w.icon.Pixel(x, y) & 0xFFFFFFu);
+      }
+    }
+    SDL_SetWindowIcon(w.sdl, s);
+    SDL_FreeSurface(s);
+  }
+
+  void DestroySdl(Win& w) {
+    if (!w.sdl) return;
+    SDL_DestroyWindow(w.sdl);
+    w.sdl = nullptr;
+    w.sdlId = 0;
+  }
+
+  void Reconcile(Win& w) {
+    const bool want = WantsSdlWindow(w);
+    if (want && !w.sdl) CreateSdl(w);
+    if (!want && w.sdl) DestroySdl(w);
+  }
+
+  // Shows a window's last frame on its platform window.
+  void Show(Win& w) {
+    if (!w.sdl || !w.hasPixels) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
+    if (!surface) return;
+    BlitScaled(w.pixels, surface, Scale(w), 0, 0);
+    SDL_UpdateWindowSurface(w.sdl);
+  }
+
+  // Every visible window in the mode's space, nearest last, scaled and centred on black.
+  void ShowScreen() {
+    if (!screen) return;
+    composed.Resize(mode.width, mode.height);
+    std::fill(composed.Pixels().begin(), composed.Pixels().end(), kBlack);
+    stack.clear();  // keeps its room: presenting allocates nothing
+    for (const auto& [id, w] : windows) {
+      if (w.state.visible && w.hasPixels) stack.push_back(&w);
+    }
+    std::sort(stack.begin(), stack.end(), [](const Win* a, const Win* b) {
+      if (a->state.topmost != b->state.topmost) return !a->state.topmost;
+      return a->order < b->order;
+    });
+    for (const Win* w : stack) {
+      const int left = ClientLeft(*w), top = ClientTop(*w);
+      for (int y = 0; y < w->pixels.Height(); ++y) {
+        const int sy = top + y;
+        if (sy < 0 || sy >= composed.Height()) continue;
+        const int x0 = std::max(0, -left);
+        const int x1 = std::min(w->pixels.Width(), composed.Width() - left);
+        if (x1 <= x0) continue;
+        std::memcpy(composed.Row(sy) + left + x0, w->pixels.Row(y) + x0,
+                    static_cast<std::size_t>(x1 - x0) * sizeof(Color));
+      }
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(screen);
+    if (!surface) return;
+    fsScale = std::max(1, std::min(surface->w / mode.width, surface->h / mode.height));
+    fsLeft = std::max(0, (surface->w - mode.width * fsScale) / 2);
+    fsTop = std::max(0, (surface->h - mode.height * fsScale) / 2);
+    if (screenDirty) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      screenDirty = false;
+    }
+    BlitScaled(composed, surface, fsScale, fsLeft, fsTop);
+    SDL_UpdateWindowSurface(screen);
+  }
+
+  // The full-screen window is named after the window that has the keys.
+  void RetitleScreen() {
+    if (!screen) return;
+    if (auto it = windows.find(focus); it != windows.end()) {
+      SDL_SetWindowTitle(screen, Utf8(it->second.caption).c_str());
+    }
+  }
+
+  void ApplyCursor() { SDL_ShowCursor(cursorCount >= 0 && !full ? SDL_ENABLE : SDL_DISABLE); }
+
+  bool Enter(const DisplayMode& m, const SDL_DisplayMode* realMode) {
+    if (screen) {
+      SDL_DestroyWindow(screen);
+      screen = nullptr;
+      screenId = 0;
+    }
+    full = true;
+    for (auto& [id, w] : windows) Reconcile(w);
+    const char* title = "";
+    std::string caption;
+    if (auto it = windows.find(focus); it != windows.end()) caption = Utf8(it->second.caption);
+    title = caption.c_str();
+    if (realMode) {
+      screen = SDL_CreateWindow(title, 0, 0, m.width, m.height, SDL_WINDOW_FULLSCREEN);
+      if (screen && SDL_SetWindowDisplayMode(screen, realMode) != 0) {
+        SDL_DestroyWindow(screen);
+        screen = nullptr;
+      }
+    }
+    if (!screen) {
+      realMode = nullptr;
+      // Made the desktop's size from the start: without a window manager nobody resizes it.
+      SDL_Rect bounds{0, 0, m.width, m.height};
+      SDL_GetDisplayBounds(0, &bounds);
+      screen = SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h,
+                                SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
+    }
+    if (!screen) {
+      full = false;
+      for (auto& [id, w] : windows) Reconcile(w);
+      return false;
+    }
+    real = realMode != nullptr;
+    mode = m;
+    screenId = SDL_GetWindowID(screen);
+    screenDirty = true;
+    SDL_RaiseWindow(screen);
+    ApplyCursor();
+    ShowScreen();
+    return true;
+  }
+
+  void Leave() {
+    if (!full) return;
+    full = false;
+    real = false;
+    fsScale = 0;
+    if (screen) SDL_DestroyWindow(screen);
+    screen = nullptr;
+    screenId = 0;
+    for (auto& [id, w] : windows) Reconcile(w);
+    ApplyCursor();
+  }
+
+  WindowId FromSdl(Uint32 sdlId) const {
+    if (sdlId != 0 && sdlId == screenId) return focus;
+    for (const auto& [id, w] : windows) {
+      if (w.sdlId == sdlId && sdlId != 0) return id;
+    }
+    return 0;
+  }
+
+  // A pointer position on an SDL window as a window and its client pixel.
+  bool MapPointer(Uint32 sdlId, int px, int py, Event& e) {
+    if (full && sdlId == screenId) {
+      if (fsScale <= 0) return false;
+      const int sx = (px - fsLeft) / fsScale - ((px - fsLeft) < 0 ? 1 : 0);
+      const int sy = (py - fsTop) / fsScale - ((py - fsTop) < 0 ? 1 : 0);
+      const Win* best = nullptr;
+      WindowId bestId = 0;
+      for (const auto& [id, w] : windows) {
+        if (!w.state.visible) continue;
+        const int l = ClientLeft(w), t = ClientTop(w);
+        if (sx < l || sy < t || sx >= l + w.state.clientWidth || sy >= t + w.state.clientHeight) {
+          continue;
+        }
+        if (!best || (w.state.topmost && !best->state.topmost) ||
+            (w.state.topmost == best->state.topmost && w.order > best->order)) {
+          best = &w;
+          bestId = id;
+        }
+      }
+      if (!best) return false;
+      e.window = bestId;
+      e.x = sx - ClientLeft(*best);
+      e.y = sy - ClientTop(*best);
+      return true;
+    }
+    const WindowId id = FromSdl(sdlId);
+    auto it = windows.find(id);
+    if (it == windows.end()) return false;
+    const int k = Scale(it->second);
+    e.window = id;
+    e.x = px >= 0 ? px / k : (px - k + 1) / k;
+    e.y = py >= 0 ? py / k : (py - k + 1) / k;
+    return true;
+  }
+
+  void OpenStick(int deviceIndex) {
+    SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_Joystick* s : sticks) {
+      if (s && SDL_JoystickInstanceID(s) == instance) return;
+    }
+    for (SDL_Joystick*& s : sticks) {
+      if (!s) {
+        s = SDL_JoystickOpen(deviceIndex);
+        return;
+      }
+    }
+  }
+
+  void CloseStick(SDL_JoystickID instance) {
+    for (SDL_Joystick*& s : sticks) {
+      if (s && SDL_JoystickInstanceID(s) == instance) {
+        SDL_JoystickClose(s);
+        s = nullptr;
+      }
+    }
+    // A third stick plugged in earlier takes the free place.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) != instance) OpenStick(i);
+    }
+  }
+
+  // One SDL event as ours; false for those the windows do not see.
+  bool Translate(const SDL_Event& ev, Event& e) {
+    e = Event{};
+    switch (ev.type) {
+      case SDL_QUIT:
+        e.type = EventType::Quit;
+        return true;
+      case SDL_WINDOWEVENT: {
+        e.window = FromSdl(ev.window.windowID);
+        if (e.window == 0) return false;
+        const bool isScreen = full && ev.window.windowID == screenId;
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            e.type = EventType::Close;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!isScreen) focus = e.window;
+            e.type = EventType::Activate;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            e.type = EventType::Deactivate;
+            return true;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+            // Shown again at once from the last frame; the form paints afresh as well.
+            if (isScreen) {
+              screenDirty = true;
+              ShowScreen();
+            } else {
+              Show(windows[e.window]);
+            }
+            e.type = EventType::Expose;
+            return true;
+          default:
+            return false;
+        }
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        e.key = VirtualKey(ev.key.keysym);
+        if (e.key == 0) return false;
+        e.window = full ? focus : FromSdl(ev.key.windowID);
+        if (e.window == 0) return false;
+        e.type = ev.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+        e.shift = ShiftOf(ev.key.keysym.mod);
+        return true;
+      }
+      case SDL_MOUSEMOTION:
+        if (!MapPointer(ev.motion.windowID, ev.motion.x, ev.motion.y, e)) return false;
+        e.type = EventType::MouseMove;
+        e.shift = ShiftOf(static_cast<Uint16>(SDL_GetModState()));
+        return true;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (!MapPointer(ev.button.windowID, ev.button.x, ev.button.y, e)) return false;
+        e.type = ev.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseDown : EventType::MouseUp;
+        e.shift = ShiftOf(static_cast<Uint16>(SDL_GetModState()));
+        switch (ev.button.button) {
+          case SDL_BUTTON_LEFT: e.button = MouseButton::Left; break;
+          case SDL_BUTTON_RIGHT: e.button = MouseButton::Right; break;
+          case SDL_BUTTON_MIDDLE: e.button = MouseButton::Middle; break;
+          default: return false;
+        }
+        return true;
+      case SDL_JOYDEVICEADDED:
+        OpenStick(ev.jdevice.which);
+        return false;
+      case SDL_JOYDEVICEREMOVED:
+        CloseStick(ev.jdevice.which);
+        return false;
+      default:
+        return false;
+    }
+  }
+};
+
+SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
+  // Software frames only: a GL context would cost far more memory than the game.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Closing the last window is the game's own business (its close handler must run).
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A message box over the full-screen picture must not minimise it.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The game polls its sticks itself and decides whether it is active.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    impl_->error = SDL_GetError();
+    return;
+  }
+  // Without a display SDL quietly picks a driver that shows nothing; a game nobody can see
+  // must not run on. A driver asked for by name is taken as it is.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!std::getenv("SDL_VIDEODRIVER") && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    impl_->error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    SDL_Quit();
+    return;
+  }
+  impl_->ok = true;
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    std::fprintf(stderr, "vorpa: joysticks are not available: %s\n", SDL_GetError());
+  }
+}
+
+SdlBackend::~SdlBackend() {
+  if (!impl_->ok) return;
+  for (SDL_Joystick*& s : impl_->sticks) {
+    if (s) SDL_JoystickClose(s);
+    s = nullptr;
+  }
+  for (auto& [id, w] : impl_->windows) impl_->DestroySdl(w);
+  if (impl_->screen) SDL_DestroyWindow(impl_->screen);
+  SDL_Quit();
+}
+
+bool SdlBackend::Ok() const { return impl_->ok; }
+const std::string& SdlBackend::Error() const { return impl_->error; }
+
+int SdlBackend::ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight) {
+  if (clientWidth <= 0 || clientHeight <= 0) return 1;
+  const int k = std::min(desktopWidth * 2 / 3 / clientWidth, desktopHeight * 2 / 3 / clientHeight);
+  return std::max(1, k);
+}
+
+int SdlBackend::WindowScale() const {
+  const DisplayMode d = impl_->Desktop();
+  return ScaleFor(d.width, d.height, 479, 359);
+}
+
+int SdlBackend::FullScreenScale() const { return impl_->full ? impl_->fsScale : 0; }
+bool SdlBackend::InFullScreen() const { return impl_->full; }
+bool SdlBackend::RealModeInForce() const { return impl_->full && impl_->real; }
+
+std::int64_t SdlBackend::NowMs() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+
+bool SdlBackend::WaitEvent(Event& e, std::int64_t untilMs) {
+  if (!impl_->ok) {
+    // Nothing can be shown or asked: the program ends.
+    e = Event{};
+    e.type = EventType::Quit;
+    return true;
+  }
+  for (;;) {
+    if (!impl_->pending.empty()) {
+      e = impl_->pending.front();
+      impl_->pending.pop_front();
+      return true;
+    }
+    const std::int64_t now = NowMs();
+    SDL_Event ev;
+    int got = 0;
+    if (untilMs <= now) {
+      got = SDL_PollEvent(&ev);
+    } else {
+      got = SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<std::int64_t>(untilMs - now,
+                                                                               INT_MAX)));
+    }
+    if (!got) {
+      if (NowMs() >= untilMs) return false;
+      continue;
+    }
+    if (impl_->Translate(ev, e)) return true;
+  }
+}
+
+WindowId SdlBackend::CreateWindow(const WindowState& state) {
+  const WindowId id = impl_->nextId++;
+  Impl::Win& w = impl_->windows[id];
+  w.state = state;
+  w.caption = std::string(state.caption);
+  w.state.caption = {};
+  w.order = ++impl_->orderCounter;
+  if (state.visible) impl_->focus = id;
+  if (impl_->ok) {
+    impl_->Reconcile(w);
+    if (state.visible) impl_->RetitleScreen();
+  }
+  return id;
+}
+
+void SdlBackend::UpdateWindow(WindowId id, const WindowState& state) {
+  auto it = impl_->windows.find(id);
+  if (it == impl_->windows.end()) return;
+  Impl::Win& w = it->second;
+  const WindowState old = w.state;
+  const std::string oldCaption = w.caption;
+  w.state = state;
+  w.caption = std::string(state.caption);
+  w.state.caption = {};
+  if (state.visible && !old.visible) {
+    w.order = ++impl_->orderCounter;
+    impl_->focus = id;
+  }
+  if (!impl_->ok) return;
+  if (w.sdl && old.bordered != state.bordered) {
+    // A border added or taken away moves the client area: placed afresh.
+    impl_->DestroySdl(w);
+  }
+  impl_->Reconcile(w);
+  if (!w.sdl) {
+    if (impl_->full) {
+      if (impl_->focus == id) impl_->RetitleScreen();
+      impl_->ShowScreen();
+    }
+    return;
+  }
+  if (w.caption != oldCaption) SDL_SetWindowTitle(w.sdl, Utf8(w.caption).c_str());
+  if (old.topmost != state.topmost) {
+    SDL_SetWindowAlwaysOnTop(w.sdl, state.topmost ? SDL_TRUE : SDL_FALSE);
+  }
+  if (old.clientWidth != state.clientWidth || old.clientHeight != state.clientHeight) {
+    const int k = impl_->Scale(w);
+    SDL_SetWindowSize(w.sdl, state.clientWidth * k, state.clientHeight * k);
+  }
+  if (old.left != state.left || old.top != state.top || old.clientWidth != state.clientWidth ||
+      old.clientHeight != state.clientHeight) {
+    int x = 0, y = 0;
+    impl_->RealPosition(w, x, y);
+    SDL_SetWindowPosition(w.sdl, x, y);
+  }
+}
+
+void SdlBackend::Present(WindowId id, const Surface& client) {
+  auto it = impl_->windows.find(id);
+  if (it == impl_->windows.end()) return;
+  Impl::Win& w = it->second;
+  // The loop presents every window each round; an unchanged frame costs only the compare.
+  if (w.hasPixels && w.pixels.Width() == client.Width() && w.pixels.Height() == client.Height() &&
+      w.pixels.Pixels() == client.Pixels()) {
+    return;
+  }
+  w.pixels.Resize(client.Width(), client.Height());
+  std::copy(client.Pixels().begin(), client.Pixels().end(), w.pixels.Pixels().begin());
+  w.hasPixels = true;
+  if (!impl_->ok) return;
+  if (impl_->full) {
+    impl_->ShowScreen();
+  } else {
+    impl_->Show(w);
+  }
+}
+
+void SdlBackend::DestroyWindow(WindowId id) {
+  auto it = impl_->windows.find(id);
+  if (it == impl_->windows.end()) return;
+  impl_->DestroySdl(it->second);
+  impl_->windows.erase(it);
+  if (impl_->focus == id) {
+    impl_->focus = 0;
+    int best = -1;
+    for (const auto& [other, w] : impl_->windows) {
+      if (w.state.visible && w.order > best) {
+        best = w.order;
+        impl_->focus = other;
+      }
+    }
+  }
+  if (impl_->full) impl_->ShowScreen();
+}
+
+void SdlBackend::SetWindowIcon(WindowId id, const Surface& icon,
+                               const std::uint8_t* transparent) {
+  auto it = impl_->windows.find(id);
+  if (it == impl_->windows.end()) return;
+  Impl::Win& w = it->second;
+  w.icon = icon;
+  w.iconMask.assign(icon.Pixels().size(), 0);
+  if (transparent) w.iconMask.assign(transparent, transparent + icon.Pixels().size());
+  if (impl_->ok) Impl::ApplyIcon(w);
+}
+
+MsgResult SdlBackend::MessageBox(WindowId owner, std::string_view text,
+                                 std::string_view caption, MsgIcon icon, MsgButtons buttons) {
+  const std::string utf8Text = Utf8(text), utf8Caption = Utf8(caption);
+  SDL_MessageBoxButtonData ok[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
+  SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+                                      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "No"}};
+  SDL_MessageBoxData box{};
+  switch (icon) {
+    case MsgIcon::Error: box.flags = SDL_MESSAGEBOX_ERROR; break;
+    case MsgIcon::Warning: box.flags = SDL_MESSAGEBOX_WARNING; break;
+    case MsgIcon::Information:
+    case MsgIcon::Question: box.flags = SDL_MESSAGEBOX_INFORMATION; break;
+    case MsgIcon::None: box.flags = 0; break;
+  }
+  box.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  if (impl_->full) {
+    box.window = impl_->screen;
+  } else if (auto it = impl_->windows.find(owner); it != impl_->windows.end()) {
+    box.window = it->second.sdl;
+  }
+  box.title = utf8Caption.c_str();
+  box.message = utf8Text.c_str();
+  const bool askYesNo = buttons == MsgButtons::YesNo;
+  box.numbuttons = askYesNo ? 2 : 1;
+  box.buttons = askYesNo ? yesNo : ok;
+  int hit = -1;
+  if (!impl_->ok || SDL_ShowMessageBox(&box, &hit) != 0) {
+    // No way to ask: say it on the terminal and take the answer that changes nothing.
+    std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    return askYesNo ? MsgResult::No : MsgResult::Ok;
+  }
+  if (!askYesNo) return MsgResult::Ok;
+  return hit == 1 ? MsgResult::Yes : MsgResult::No;
+}
+
+DisplayMode SdlBackend::CurrentDisplayMode() {
+  if (impl_->full) return impl_->mode;
+  return impl_->Desktop();
+}
+
+int SdlBackend::ChangeDisplayMode(const DisplayMode& mode) {
+  if (!impl_->ok) return kDispChangeFailed;
+  const DisplayMode desktop = impl_->Desktop();
+  if (mode.width == desktop.width && mode.height == desktop.height) {
+    impl_->Leave();
+    return 0;
+  }
+  if (mode.width <= 0 || mode.height <= 0 || mode.width > desktop.width ||
+      mode.height > desktop.height) {
+    return kDispChangeBadMode;
+  }
+  switch (mode.bitsPerPixel) {
+    case 0: case 8: case 15: case 16: case 24: case 32: break;
+    default: return kDispChangeBadMode;
+  }
+  // A mode the display really has; otherwise the picture is scaled up on the desktop.
+  SDL_DisplayMode found{};
+  bool haveReal = false;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count && !haveReal; ++i) {
+    SDL_DisplayMode dm;
+    if (SDL_GetDisplayMode(0, i, &dm) != 0) continue;
+    if (dm.w == mode.width && dm.h == mode.height &&
+        static_cast<int>(SDL_BITSPERPIXEL(dm.format)) == mode.bitsPerPixel) {
+      found = dm;
+      haveReal = true;
+    }
+  }
+  return impl_->Enter(mode, haveReal ? &found : nullptr) ? 0 : kDispChangeFailed;
+}
+
+int SdlBackend::ShowCursor(bool show) {
+  impl_->cursorCount += show ? 1 : -1;
+  if (impl_->ok) impl_->ApplyCursor();
+  return impl_->cursorCount;
+}
+
+int SdlBackend::JoyGetPos(int id, JoyState& state) {
+  if (id < 0 || id > 1 || !impl_->sticks[id]) return kJoyErrParms;
+  SDL_Joystick* s = impl_->sticks[id];
+  if (!SDL_JoystickGetAttached(s)) return kJoyErrParms;
+  state.x = static_cast<std::uint32_t>(static_cast<int>(SDL_JoystickGetAxis(s, 0)) + 32768);
+  state.buttons = 0;
+  if (SDL_JoystickGetButton(s, 0)) state.buttons |= 1;
+  if (SDL_JoystickGetButton(s, 1)) state.buttons |= 2;
+  return 0;
+}
+
+void* SdlBackend::LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }
+
+void* SdlBackend::GetProcAddress(void* library, const char* symbol) {
+  return LookUpFunction(library, symbol);
+}
+
+}  // namespace tk

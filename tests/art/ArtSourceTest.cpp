@@ -1,0 +1,194 @@
+// The art sources as the generator reads them: faults point at file, line and column; the
+// derived images (mirror, copy) and the icon file come out as drawn.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tools/artgen/ArtSource.h"
+#include "tools/artgen/Compose.h"
+
+namespace {
+
+using artgen::Image;
+using artgen::Palette;
+using artgen::Rgb;
+using artgen::SourceError;
+
+Palette TwoColours() {
+  return artgen::ParsePalette("# test colours\na #102030 first\nb #FFEEDD second\n", "pal.txt");
+}
+
+// A 4 x 4 picture block, the rows given.
+std::string Block(const std::string& header, const std::string& rows) { return header + "\n" + rows; }
+
+TEST(ArtSource, FaultsNameFileLineAndColumn) {
+  Palette palette = TwoColours();
+  auto sprites = [&](const std::string& text) {
+    std::map<int, Image> images;
+    artgen::ParseSprites(text, "s.txt", palette, 4, 8, images);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> parse;
+    std::string file;
+    int line;
+    int column;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"unknown character", [&] { sprites(Block("image 0", "abab\nab.b\nabxb\nbbbb\n")); },
+       "s.txt", 4, 3, "unknown palette character 'x'"},
+      {"short row", [&] { sprites("# c\n\nimage 1\naaaa\naa\naaaa\naaaa\n"); }, "s.txt", 5, 3,
+       "row has 2 pixels, 4 wanted"},
+      {"long row", [&] { sprites(Block("image 1", "aaaa\naaaa\naaaaa\naaaa\n")); }, "s.txt", 4, 5,
+       "row has 5 pixels, 4 wanted"},
+      {"too few rows", [&] { sprites(Block("image 2", "aaaa\naaaa\n")); }, "s.txt", 4, 1,
+       "picture ends after 2 of 4 rows"},
+      {"index out of range", [&] { sprites(Block("image 9", "aaaa\naaaa\naaaa\naaaa\n")); },
+       "s.txt", 1, 7, "9 is outside 0..7"},
+      {"index twice",
+       [&] { sprites(Block("image 3", "aaaa\naaaa\naaaa\naaaa\n") + "\nimage 3 copy 3\n"); },
+       "s.txt", 7, 7, "image 3 given twice"},
+      {"mirror of nothing", [&] { sprites("\n  image 4 mirror 5 2\n"); }, "s.txt", 2, 18,
+       "image 5 is not drawn yet"},
+      {"palette: bad colour", [] { artgen::ParsePalette("a #12345\n", "p.txt"); }, "p.txt", 1, 3,
+       "want a colour as #RRGGBB"},
+      {"palette: pure black", [] { artgen::ParsePalette("a #111111\nk #000000\n", "p.txt"); },
+       "p.txt", 2, 3, "pure black"},
+      {"palette: dot", [] { artgen::ParsePalette(". #111111\n", "p.txt"); }, "p.txt", 1, 1,
+       "kept for transparent"},
+      {"palette: twice", [] { artgen::ParsePalette("a #111111\n\na #222222\n", "p.txt"); },
+       "p.txt", 3, 1, "'a' given twice"},
+      {"glyph pixel", [] { artgen::ParseFont("font 2\nglyph A\n#.\n#o\n", "f.txt"); }, "f.txt", 4,
+       2, "neither '#' nor '.'"},
+      {"glyph row width", [] { artgen::ParseFont("font 2\nglyph A\n##.\n#\n", "f.txt"); },
+       "f.txt", 4, 2, "row has 1 pixels, 3 wanted"},
+      {"scene key", [] { artgen::ParseScene("key a 1\ngrid\na.\n.b\n", "sc.txt", 2, 2, 8); },
+       "sc.txt", 4, 2, "no key for 'b'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.parse();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const SourceError& e) {
+      EXPECT_EQ(e.File(), c.file) << c.what;
+      EXPECT_EQ(e.Line(), c.line) << c.what << ": " << e.what();
+      EXPECT_EQ(e.Column(), c.column) << c.what << ": " << e.what();
+      std::string message = e.what();
+      EXPECT_NE(message.find(c.says), std::string::npos) << c.what << ": " << message;
+      std::string where = c.file + ":" + std::to_string(c.line) + ":" + std::to_string(c.column) + ":";
+      EXPECT_EQ(message.rfind(where, 0), 0u) << c.what << ": " << message;
+    }
+  }
+}
+
+TEST(ArtSource, IconWithTooManyColoursIsRefused) {
+  std::string palette_text;
+  std::string row;
+  const std::string keys = "abcdefghijklmnop";  // 16 colours: one too many beside transparency
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X2020", static_cast<unsigned>(i * 8 + 16));
+    palette_text += std::string(1, keys[i]) + " " + hex + "\n";
+  }
+  Palette palette = artgen::ParsePalette(palette_text, "p.txt");
+  std::string text = "icon busy 4\n" + keys.substr(0, 4) + "\n" + keys.substr(4, 4) + "\n" +
+                     keys.substr(8, 4) + "\n" + keys.substr(12, 4) + "\n";
+  try {
+    artgen::ParseIcons(text, "i.txt", palette);
+    ADD_FAILURE() << "16 colours accepted";
+  } catch (const SourceError& e) {
+    EXPECT_EQ(e.Line(), 1);
+    EXPECT_EQ(e.Column(), 6);
+  }
+  text[text.find('p')] = 'a';  // 15 colours fit
+  EXPECT_EQ(artgen::ParseIcons(text, "i.txt", palette).at("busy").width, 4);
+}
+
+TEST(ArtSource, MirrorTurnsOverOnlyTheGivenColumnsAndCopyRepeats) {
+  Palette palette = TwoColours();
+  std::map<int, Image> images;
+  artgen::ParseSprites(Block("image 0 drawn", "ab.b\n.a.a\nbb..\n...a\n") +
+                           "image 1 mirror 0 3\nimage 2 copy 0\nimage 3 mirror 0\n",
+                       "s.txt", palette, 4, 4, images);
+  const Rgb a = 0x102030, b = 0xFFEEDD;
+  auto row = [&](int image, int y) {
+    std::string s;
+    for (int x = 0; x < 4; ++x) {
+      const auto& p = images.at(image).At(x, y);
+      s += !p ? '.' : *p == a ? 'a' : *p == b ? 'b' : '?';
+    }
+    return s;
+  };
+  EXPECT_EQ(row(1, 0), ".bab");  // columns 0..2 turned over, column 3 kept
+  EXPECT_EQ(row(1, 1), ".a.a");
+  EXPECT_EQ(row(1, 2), ".bb.");
+  EXPECT_EQ(row(3, 0), "b.ba");
+  EXPECT_EQ(row(3, 3), "a...");
+  EXPECT_EQ(images.at(2), images.at(0));
+}
+
+// Reads back the one 4-bit picture of an icon file the way a resource compiler would.
+struct DecodedIcon {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> colours;
+  std::vector<bool> transparent;
+};
+DecodedIcon Decode(const std::vector<std::uint8_t>& f) {
+  auto u16 = [&](std::size_t at) { return f.at(at) | f.at(at + 1) << 8; };
+  auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
+  DecodedIcon icon;
+  EXPECT_EQ(u16(0), 0);
+  EXPECT_EQ(u16(2), 1);  // an icon, not a cursor
+  EXPECT_EQ(u16(4), 1);
+  EXPECT_EQ(f.at(8), 16);
+  EXPECT_EQ(u16(12), 4);
+  std::size_t size = u32(14);
+  std::size_t offset = u32(18);
+  EXPECT_EQ(offset + size, f.size());
+  icon.width = static_cast<int>(u32(offset + 4));
+  icon.height = static_cast<int>(u32(offset + 8)) / 2;
+  EXPECT_EQ(u16(offset + 14), 4);
+  std::size_t palette = offset + 40;
+  std::size_t xor_rows = palette + 64;
+  std::size_t xor_stride = static_cast<std::size_t>((icon.width * 4 + 31) / 32 * 4);
+  std::size_t and_rows = xor_rows + xor_stride * icon.height;
+  std::size_t and_stride = static_cast<std::size_t>((icon.width + 31) / 32 * 4);
+  for (int y = 0; y < icon.height; ++y)
+    for (int x = 0; x < icon.width; ++x) {
+      std::size_t row = static_cast<std::size_t>(icon.height - 1 - y);
+      int byte = f.at(xor_rows + row * xor_stride + x / 2);
+      int index = x % 2 ? byte & 15 : byte >> 4;
+      std::size_t entry = palette + static_cast<std::size_t>(index) * 4;
+      icon.colours.push_back(static_cast<std::uint32_t>(f.at(entry + 2) << 16 | f.at(entry + 1) << 8 | f.at(entry)));
+      icon.transparent.push_back(f.at(and_rows + row * and_stride + x / 8) & (0x80 >> x % 8));
+    }
+  return icon;
+}
+
+TEST(IconFile, HoldsThePictureAndItsMask) {
+  for (int size : {16, 32}) {
+    Image image(size, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if ((x + y) % 5) image.At(x, y) = static_cast<Rgb>(0x101010 * ((x * 3 + y) % 15 + 1));
+    std::vector<std::uint8_t> file = artgen::MakeIconFile(image);
+    // 16 x 16 at 4 bits: the 318 bytes of the window's icon resource.
+    if (size == 16) {
+      EXPECT_EQ(file.size(), 318u);
+    }
+    DecodedIcon back = Decode(file);
+    ASSERT_EQ(back.width, size);
+    ASSERT_EQ(back.height, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        std::size_t i = static_cast<std::size_t>(y) * size + x;
+        ASSERT_EQ(back.transparent[i], !image.At(x, y)) << size << ": " << x << "," << y;
+        ASSERT_EQ(back.colours[i], image.At(x, y).value_or(0)) << size << ": " << x << "," << y;
+      }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND ${ARTGEN} ${ART} ${OUT}/Pictures.cpp ${OUT}
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "artgen accepted a broken source")
+endif()
+if(NOT err MATCHES "bad/sprites/broken.txt:5:4: unknown palette character 'Y'")
+  message(FATAL_ERROR "artgen did not place the fault: ${err}")
+endif()
+if(EXISTS ${OUT}/Pictures.cpp)
+  message(FATAL_ERROR "artgen wrote a source from broken art")
+endif()

@@ -1,0 +1,63 @@
+// One game tick on the busiest level, with every drawing step and the copy to the window.
+#include <benchmark/benchmark.h>
+
+#include "tests/engine/BusyLevel.h"
+#include "toolkit/headless/HeadlessBackend.h"
+
+namespace {
+
+using namespace vorpa;
+
+// The same tick every time: the state is put back between runs, so the particle store stays
+// full and nobody walks out of the picture.
+void BM_BusyTick(benchmark::State& state) {
+  tk::HeadlessBackend backend;
+  tk::Application app(backend);
+  TForm1 form(app, {});
+  testing::BuildBusyLevel(form);
+  const TGameState start = form;
+  for (auto _ : state) {
+    state.PauseTiming();
+    static_cast<TGameState&>(form) = start;
+    state.ResumeTiming();
+    form.Timer1Timer();
+    benchmark::DoNotOptimize(form.WindowSurface().Pixels().data());
+  }
+  // What the measured tick had to do, to read beside the figure.
+  state.counters["enemies"] = start.EnemyCount;
+  state.counters["particles"] = start.ParticleCount;
+  state.counters["bullet"] = start.BulletX > kNoBullet;
+  state.counters["fireball"] = start.PivotX >= 0;
+  state.counters["alive_after"] = !form.Dead[1] + !form.Dead[2];
+}
+BENCHMARK(BM_BusyTick)->Unit(benchmark::kMicrosecond);
+
+// The same level running on from tick to tick, without the state put back.
+void BM_BusyTicksRunning(benchmark::State& state) {
+  tk::HeadlessBackend backend;
+  tk::Application app(backend);
+  TForm1 form(app, {});
+  testing::BuildBusyLevel(form);
+  for (auto _ : state) {
+    form.Timer1Timer();
+    benchmark::DoNotOptimize(form.WindowSurface().Pixels().data());
+  }
+}
+BENCHMARK(BM_BusyTicksRunning)->Unit(benchmark::kMicrosecond);
+
+// The full repaint a level start or a death makes.
+void BM_FormPaint(benchmark::State& state) {
+  tk::HeadlessBackend backend;
+  tk::Application app(backend);
+  TForm1 form(app, {});
+  testing::BuildBusyLevel(form, 0);
+  for (auto _ : state) {
+    form.FormPaint();
+    benchmark::DoNotOptimize(form.WindowSurface().Pixels().data());
+  }
+}
+BENCHMARK(BM_FormPaint)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,276 @@
+#include "tests/engine/AllocationCounter.h"
+#include "tests/engine/BusyLevel.h"
+#include "tests/engine/EngineFixture.h"
+#include "toolkit/Text.h"
+
+namespace vorpa::testing {
+namespace {
+
+class TickTest : public EngineTest {
+ protected:
+  // A quiet level: a brick floor in row 14, the players standing on it, nothing else moving.
+  void SetUp() override {
+    for (int col = 0; col < kCols; ++col) SetCell(col, 14, Brick);
+    SetCell(2, 5, Gem);
+    form->PlayerX[1] = 150;
+    form->PlayerY[1] = 13 * 24;
+    form->PlayerX[2] = 330;
+    form->PlayerY[2] = 13 * 24;
+    form->AnimStep[1] = 1;
+    form->Facing[1] = 4;  // image 5
+    form->AnimStep[2] = 2;  // image 2
+    form->BulletX = kNoBullet;
+    form->PivotX = kNone;
+    form->Lives = 0;
+    form->FormPaint();
+    Run();
+  }
+  void Run() {
+    form->Title.Visible = false;
+    app.SetActiveForm(form.get());
+  }
+  // What BackBuffer holds after a tick: the painted level with icons and living players.
+  tk::Surface ExpectedFrame(int lives, bool player1, bool player2) {
+    tk::Surface s = painted_;
+    tk::Canvas c(s);
+    for (int i = 1; i <= lives; ++i) form->Img.Draw(c, i * 10, 332, 0);
+    if (player1) form->Img.Draw(c, form->PlayerX[1], form->PlayerY[1], 5);
+    if (player2) form->Img.Draw(c, form->PlayerX[2], form->PlayerY[2], 2);
+    return s;
+  }
+  // The painted level without players.
+  void PaintLevel() {
+    const int x1 = form->PlayerX[1], x2 = form->PlayerX[2];
+    form->PlayerX[1] = form->PlayerX[2] = kInEditor;
+    form->FormPaint();
+    painted_ = form->BackBuffer.bitmap;
+    form->PlayerX[1] = x1;
+    form->PlayerX[2] = x2;
+  }
+  static tk::Font ScoreFont(tk::Color color) {
+    tk::Font f;
+    f.SetName("Courier");
+    f.SetSize(9);
+    f.color = color;
+    return f;
+  }
+  bool MessageShown() {
+    form->Dead[1] = true;
+    form->TwoPlayers = false;
+    const bool shown = form->AllPlayersDead();
+    form->Dead[1] = false;
+    return shown;
+  }
+
+  // The rows the message crosses show the copied frame and nothing over it.
+  bool MessageBandShowsTheFrame() {
+    for (int y = 140; y < 220; ++y)
+      for (int x = 0; x < kClientWidth; ++x)
+        if (form->WindowSurface().Pixel(x, y) != form->BackBuffer.bitmap.Pixel(x, y)) return false;
+    return true;
+  }
+
+  tk::Surface painted_;
+};
+
+TEST_F(TickTest, NothingMovesOnTheTitleScreenOrWhileAnotherWindowIsActive) {
+  struct Case {
+    bool title, active;
+  } cases[] = {{true, true}, {false, false}, {true, false}, {false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "title " << c.title << " active " << c.active);
+    SetUp();
+    form->Lives = 3;
+    form->Dead[1] = true;
+    form->Label1.SetCaption("Oops! Take care...");
+    form->MessageX = 200;
+    FillParticles(*form);
+    SetCell(4, 10, BlobSpawn);
+    SetCell(19, 3, Cannon);
+    SetCell(6, 6, Pivot);
+    form->SetupLevel();
+    form->PlayerY[1] = 200;  // in the air: it would fall
+    form->Dead[1] = false;
+    form->TwoPlayers = true;
+    form->BulletX = 300;
+    form->BulletY = 80;
+    form->WindowSurface().Pixels().assign(form->WindowSurface().Pixels().size(), kSentinel);
+    const TGameState before = *form;
+    const tk::Surface backBuffer = form->BackBuffer.bitmap;
+    form->Title.Visible = c.title;
+    app.SetActiveForm(c.active ? form.get() : nullptr);
+    form->Timer1Timer();
+    const bool runs = !c.title && c.active;
+    EXPECT_EQ(DifferingPixels(form->WindowSurface(), tk::Surface(kClientWidth, kClientHeight, kSentinel)) != 0, runs);
+    EXPECT_EQ(DifferingPixels(form->BackBuffer.bitmap, backBuffer) != 0, runs);
+    if (!runs) {
+      EXPECT_EQ(form->Grid, before.Grid);
+      EXPECT_EQ(form->PlayerY[1], before.PlayerY[1]);
+      EXPECT_EQ(form->BulletX, before.BulletX);
+      EXPECT_EQ(form->SpinAngle, before.SpinAngle);
+      EXPECT_EQ(form->FireballX, before.FireballX);
+      EXPECT_EQ(form->Enemies[1].X, before.Enemies[1].X);
+      EXPECT_EQ(form->ParticleCount, before.ParticleCount);
+      EXPECT_EQ(form->Particles[1].X, before.Particles[1].X);
+      EXPECT_EQ(form->MessageX, before.MessageX);
+      EXPECT_EQ(form->RandSeed, before.RandSeed);
+    }
+  }
+}
+
+TEST_F(TickTest, DrawsTheLivesIconsAndTheLivingPlayersThenShowsTheFrame) {
+  struct Case {
+    int lives;
+    bool twoPlayers, dead1, dead2;
+  } cases[] = {
+      {6, false, false, false},  // six overlapping icons, x = 10 to 83
+      {0, false, false, false},
+      {-1, true, false, false},
+      {12, true, false, false},
+      {2, true, true, false},    // the dead player is not drawn, the other plays on
+      {1, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "lives " << c.lives << " two " << c.twoPlayers);
+    form->TwoPlayers = c.twoPlayers;
+    // A player over the icons shows that the players come after them.
+    form->PlayerX[1] = 15;
+    form->PlayerY[1] = 320;
+    PaintLevel();
+    form->Lives = static_cast<std::int8_t>(c.lives);
+    form->Dead[1] = c.dead1;
+    form->Dead[2] = c.dead2;
+    form->Timer1Timer();
+    tk::Surface want = ExpectedFrame(std::max(c.lives, 0), !c.dead1, c.twoPlayers && !c.dead2);
+    EXPECT_EQ(DifferingPixels(form->BackBuffer.bitmap, want), 0);
+    if (!c.twoPlayers) {
+      EXPECT_EQ(DifferingPixels(form->WindowSurface(), form->BackBuffer.bitmap), 0);
+    }
+  }
+}
+
+TEST_F(TickTest, TwoPlayerGamesShowBothScoresOverTheFrame) {
+  struct Case {
+    bool twoPlayers, dead;
+  } cases[] = {{true, false}, {true, true}, {false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "two " << c.twoPlayers << " dead " << c.dead);
+    form->TwoPlayers = c.twoPlayers;
+    form->Dead[1] = form->Dead[2] = c.dead;
+    form->Score[1] = 1234;
+    form->Score[2] = -7;
+    form->MessageX = 2000;  // any message out of sight
+    form->Timer1Timer();
+    tk::Surface want = form->BackBuffer.bitmap;
+    if (c.twoPlayers) {
+      tk::DrawText(want, 6, 6, ScoreFont(tk::kBlack), "Score: 1234");
+      tk::DrawText(want, 371, 6, ScoreFont(tk::kBlack), "Score: -7");
+      tk::DrawText(want, 5, 5, ScoreFont(tk::kWhite), "Score: 1234");
+      tk::DrawText(want, 370, 5, ScoreFont(tk::kWhite), "Score: -7");
+      ASSERT_GT(DifferingPixels(want, form->BackBuffer.bitmap), 100) << "no text drawn";
+    }
+    EXPECT_EQ(DifferingPixels(form->WindowSurface(), want), 0);
+  }
+}
+
+TEST_F(TickTest, TheMessageIsDrawnShadowedAcrossTheMiddleOfTheWindow) {
+  if (!MessageShown()) GTEST_SKIP() << "waits for the deaths of the players";
+  form->Dead[1] = true;
+  form->Label1.SetCaption("Oops! Take care...");
+  form->MessageX = 100;
+  form->Timer1Timer();
+  const int y = 359 / 2 - form->Label1.Height() / 2;
+  tk::Font font = form->Label1.font;
+  tk::Surface want = form->BackBuffer.bitmap;
+  font.color = tk::kBlack;
+  tk::DrawText(want, 103, y + 3, font, "Oops! Take care...");
+  font.color = tk::kWhite;
+  tk::DrawText(want, 100, y, font, "Oops! Take care...");
+  ASSERT_GT(DifferingPixels(want, form->BackBuffer.bitmap), 100) << "no text drawn";
+  EXPECT_EQ(DifferingPixels(form->WindowSurface(), want), 0);
+  EXPECT_EQ(form->MessageX, 95);
+}
+
+TEST_F(TickTest, TheMessageRunsThroughItsTwoSequences) {
+  if (!MessageShown()) GTEST_SKIP() << "waits for the deaths of the players";
+  struct Case {
+    const char* first;
+    const char* second;
+    bool twoPlayers;
+  } cases[] = {
+      {"Oops! Take care...", "...and press SPACE", false},
+      {"Game Over", "Press F1 to play again", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    form->TwoPlayers = c.twoPlayers;
+    form->Dead[1] = form->Dead[2] = true;
+    form->Label1.SetCaption(c.first);
+    form->MessageX = 479;
+    const int width1 = form->Label1.Width();
+    ASSERT_GT(width1, 0);
+    // 5 pixels a tick while any of the text is in the window.
+    const int steps1 = (479 + width1 + 4) / 5;
+    for (int k = 1; k <= steps1; ++k) {
+      form->Timer1Timer();
+      ASSERT_EQ(form->MessageX, 479 - 5 * k);
+      ASSERT_EQ(form->Label1.Caption(), c.first);
+    }
+    form->Timer1Timer();
+    EXPECT_EQ(form->Label1.Caption(), c.second);
+    EXPECT_EQ(form->MessageX, 479);
+    const int width2 = form->Label1.Width();
+    const int steps2 = (479 + width2 + 4) / 5;
+    for (int k = 1; k <= steps2; ++k) form->Timer1Timer();
+    EXPECT_EQ(form->MessageX, 479 - 5 * steps2);
+    // Then it stays out of sight until the next death.
+    for (int k = 0; k < 20; ++k) form->Timer1Timer();
+    EXPECT_EQ(form->MessageX, 479 - 5 * steps2);
+    EXPECT_EQ(form->Label1.Caption(), c.second);
+    EXPECT_TRUE(MessageBandShowsTheFrame());
+  }
+}
+
+TEST_F(TickTest, NoMessageWhileAPlayerOfTheGameLives) {
+  form->TwoPlayers = true;
+  form->Dead[1] = true;
+  form->Label1.SetCaption("Oops! Take care...");
+  form->MessageX = 100;
+  form->Timer1Timer();
+  EXPECT_EQ(form->MessageX, 100);
+  EXPECT_TRUE(MessageBandShowsTheFrame());
+}
+
+TEST(TickAllocations, BusyTicksAllocateNothing) {
+  tk::HeadlessBackend backend;
+  tk::Application app(backend);
+  TForm1 form(app, {});
+  BuildBusyLevel(form);
+  {
+    // The counter itself counts.
+    CountAllocations(true);
+    int* volatile probe = new int(1);
+    delete probe;
+    CountAllocations(false);
+    ASSERT_EQ(AllocationsCounted(), 1);
+  }
+  for (int phase = 0; phase < 2; ++phase) {
+    if (phase == 1) {
+      // Everybody dead: the message runs through its texts.
+      form.Dead[1] = form.Dead[2] = true;
+      form.Label1.SetCaption("Game Over");
+      form.MessageX = 479;
+    }
+    for (int i = 0; i < 5; ++i) form.Timer1Timer();  // the fonts are opened on first use
+    CountAllocations(true);
+    for (int i = 0; i < 1500; ++i) {
+      form.Timer1Timer();
+      if (i % 100 == 0) FillParticles(form);
+    }
+    CountAllocations(false);
+    EXPECT_EQ(AllocationsCounted(), 0) << "phase " << phase;
+  }
+}
+
+}  // namespace
+}  // namespace vorpa::testing

@@ -1,0 +1,272 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "tests/engine/EngineFixture.h"
+
+namespace vorpa::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Bytes(std::size_t n, int seed) {
+  std::vector<std::uint8_t> v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 7 + seed * 31 + 1) % 251);
+  return v;
+}
+
+// Runs in a fresh directory of its own, the level file's home, and goes back afterwards.
+class LevelFileTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vorpa-levels-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ::chmod(dir_.c_str(), 0777);  // also for the unprivileged user below
+    char cwd[PATH_MAX];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    home_ = cwd;
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    ASSERT_EQ(::chdir(home_.c_str()), 0);
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::all, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  static void WriteFile(const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out("vorpa.dat", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  static std::vector<std::uint8_t> ReadFile() {
+    std::ifstream in("vorpa.dat", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void FillGrid(int seed) {
+    std::vector<std::uint8_t> b = Bytes(kCells, seed);
+    std::copy(b.begin(), b.end(), form->Grid.begin());
+  }
+  std::vector<std::uint8_t> GridBytes() const { return {form->Grid.begin(), form->Grid.end()}; }
+
+  std::string dir_;
+  std::string home_;
+};
+
+// As an ordinary user while it lives, so that file permissions count also for root.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() : was_(::geteuid()) {
+    if (was_ == 0 && ::seteuid(65534) != 0) std::abort();
+  }
+  ~AsOrdinaryUser() {
+    if (was_ == 0 && ::seteuid(0) != 0) std::abort();
+  }
+
+ private:
+  uid_t was_;
+};
+
+TEST_F(LevelFileTest, LoadsWholeRecordsPartialRecordsAndNothingBeyond) {
+  struct Case {
+    const char* what;
+    std::size_t fileSize;  // 0: no file
+    std::uint8_t level;
+    std::size_t replaced;  // leading cells taken from the file
+  } cases[] = {
+      {"600 bytes, level 1", 600, 1, 300},
+      {"600 bytes, level 2", 600, 2, 300},
+      {"600 bytes, level 3 is beyond the end", 600, 3, 0},
+      {"450 bytes, level 2 is cut short", 450, 2, 150},
+      {"missing file", 0, 1, 0},
+      {"level 0 addresses no record", 600, 0, 0},
+      {"level 255 of a short file", 600, 255, 0},
+  };
+  for (const Case& c : cases) {
+    std::remove("vorpa.dat");
+    const std::vector<std::uint8_t> file = Bytes(c.fileSize, 5);
+    if (c.fileSize) WriteFile(file);
+    FillGrid(9);
+    const std::vector<std::uint8_t> before = GridBytes();
+    form->Level = c.level;
+    form->LoadLevel();
+    std::vector<std::uint8_t> want = before;
+    const std::size_t offset = (c.level - 1u) * 300u;
+    for (std::size_t i = 0; i < c.replaced; ++i) want[i] = file[offset + i];
+    EXPECT_EQ(GridBytes(), want) << c.what;
+    EXPECT_EQ(fs::exists("vorpa.dat"), c.fileSize != 0) << c.what << ": loading creates no file";
+  }
+  EXPECT_TRUE(boxes.empty()) << "loading stays silent";
+}
+
+TEST_F(LevelFileTest, EveryLoadResetsTheLevelStateWhetherTheReadWorkedOrNot) {
+  for (bool withFile : {true, false}) {
+    std::remove("vorpa.dat");
+    if (withFile) WriteFile(Bytes(300, 1));
+    form->HitCol = form->BulletX = form->CursorCol = form->PivotX = form->FireballX = 5;
+    form->ParticleCount = 900;
+    form->Dead[1] = form->Dead[2] = true;
+    form->ParticleGravity = -0.05;
+    form->LoadLevel();
+    EXPECT_EQ(form->HitCol, kNone);
+    EXPECT_EQ(form->BulletX, kNone);
+    EXPECT_EQ(form->CursorCol, kNone);
+    EXPECT_EQ(form->PivotX, kNone);
+    EXPECT_EQ(form->FireballX, kNone);
+    EXPECT_EQ(form->ParticleCount, 0);
+    EXPECT_FALSE(form->Dead[1]);
+    EXPECT_FALSE(form->Dead[2]);
+    EXPECT_EQ(form->ParticleGravity, 0.3);
+  }
+}
+
+TEST_F(LevelFileTest, AReadOnlyFileLoads) {
+  const std::vector<std::uint8_t> file = Bytes(600, 3);
+  WriteFile(file);
+  ASSERT_EQ(::chmod("vorpa.dat", 0444), 0);
+  form->Level = 2;
+  {
+    AsOrdinaryUser user;
+    form->LoadLevel();
+  }
+  EXPECT_EQ(GridBytes(), std::vector<std::uint8_t>(file.begin() + 300, file.end()));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LevelFileTest, SavingLevel3IntoAMissingFileCreatesIt) {
+  FillGrid(4);
+  form->Level = 3;
+  form->SaveLevel();
+  EXPECT_TRUE(boxes.empty());
+  std::vector<std::uint8_t> want(600, 0);
+  want.insert(want.end(), form->Grid.begin(), form->Grid.end());
+  EXPECT_EQ(ReadFile(), want);
+}
+
+TEST_F(LevelFileTest, SavingChangesOnlyTheLevelsOwnRecord) {
+  const std::vector<std::uint8_t> file = Bytes(900, 8);
+  WriteFile(file);
+  FillGrid(2);
+  form->Level = 2;
+  form->SaveLevel();
+  EXPECT_TRUE(boxes.empty());
+  std::vector<std::uint8_t> want = file;
+  std::copy(form->Grid.begin(), form->Grid.end(), want.begin() + 300);
+  EXPECT_EQ(ReadFile(), want);
+
+  // And what was saved loads back.
+  form->Grid.fill(0);
+  form->LoadLevel();
+  EXPECT_EQ(GridBytes(), std::vector<std::uint8_t>(want.begin() + 300, want.begin() + 600));
+}
+
+TEST_F(LevelFileTest, AFailedSaveReportsAndLeavesTheFileAsItWas) {
+  const std::vector<std::uint8_t> stored = Bytes(600, 6);
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;  // in the level's directory
+    std::uint8_t level;
+    std::string text;
+    enum { Kept, Absent, Other } after;  // Kept: the stored levels, byte for byte
+  } cases[] = {
+      {"read-only file", [&] { WriteFile(stored); ::chmod("vorpa.dat", 0444); }, 1,
+       "File access denied.", Case::Kept},
+      // Opening for writing alone would work here, and so would re-creating the file: neither
+      // may wipe its levels.
+      {"file that cannot be read", [&] { WriteFile(stored); ::chmod("vorpa.dat", 0222); }, 1,
+       "File access denied.", Case::Kept},
+      {"no file in a read-only directory", [&] { ::chmod(".", 0555); }, 1, "File access denied.",
+       Case::Absent},
+      {"level 0 has no record", [&] { WriteFile(stored); }, 0, "Invalid filename.", Case::Kept},
+      {"level 0 creates no file", [] {}, 0, "Invalid filename.", Case::Absent},
+      {"a directory of that name", [] { ::mkdir("vorpa.dat", 0755); }, 1,
+       "I/O error " + std::to_string(EISDIR) + ".", Case::Other},
+      {"disk full", [] { ::symlink("/dev/full", "vorpa.dat"); }, 1, "Disk full.", Case::Other},
+      {"working directory removed", [this] { ::rmdir(dir_.c_str()); }, 1, "File not found.",
+       Case::Absent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chdir(home_.c_str()), 0);
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::all, fs::perm_options::replace, ignored);
+    fs::remove_all(dir_, ignored);
+    ASSERT_EQ(::mkdir(dir_.c_str(), 0777), 0);
+    ::chmod(dir_.c_str(), 0777);
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    c.prepare();
+    boxes.clear();
+    FillGrid(1);
+    const std::vector<std::uint8_t> grid = GridBytes();
+    form->Level = c.level;
+    {
+      AsOrdinaryUser user;
+      form->SaveLevel();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.text);
+    EXPECT_EQ(boxes[0].caption, "Murel Vorpa");
+    EXPECT_EQ(boxes[0].icon, tk::MsgIcon::Error);
+    EXPECT_EQ(boxes[0].buttons, tk::MsgButtons::Ok);
+    EXPECT_EQ(GridBytes(), grid);
+    if (c.after == Case::Kept) {
+      ::chmod("vorpa.dat", 0644);
+      EXPECT_EQ(ReadFile(), stored);
+    } else if (c.after == Case::Absent) {
+      EXPECT_FALSE(fs::exists("vorpa.dat"));
+    }
+  }
+  ASSERT_EQ(::chdir(home_.c_str()), 0);
+  ::mkdir(dir_.c_str(), 0777);
+}
+
+TEST_F(LevelFileTest, TooManyOpenFilesIsReported) {
+  WriteFile(Bytes(300, 1));
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);  // no descriptor left for the level file
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  form->SaveLevel();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Too many open files.");
+  EXPECT_EQ(ReadFile(), Bytes(300, 1));
+}
+
+TEST_F(LevelFileTest, ARecordStoredInPartIsADiskFull) {
+  // The file may not grow beyond 450 bytes: level 2's record gets 150 of its 300 bytes.
+  WriteFile(Bytes(300, 1));
+  FillGrid(3);
+  form->Level = 2;
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ignore {}, was {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &was), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = 450;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  form->SaveLevel();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  ::sigaction(SIGXFSZ, &was, nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Disk full.");
+  EXPECT_EQ(ReadFile().size(), 450u);
+}
+
+}  // namespace
+}  // namespace vorpa::testing

@@ -1,0 +1,17 @@
+# Lists the functions libtonrix.so defines for others and compares them with the three.
+execute_process(COMMAND nm -D --defined-only ${LIBRARY}
+                OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "nm could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[0-9a-f]+ [TtWi] [^\n]+" functions "${symbols}")
+set(names)
+foreach(line ${functions})
+  string(REGEX REPLACE "^[0-9a-f]+ [TtWi] " "" name "${line}")
+  list(APPEND names ${name})
+endforeach()
+list(SORT names)
+set(expected initTonrix playModule shutdownTonrix)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "libtonrix.so exports [${names}], expected [${expected}]")
+endif()

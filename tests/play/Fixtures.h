@@ -1,0 +1,61 @@
+// Small levels drawn as text, a level file in a scratch folder, and a game window without a
+// screen, for the play tests.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/play/MainUnit.h"
+#include "toolkit/Keys.h"
+#include "toolkit/headless/HeadlessBackend.h"
+
+namespace vorpa::test {
+
+// One character a cell, rows from the top; missing rows and cells are Empty.
+//   . empty  # brick  g gem  w water  s slime  d closed door  D open door  c cannon
+//   S steel  o switch off  O switch on  b blob  f fly  r rotor  k cart  F face
+//   R red gem  E finish  P pivot  @ start
+TGrid MakeGrid(std::initializer_list<std::string_view> rows);
+
+// Writes DIR/vorpa.dat: level 1 first.
+void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels);
+
+// A fresh folder that is the working directory while this lives.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& Path() const { return path_; }
+  // Writes "vorpa.dat" here: level 1 first.
+  void WriteLevels(const std::vector<TGrid>& levels) const;
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+// The game window on the headless backend, active, with its back buffer, but without start-up.
+struct HeadlessGame {
+  tk::HeadlessBackend backend;
+  tk::Application app{backend};
+  ScratchDir dir;
+  TForm1 form{app, {}};
+
+  HeadlessGame();
+  // Writes the levels and starts a game on level 1 with F1 or F2.
+  void Start(const std::vector<TGrid>& levels, std::uint16_t key = tk::vk::F1);
+  // The joystick of player p (1 or 2): present with this X and button mask.
+  void Stick(int p, std::uint32_t x, std::uint32_t buttons = 0);
+  void NoStick(int p);
+  void Tick(int n = 1);
+  void Key(std::uint16_t key) { form.FormKeyDown(key); }
+  void KeyUp(std::uint16_t key) { form.FormKeyUp(key); }
+  // Puts player p at (x, y), standing still.
+  void Place(int p, int x, int y);
+};
+
+}  // namespace vorpa::test

@@ -1,0 +1,164 @@
+// The game program itself on a private X server: it shows the title screen in a centred
+// window, F8 takes it to full screen and back, and Alt+F4 ends it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "game/assets/Pictures.h"
+#include "tests/toolkit/Xvfb.h"
+
+namespace {
+
+struct WindowInfo {
+  bool found = false;
+  std::string id;
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// xwininfo's report on the window with exactly this name.
+WindowInfo FindWindow(const std::string& name) {
+  WindowInfo w;
+  const std::string command = "xwininfo -name '" + name + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return w;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe)) {
+    const std::string s = line;
+    char id[64];
+    if (std::sscanf(line, "xwininfo: Window id: %63s", id) == 1) {
+      w.found = true;
+      w.id = id;
+    }
+    std::sscanf(line, "  Absolute upper-left X: %d", &w.left);
+    std::sscanf(line, "  Absolute upper-left Y: %d", &w.top);
+    std::sscanf(line, "  Width: %d", &w.width);
+    std::sscanf(line, "  Height: %d", &w.height);
+  }
+  pclose(pipe);
+  return w;
+}
+
+bool WaitForExit(pid_t pid, int& status, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
+  tk::testing::Xvfb x("1024x768");
+  ASSERT_TRUE(x.Running());
+
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // From the game folder, as a player starts it.
+    if (chdir(VORPA_GAME_DIR) != 0) _exit(126);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Sanitized builds: what the system's libraries keep is not ours to find.
+    setenv("LSAN_OPTIONS", "suppressions=" VORPA_LSAN_SUPPRESSIONS, 1);
+    std::freopen("/dev/null", "w", stdout);
+    execl("./vorpa", "./vorpa", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  // Without the music library in the folder, its box comes first: answer it.
+  WindowInfo game;
+  for (int i = 0; i < 200 && !game.found; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const WindowInfo box = FindWindow("Murel Vorpa");
+    if (box.found) x.Run("xdotool windowfocus " + box.id + " key Return");
+    game = FindWindow("Murel Vorpa (preview version)");
+  }
+  if (!game.found) kill(pid, SIGKILL);
+  ASSERT_TRUE(game.found);
+  // Centred on the screen, at 1:1 on a desktop of this size.
+  EXPECT_EQ(game.width, 479);
+  EXPECT_EQ(game.height, 359);
+  EXPECT_NEAR(game.left + game.width / 2, 512, 8);
+  EXPECT_NEAR(game.top + game.height / 2, 384, 20);
+
+  // The title picture as the window shows it, with its note at the bottom left.
+  const vorpa::assets::Picture title = vorpa::assets::TitleScreen();
+  tk::Surface shot;
+  int mismatches = -1, silver = 0;
+  for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(x.Screenshot(shot, std::string(::testing::TempDir()) + "vorpa-title.png"));
+    mismatches = 0;
+    silver = 0;
+    for (int y = 0; y < 359; ++y) {
+      for (int px = 0; px < 479; ++px) {
+        const tk::Color seen = shot.Pixel(game.left + px, game.top + y);
+        if (y >= 338 && px < 140) {
+          silver += seen == tk::kSilver;
+          continue;
+        }
+        mismatches += seen != title.pixels[y * title.width + px];
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(silver, 0);
+
+  // F8: the 480 x 360 picture fills the desktop at the largest whole scale, centred on black.
+  x.Run("xdotool windowfocus " + game.id + " key F8");
+  WindowInfo full;
+  for (int i = 0; i < 200 && !(full.width == 1024 && full.left == 0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    full = FindWindow("Murel Vorpa (preview version)");
+  }
+  EXPECT_EQ(full.width, 1024);
+  EXPECT_EQ(full.height, 768);
+  int scaledMismatches = -1;
+  for (int attempt = 0; attempt < 40 && scaledMismatches != 0; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(x.Screenshot(shot, std::string(::testing::TempDir()) + "vorpa-full.png"));
+    scaledMismatches = 0;
+    for (int y = 0; y < 330; y += 3) {
+      for (int px = 0; px < 479; px += 3) {
+        const tk::Color want = title.pixels[y * title.width + px];
+        scaledMismatches += shot.Pixel(32 + 2 * px, 24 + 2 * y) != want;
+        scaledMismatches += shot.Pixel(33 + 2 * px, 25 + 2 * y) != want;
+      }
+    }
+    // Black around the picture, and in its last column where the background shows.
+    for (int y = 0; y < 768; y += 7) {
+      scaledMismatches += shot.Pixel(10, y) != tk::kBlack;
+      scaledMismatches += shot.Pixel(32 + 958, y) != tk::kBlack;
+    }
+  }
+  EXPECT_EQ(scaledMismatches, 0);
+
+  // F8 again: back in the bordered window, centred as before.
+  x.Run("xdotool windowfocus " + full.id + " key F8");
+  WindowInfo back;
+  for (int i = 0; i < 200 && !(back.width == 479 && back.left == game.left && back.top == game.top);
+       ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    back = FindWindow("Murel Vorpa (preview version)");
+  }
+  EXPECT_EQ(back.width, 479);
+  EXPECT_EQ(back.height, 359);
+  EXPECT_EQ(back.left, game.left);
+  EXPECT_EQ(back.top, game.top);
+
+  x.Run("xdotool windowfocus " + back.id + " key alt+F4");
+  int status = 0;
+  const bool ended = WaitForExit(pid, status, 10);
+  if (!ended) kill(pid, SIGKILL);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace

@@ -1,0 +1,413 @@
+// The SDL2 backend on a private X server: what reaches the screen, the pointer and keys coming
+// back, full screen on a display without a 480 x 360 mode, and the application's loop.
+#include "toolkit/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/toolkit/Xvfb.h"
+#include "toolkit/Application.h"
+#include "toolkit/Timer.h"
+
+namespace tk {
+namespace {
+
+testing::Xvfb* gServer = nullptr;
+int gScreenWidth = 1024;
+int gScreenHeight = 768;
+
+constexpr int kW = 479;
+constexpr int kH = 359;
+
+// Four coloured quarters inside a white edge: every part of the picture is told apart.
+Color Pattern(int x, int y) {
+  if (x == 0 || y == 0 || x == kW - 1 || y == kH - 1) return kWhite;
+  if (y < 180) return x < 240 ? Rgb(200, 30, 30) : Rgb(30, 200, 30);
+  return x < 240 ? Rgb(30, 30, 200) : Rgb(200, 200, 30);
+}
+
+Surface PatternPicture() {
+  Surface s(kW, kH);
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) s.SetPixel(x, y, Pattern(x, y));
+  }
+  return s;
+}
+
+struct Box {
+  int left = 0, top = 0, right = -1, bottom = -1;  // inclusive; empty when right < left
+  int Width() const { return right - left + 1; }
+  int Height() const { return bottom - top + 1; }
+};
+
+// Where anything but the black root shows.
+Box Lit(const Surface& shot) {
+  Box b{shot.Width(), shot.Height(), -1, -1};
+  for (int y = 0; y < shot.Height(); ++y) {
+    for (int x = 0; x < shot.Width(); ++x) {
+      if (shot.Pixel(x, y) == kBlack) continue;
+      b.left = std::min(b.left, x);
+      b.top = std::min(b.top, y);
+      b.right = std::max(b.right, x);
+      b.bottom = std::max(b.bottom, y);
+    }
+  }
+  return b;
+}
+
+// Checks client pixels across the picture at factor k from the screen pixel (ox, oy).
+void ExpectPattern(const Surface& shot, int ox, int oy, int k) {
+  const int points[][2] = {{0, 0},     {1, 1},     {239, 179}, {240, 179}, {239, 180},
+                           {240, 180}, {478, 0},   {0, 358},   {478, 358}, {100, 50},
+                           {400, 300}, {477, 357}};
+  for (const auto& p : points) {
+    for (int d = 0; d < k; ++d) {
+      EXPECT_EQ(shot.Pixel(ox + p[0] * k + d, oy + p[1] * k + d), Pattern(p[0], p[1]))
+          << "client pixel (" << p[0] << ", " << p[1] << ") sub-pixel " << d;
+    }
+  }
+}
+
+std::vector<Event> Pump(Backend& b, int ms) {
+  std::vector<Event> events;
+  const std::int64_t until = b.NowMs() + ms;
+  Event e;
+  while (b.WaitEvent(e, until)) events.push_back(e);
+  return events;
+}
+
+// Waits until events of the type arrive (or a second passes).
+std::vector<Event> PumpFor(Backend& b, EventType type, std::size_t count) {
+  std::vector<Event> got;
+  const std::int64_t until = b.NowMs() + 1000;
+  Event e;
+  while (got.size() < count && b.WaitEvent(e, until)) {
+    if (e.type == type) got.push_back(e);
+  }
+  return got;
+}
+
+Surface Shot(const std::string& name) {
+  Surface shot;
+  const std::string path = std::string(::testing::TempDir()) + "vorpa-" + name + ".png";
+  EXPECT_TRUE(gServer->Screenshot(shot, path));
+  EXPECT_EQ(shot.Width(), gScreenWidth);
+  EXPECT_EQ(shot.Height(), gScreenHeight);
+  return shot;
+}
+
+WindowState Centred(const SdlBackend& b, const DisplayMode& d) {
+  WindowState s;
+  s.caption = "Murel test";
+  s.clientWidth = kW;
+  s.clientHeight = kH;
+  s.bordered = true;
+  s.visible = true;
+  s.left = d.width / 2 - (kW + b.FrameWidth()) / 2;
+  s.top = d.height / 2 - (kH + b.FrameHeight()) / 2;
+  return s;
+}
+
+TEST(SdlScale, LargestWholeFactorWithinTwoThirdsOfTheDesktop) {
+  const struct {
+    int width, height, scale;
+  } cases[] = {{640, 480, 1},   {1024, 768, 1},  {1280, 1024, 1}, {1600, 1200, 2},
+               {1920, 1080, 2}, {2560, 1440, 2}, {3840, 2160, 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(SdlBackend::ScaleFor(c.width, c.height, kW, kH), c.scale)
+        << c.width << " x " << c.height;
+  }
+}
+
+TEST(SdlBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
+  SdlBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  const DisplayMode d = b.CurrentDisplayMode();
+  EXPECT_EQ(d.width, gScreenWidth);
+  EXPECT_EQ(d.height, gScreenHeight);
+  const int k = SdlBackend::ScaleFor(d.width, d.height, kW, kH);
+  EXPECT_EQ(b.WindowScale(), k);
+
+  const WindowId id = b.CreateWindow(Centred(b, d));
+  b.Present(id, PatternPicture());
+  Pump(b, 300);
+  Surface shot = Shot("window");
+  const Box lit = Lit(shot);
+  EXPECT_EQ(lit.Width(), kW * k);
+  EXPECT_EQ(lit.Height(), kH * k);
+  // Centred: no frame is drawn without a window manager, so only the frame's offsets remain.
+  EXPECT_NEAR(lit.left + lit.Width() / 2, d.width / 2, b.FrameWidth() * k);
+  EXPECT_NEAR(lit.top + lit.Height() / 2, d.height / 2, b.FrameHeight() * k);
+  ExpectPattern(shot, lit.left, lit.top, k);
+
+  // The pointer comes back in client pixels.
+  ASSERT_TRUE(gServer->Run("xdotool mousemove " + std::to_string(lit.left + 100 * k + k / 2) +
+                           " " + std::to_string(lit.top + 50 * k + k / 2)));
+  std::vector<Event> moves = PumpFor(b, EventType::MouseMove, 1);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().window, id);
+  EXPECT_EQ(moves.back().x, 100);
+  EXPECT_EQ(moves.back().y, 50);
+
+  // Keys as virtual-key codes, the keypad's + and - apart from the main keys.
+  ASSERT_TRUE(gServer->Run("xdotool key F1 F8 KP_Add KP_Subtract minus a 5 space Escape "
+                           "Left ctrl+x"));
+  const std::uint16_t expected[] = {vk::F1, vk::F8,    vk::Add, vk::Subtract, 189, 'A', '5',
+                                    vk::Space, vk::Escape, vk::Left, vk::Control, 'X'};
+  std::vector<Event> keys = PumpFor(b, EventType::KeyDown, std::size(expected));
+  ASSERT_EQ(keys.size(), std::size(expected));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(keys[i].key, expected[i]) << "key " << i;
+    EXPECT_EQ(keys[i].window, id);
+  }
+  EXPECT_TRUE(keys.back().shift.ctrl);
+  EXPECT_FALSE(keys[0].shift.ctrl);
+
+  // No sticks on this machine's display server.
+  JoyState joy;
+  EXPECT_EQ(b.JoyGetPos(0, joy), 165);
+  EXPECT_EQ(b.JoyGetPos(1, joy), 165);
+  EXPECT_EQ(b.JoyGetPos(2, joy), 165);
+
+  b.DestroyWindow(id);
+  Pump(b, 200);
+  EXPECT_EQ(Lit(Shot("closed")).right, -1) << "the window is gone";
+}
+
+TEST(SdlBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
+  SdlBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  const DisplayMode desktop = b.CurrentDisplayMode();
+  // As the game has them: the black background window parked off the screen, created first,
+  // and the game window.
+  WindowState back;
+  back.left = back.top = -5;
+  back.clientWidth = back.clientHeight = 1;
+  back.bordered = false;
+  back.visible = true;
+  const WindowId bg = b.CreateWindow(back);
+  b.Present(bg, Surface(1, 1, kBlack));
+  WindowState game = Centred(b, desktop);
+  const WindowId id = b.CreateWindow(game);
+  b.Present(id, PatternPicture());
+  Pump(b, 200);
+
+  // A mode larger than the display is refused and nothing changes.
+  EXPECT_NE(b.ChangeDisplayMode({desktop.width + 1, desktop.height, 16}), 0);
+  EXPECT_FALSE(b.InFullScreen());
+
+  ASSERT_EQ(b.ChangeDisplayMode({480, 360, 16}), 0);
+  EXPECT_TRUE(b.InFullScreen());
+  EXPECT_FALSE(b.RealModeInForce()) << "this display has no 480 x 360 x 16 mode";
+  const DisplayMode now = b.CurrentDisplayMode();
+  EXPECT_EQ(now.width, 480);
+  EXPECT_EQ(now.height, 360);
+  EXPECT_EQ(now.bitsPerPixel, 16);
+  game.left = game.top = 0;
+  game.bordered = false;
+  b.UpdateWindow(id, game);
+  back.left = back.top = 0;
+  back.clientWidth = 480;
+  back.clientHeight = 360;
+  b.UpdateWindow(bg, back);
+  b.Present(bg, Surface(480, 360, kBlack));
+  Pump(b, 300);
+
+  const int f = std::min(gScreenWidth / 480, gScreenHeight / 360);
+  EXPECT_EQ(b.FullScreenScale(), f);
+  const int ox = (gScreenWidth - 480 * f) / 2, oy = (gScreenHeight - 360 * f) / 2;
+  Surface shot = Shot("fullscreen");
+  const Box lit = Lit(shot);
+  EXPECT_EQ(lit.left, ox);
+  EXPECT_EQ(lit.top, oy);
+  EXPECT_EQ(lit.Width(), kW * f) << "the mode's last column is the background's black";
+  EXPECT_EQ(lit.Height(), kH * f);
+  ExpectPattern(shot, ox, oy, f);
+
+  ASSERT_TRUE(gServer->Run("xdotool mousemove " + std::to_string(ox + 100 * f) + " " +
+                           std::to_string(oy + 50 * f)));
+  std::vector<Event> moves = PumpFor(b, EventType::MouseMove, 1);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().window, id);
+  EXPECT_EQ(moves.back().x, 100);
+  EXPECT_EQ(moves.back().y, 50);
+  ASSERT_TRUE(gServer->Run("xdotool key F8"));
+  std::vector<Event> keys = PumpFor(b, EventType::KeyDown, 1);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].window, id) << "keys go to the game window, not the background";
+
+  // The saved desktop mode leaves full screen; the game puts its window back.
+  ASSERT_EQ(b.ChangeDisplayMode(desktop), 0);
+  EXPECT_FALSE(b.InFullScreen());
+  back.top = -5;
+  back.clientWidth = back.clientHeight = 1;
+  b.UpdateWindow(bg, back);
+  b.UpdateWindow(id, Centred(b, desktop));
+  Pump(b, 300);
+  const Box windowed = Lit(Shot("left-fullscreen"));
+  const int k = SdlBackend::ScaleFor(desktop.width, desktop.height, kW, kH);
+  EXPECT_EQ(windowed.Width(), kW * k);
+  EXPECT_EQ(windowed.Height(), kH * k);
+}
+
+// SDL's message box answered from the keyboard: Return takes the default button, Escape the
+// cancelling one.
+TEST(SdlBackend, MessageBoxAnswersReturnAndEscape) {
+  SdlBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  const WindowId owner = b.CreateWindow(Centred(b, b.CurrentDisplayMode()));
+  b.Present(owner, PatternPicture());
+  Pump(b, 100);
+  const struct {
+    MsgButtons buttons;
+    const char* key;
+    MsgResult answer;
+  } cases[] = {
+      {MsgButtons::YesNo, "Return", MsgResult::Yes},
+      {MsgButtons::YesNo, "Escape", MsgResult::No},
+      {MsgButtons::Ok, "Escape", MsgResult::Ok},
+      {MsgButtons::Ok, "Return", MsgResult::Ok},
+  };
+  for (const auto& c : cases) {
+    // The box has no window manager to give it the focus: the "user" gives it first.
+    const pid_t user = gServer->Start(std::string(R"(
+        for i in $(seq 100); do
+          id=$(xwininfo -root -tree | awk '/"Vorpa box"/ { print $1; exit }')
+          [ -n "$id" ] && break
+          sleep 0.05
+        done
+        xdotool windowfocus --sync "$id" sleep 0.2 key )") + c.key);
+    ASSERT_GT(user, 0);
+    const MsgResult r = b.MessageBox(owner, "Delete all files named in the log?", "Vorpa box",
+                                     MsgIcon::Question, c.buttons);
+    EXPECT_TRUE(testing::Xvfb::Wait(user));
+    EXPECT_EQ(r, c.answer) << c.key;
+  }
+}
+
+// Sticks made with SDL's virtual joystick driver, plugged in while the backend runs.
+TEST(SdlBackend, JoysticksHotPluggedMapOntoIdsZeroAndOne) {
+  SdlBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  JoyState joy;
+  ASSERT_EQ(b.JoyGetPos(0, joy), 165);
+  const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  ASSERT_GE(first, 0) << SDL_GetError();
+  SDL_Joystick* one = SDL_JoystickOpen(first);
+  ASSERT_NE(one, nullptr);
+  const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  SDL_Joystick* two = SDL_JoystickOpen(second);
+  ASSERT_NE(two, nullptr);
+  Pump(b, 50);
+
+  const struct {
+    Sint16 axis;
+    Uint8 b0, b1, b2;
+    std::uint32_t x, buttons;
+  } cases[] = {
+      {-32768, 0, 0, 0, 0, 0},     {32767, 1, 0, 0, 65535, 1}, {0, 0, 1, 0, 32768, 2},
+      {-12768, 1, 1, 0, 20000, 3}, {7232, 0, 0, 1, 40000, 0},
+  };
+  for (const auto& c : cases) {
+    SDL_JoystickSetVirtualAxis(one, 0, c.axis);
+    SDL_JoystickSetVirtualButton(one, 0, c.b0);
+    SDL_JoystickSetVirtualButton(one, 1, c.b1);
+    SDL_JoystickSetVirtualButton(one, 2, c.b2);  // a third button is not the game's
+    SDL_JoystickSetVirtualAxis(two, 0, static_cast<Sint16>(-c.axis - 1));
+    Pump(b, 20);
+    ASSERT_EQ(b.JoyGetPos(0, joy), 0);
+    EXPECT_EQ(joy.x, c.x) << "axis " << c.axis;
+    EXPECT_EQ(joy.buttons, c.buttons) << "axis " << c.axis;
+    ASSERT_EQ(b.JoyGetPos(1, joy), 0);
+    EXPECT_EQ(joy.x, 65535 - c.x) << "the second stick is read apart";
+  }
+
+  // A third stick waits; unplugging the first leaves the second where it was and lets the
+  // third take the first's place.
+  const int third = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  SDL_Joystick* three = SDL_JoystickOpen(third);
+  ASSERT_NE(three, nullptr);
+  SDL_JoystickSetVirtualAxis(three, 0, -32768);
+  Pump(b, 50);
+  SDL_JoystickClose(one);
+  SDL_JoystickDetachVirtual(first);
+  Pump(b, 50);
+  ASSERT_EQ(b.JoyGetPos(0, joy), 0);
+  EXPECT_EQ(joy.x, 0u) << "the third stick";
+  ASSERT_EQ(b.JoyGetPos(1, joy), 0);
+  EXPECT_EQ(joy.x, 65535u - 40000u) << "the second stick, as last set";
+  SDL_JoystickClose(two);
+  SDL_JoystickClose(three);
+  while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+  Pump(b, 50);
+  EXPECT_EQ(b.JoyGetPos(0, joy), 165);
+  EXPECT_EQ(b.JoyGetPos(1, joy), 165);
+}
+
+// The application's own loop on the real clock: paint, timer ticks, presentation and close.
+class PatternForm : public Form {
+ public:
+  explicit PatternForm(Application& app) : Form(app), timer(app) {
+    SetCaption("Murel loop test");
+    SetClientSize(kW, kH);
+    CenterOnFirstShow = true;
+    timer.SetInterval(30);
+    timer.OnTimer = [this] { Tick(); };
+    timer.SetEnabled(true);
+  }
+  void HandlePaint() override { WindowCanvas().Draw(0, 0, PatternPicture()); }
+  void Tick() {
+    if (++ticks < 10) return;
+    timer.SetEnabled(false);
+    shot = Shot("loop");
+    Close();
+  }
+  Timer timer;
+  int ticks = 0;
+  Surface shot;
+};
+
+TEST(SdlBackend, ApplicationLoopPaintsTicksAndCloses) {
+  SdlBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  Application app(b);
+  PatternForm& form = app.CreateForm<PatternForm>();
+  form.ShowModal();
+  EXPECT_EQ(form.ticks, 10);
+  EXPECT_TRUE(form.Closed());
+  const Box lit = Lit(form.shot);
+  const int k = b.WindowScale();
+  ASSERT_EQ(lit.Width(), kW * k);
+  ExpectPattern(form.shot, lit.left, lit.top, k);
+}
+
+}  // namespace
+}  // namespace tk
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const char* size = std::getenv("VORPA_TEST_SCREEN");
+  std::string screen = size && *size ? size : "1024x768";
+  if (std::sscanf(screen.c_str(), "%dx%d", &tk::gScreenWidth, &tk::gScreenHeight) != 2) {
+    std::fprintf(stderr, "VORPA_TEST_SCREEN must look like 1024x768\n");
+    return 2;
+  }
+  // Our own display, whatever the caller has; SDL must not fall back to another driver.
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto server = std::make_unique<tk::testing::Xvfb>(screen);
+  if (!server->Running()) {
+    std::fprintf(stderr, "cannot start Xvfb (package xvfb)\n");
+    return 1;
+  }
+  tk::gServer = server.get();
+  int result = RUN_ALL_TESTS();
+  server.reset();
+  return result;
+}

@@ -1,0 +1,38 @@
+// A private X server for tests that need a display: started on a free display number, ended
+// with the test program.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+#include "toolkit/Surface.h"
+
+namespace tk::testing {
+
+class Xvfb {
+ public:
+  // size as "1024x768"; the depth is 24 with a black root window.
+  explicit Xvfb(const std::string& size);
+  ~Xvfb();
+  Xvfb(const Xvfb&) = delete;
+  Xvfb& operator=(const Xvfb&) = delete;
+
+  bool Running() const { return pid_ > 0; }
+  // ":N", also put into DISPLAY.
+  const std::string& Display() const { return display_; }
+  // The whole screen, taken with ImageMagick's import.
+  bool Screenshot(Surface& out, const std::string& path) const;
+  // Runs a command against this display (xdotool ...); true when it exits with 0.
+  bool Run(const std::string& command) const;
+  // The same without waiting; Wait gives whether it exited with 0.
+  pid_t Start(const std::string& command) const;
+  static bool Wait(pid_t pid);
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+bool ReadPng(const std::string& path, Surface& out);
+
+}  // namespace tk::testing

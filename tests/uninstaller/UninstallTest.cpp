@@ -1,0 +1,282 @@
+#include "uninstaller/Uninstall.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "toolkit/Application.h"
+#include "toolkit/headless/HeadlessBackend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using tk::HeadlessBackend;
+using tk::MsgButtons;
+using tk::MsgIcon;
+using tk::MsgResult;
+
+const std::string kConfirmText = "Do you want to remove this program from your computer?";
+const std::string kFinishedText =
+    "The program has been removed. However, maybe some files are still here.\n"
+    "In order to remove all files, delete the folders that the installer and the program made.";
+
+struct Box {
+  std::string caption;
+  std::string text;
+  MsgIcon icon;
+  MsgButtons buttons;
+  bool operator==(const Box&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+  return os << '"' << b.caption << "\" / \"" << b.text << "\" icon " << static_cast<int>(b.icon)
+            << " buttons " << static_cast<int>(b.buttons);
+}
+
+const Box kConfirm{"Program extermination", kConfirmText, MsgIcon::Question, MsgButtons::YesNo};
+const Box kLogMissing{"Error", "Cannot open _kelvap.log! Aborting...", MsgIcon::Error,
+                      MsgButtons::Ok};
+const Box kFinished{"Finished", kFinishedText, MsgIcon::None, MsgButtons::Ok};
+
+void Touch(const fs::path& p, const std::string& contents = "x") {
+  std::ofstream(p, std::ios::binary) << contents;
+}
+
+// A path of exactly n bytes under base, made of folders short enough for the file system; the
+// folders are created, the file is not.
+std::string PathOfLength(const std::string& base, std::size_t n) {
+  std::string p = base;
+  while (p.size() < n) {
+    const std::size_t left = n - p.size();
+    std::size_t k = std::min<std::size_t>(left - 1, 200);
+    if (left - 1 - k == 1) --k;  // never leave a lone "/" for the last piece
+    if (p.size() != base.size()) fs::create_directories(p);
+    p += '/' + std::string(k, 'd');
+  }
+  return p;
+}
+
+// A temporary tree: the install folder with the program and its log, and another folder that
+// is the current directory while the uninstaller runs.
+class Uninstall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "uninstall-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    fs::create_directories(root_ + "/install");
+    fs::create_directories(root_ + "/elsewhere");
+    program_ = root_ + "/install/uninstaller";
+    Touch(program_, "program");
+    oldCwd_ = fs::current_path();
+    fs::current_path(root_ + "/elsewhere");
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd_);
+    fs::remove_all(root_);
+  }
+
+  std::string Log() const { return root_ + "/install/_kelvap.log"; }
+  void WriteLog(const std::string& bytes) { Touch(Log(), bytes); }
+
+  // Runs the uninstaller with the given answers; returns the boxes it showed.
+  std::vector<Box> RunWith(std::vector<MsgResult> answers, const std::string& programPath,
+                           char separator = uninstaller::kSeparator) {
+    HeadlessBackend backend;
+    for (MsgResult r : answers) backend.QueueAnswer(r);
+    std::vector<Box> boxes;
+    backend.OnMessageBox = [&](const HeadlessBackend::MessageBoxRecord& r) {
+      boxes.push_back({r.caption, r.text, r.icon, r.buttons});
+    };
+    tk::Application app(backend);
+    uninstaller::Options options;
+    options.separator = separator;
+    options.onDelete = [this](std::string_view p) { deleted_.emplace_back(p); };
+    uninstaller::Run(app, programPath, options);
+    return boxes;
+  }
+
+  std::string root_;
+  std::string program_;
+  fs::path oldCwd_;
+  std::vector<std::string> deleted_;
+};
+
+// Every log below runs over the same tree; what it does not delete must still be there.
+struct LogCase {
+  const char* name;
+  std::string log;                    // {name} stands for the path of that tree entry
+  std::vector<std::string> attempts;  // the paths handed to deletion, in order
+  std::vector<std::string> gone;      // tree entries that must be gone afterwards
+};
+
+class LogTable : public Uninstall {
+ protected:
+  void SetUp() override {
+    Uninstall::SetUp();
+    const std::string in = root_ + "/install/";
+    entries_ = {
+        {"a", in + "a"},
+        {"b", in + "b"},
+        {"missing", in + "missing"},
+        {"dir", in + "dir"},
+        {"dir/inner", in + "dir/inner"},
+        {"emptydir", in + "emptydir"},
+        {"dirlink", in + "dirlink"},
+        {"filelink", in + "filelink"},
+        {"rel-here", root_ + "/elsewhere/rel"},
+        {"rel-there", in + "rel"},
+        {"long303", PathOfLength(root_ + "/long303", 303)},
+        {"long304", PathOfLength(root_ + "/long304", 304)},
+        {"log", Log()},
+        {"program", program_},
+    };
+    for (const char* f : {"a", "b", "rel-here", "rel-there", "long303", "long304"}) {
+      Touch(entries_[f]);
+    }
+    fs::create_directories(entries_["dir"]);
+    fs::create_directories(entries_["emptydir"]);
+    Touch(entries_["dir/inner"]);
+    fs::create_directory_symlink(entries_["dir"], entries_["dirlink"]);
+    fs::create_symlink(entries_["a"], entries_["filelink"]);
+  }
+
+  std::string Expand(std::string s) {
+    for (const auto& [key, path] : entries_) {
+      const std::string token = "{" + key + "}";
+      for (std::size_t at; (at = s.find(token)) != std::string::npos;) {
+        s.replace(at, token.size(), path);
+      }
+    }
+    return s;
+  }
+
+  std::map<std::string, std::string> entries_;
+};
+
+TEST_F(LogTable, DeletesWhatTheLogNamesAndNothingElse) {
+  const std::vector<LogCase> cases = {
+      {"empty log", "", {}, {}},
+      {"two paths, in order", "\x01{b}\0\x01{a}\0"s, {"{b}", "{a}"}, {"a", "b"}},
+      {"type 2 alike", "\x02{a}\0"s, {"{a}"}, {"a"}},
+      {"skipped bytes before a type 2", "\x03" "A\0\x02{b}\0"s, {"{b}"}, {"b"}},
+      {"any other byte is a record of itself", "\xff\x00\x7f\x03\x02{a}\0"s, {"{a}"}, {"a"}},
+      {"trailing type 1", "\x01{a}\0\x01"s, {"{a}"}, {"a"}},
+      {"path cut by the end ends the loop", "\x01{a}\0\x02{b}"s, {"{a}"}, {"a"}},
+      {"303 bytes kept, 304 skipped, reading goes on",
+       "\x01{long304}\0\x01{long303}\0\x01{a}\0"s, {"{long303}", "{a}"}, {"long303", "a"}},
+      {"a failed deletion does not stop the rest", "\x01{missing}\0\x01\0\x01{a}\0"s,
+       {"{missing}", "", "{a}"}, {"a"}},
+      {"relative path against the current directory", "\x01rel\0"s, {"rel"}, {"rel-here"}},
+      {"a folder is not removed", "\x01{emptydir}\0\x01{dir}\0\x01{dir}/\0"s,
+       {"{emptydir}", "{dir}", "{dir}/"}, {}},
+      {"a link is removed, not what it names", "\x01{dirlink}\0\x01{filelink}\0"s,
+       {"{dirlink}", "{filelink}"}, {"dirlink", "filelink"}},
+      {"neither the log nor the program", "\x01{log}\0\x01{program}\0\x01{a}\0"s,
+       {"{log}", "{program}", "{a}"}, {"a"}},
+  };
+  for (const LogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    deleted_.clear();
+    SetUp();
+    WriteLog(Expand(c.log));
+
+    EXPECT_EQ(RunWith({MsgResult::Yes}, program_), (std::vector<Box>{kConfirm, kFinished}));
+
+    std::vector<std::string> attempts;
+    for (const std::string& a : c.attempts) attempts.push_back(Expand(a));
+    EXPECT_EQ(deleted_, attempts);
+    for (const auto& [key, path] : entries_) {
+      if (key == "missing") continue;
+      const bool shouldBeGone = std::find(c.gone.begin(), c.gone.end(), key) != c.gone.end();
+      EXPECT_EQ(fs::exists(fs::symlink_status(path)), !shouldBeGone) << key;
+    }
+  }
+}
+
+TEST_F(Uninstall, NoTouchesNothing) {
+  const std::string a = root_ + "/install/a";
+  Touch(a);
+  WriteLog("\x01" + a + '\0');
+
+  EXPECT_EQ(RunWith({MsgResult::No}, program_), std::vector<Box>{kConfirm});
+  EXPECT_TRUE(deleted_.empty());
+  EXPECT_TRUE(fs::exists(a));
+  EXPECT_TRUE(fs::exists(Log()));
+}
+
+TEST_F(Uninstall, MissingLogIsReportedAndNothingDeleted) {
+  const std::string a = root_ + "/install/a";
+  Touch(a);
+  // The same log in the current directory must not be taken for the one beside the program.
+  Touch(root_ + "/elsewhere/_kelvap.log", "\x01" + a + '\0');
+
+  EXPECT_EQ(RunWith({MsgResult::Yes}, program_), (std::vector<Box>{kConfirm, kLogMissing}));
+  EXPECT_TRUE(deleted_.empty());
+  EXPECT_TRUE(fs::exists(a));
+}
+
+TEST_F(Uninstall, LogThatIsAFolderCountsAsMissing) {
+  fs::create_directory(Log());
+  EXPECT_EQ(RunWith({MsgResult::Yes}, program_), (std::vector<Box>{kConfirm, kLogMissing}));
+}
+
+TEST_F(Uninstall, SeparatorDecidesWhereTheLogIs) {
+  const std::string a = root_ + "/install/a";
+  struct Case {
+    const char* name;
+    std::string programPath;
+    char separator;
+    std::vector<Box> boxes;
+  };
+  const std::vector<Case> cases = {
+      {"own path with folders", program_, '/', {kConfirm, kFinished}},
+      {"no separator ends silently", "uninstaller", '/', {kConfirm}},
+      {"empty own path ends silently", "", '/', {kConfirm}},
+      // With "\" as the only separator, a path of "/" folders has none.
+      {"only the chosen separator counts", program_, '\\', {kConfirm}},
+      {"the last separator is the one", root_ + "/install\\x/uninstaller", '/',
+       {kConfirm, kLogMissing}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Touch(a);
+    WriteLog("\x01" + a + '\0');
+    deleted_.clear();
+    EXPECT_EQ(RunWith({MsgResult::Yes}, c.programPath, c.separator), c.boxes);
+    const bool finished = c.boxes == std::vector<Box>{kConfirm, kFinished};
+    EXPECT_EQ(fs::exists(a), !finished);
+  }
+}
+
+TEST_F(Uninstall, OwnPathLongerThanThePlatformHoldsIsNotCut) {
+  const std::string a = root_ + "/install/a";
+  const std::string name = "/uninstaller";
+  for (std::size_t length : {std::size_t{260}, std::size_t{261}}) {
+    SCOPED_TRACE(length);
+    const std::string folder =
+        PathOfLength(root_ + "/p" + std::to_string(length), length - name.size());
+    fs::create_directories(folder);
+    const std::string program = folder + name;
+    ASSERT_EQ(program.size(), length);
+    Touch(folder + "/_kelvap.log", "\x01" + a + '\0');
+    Touch(a);
+    // A cut path would end in a parent folder; give it a log there too.
+    Touch(fs::path(folder).parent_path() / "_kelvap.log", "\x01" + a + '\0');
+
+    const bool fits = length <= uninstaller::kMaxProgramPath;
+    EXPECT_EQ(RunWith({MsgResult::Yes}, program),
+              (std::vector<Box>{kConfirm, fits ? kFinished : kLogMissing}));
+    EXPECT_EQ(fs::exists(a), !fits);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+// The three functions the game looks up by name; nothing else leaves the library.
+#pragma once
+
+#define TONRIX_API extern "C" __attribute__((visibility("default")))
+
+// Opens the audio device. Nonzero when music can play.
+TONRIX_API unsigned char initTonrix();
+// Loads the named module from the current folder and loops it in place of whatever plays.
+// Returns at once; a module that cannot be read leaves silence.
+TONRIX_API void playModule(const char* fileName);
+// Stops the music and frees everything. Safe to call at any time, also twice.
+TONRIX_API void shutdownTonrix();

@@ -1,0 +1,120 @@
+#include "tools/artgen/Generate.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+namespace artgen {
+namespace {
+
+void Array(std::ostringstream& out, const char* type, const char* name,
+           const std::vector<std::uint32_t>& values, bool hex) {
+  out << "const " << type << " " << name << "[] = {";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i % 12 == 0) out << "\n   ";
+    if (hex) {
+      char text[16];
+      std::snprintf(text, sizeof text, " 0x%06X,", values[i]);
+      out << text;
+    } else {
+      out << ' ' << values[i] << ',';
+    }
+  }
+  out << "\n};\n";
+}
+
+std::vector<std::uint32_t> Colours(const Bitmap& b) { return b.pixels; }
+
+std::vector<std::uint32_t> IconColours(const Image& icon) {
+  std::vector<std::uint32_t> v;
+  for (const auto& p : icon.pixels) v.push_back(p ? *p : 0);
+  return v;
+}
+
+std::vector<std::uint32_t> IconMask(const Image& icon) {
+  std::vector<std::uint32_t> v;
+  for (const auto& p : icon.pixels) v.push_back(p ? 0 : 1);
+  return v;
+}
+
+const Image& IconNamed(const std::map<std::string, Image>& icons, const std::string& name,
+                       int size, const std::string& file) {
+  auto it = icons.find(name);
+  if (it == icons.end()) throw SourceError(file, 1, 1, "icon " + name + " is missing");
+  if (it->second.width != size)
+    throw SourceError(file, 1, 1,
+                      "icon " + name + " must be " + std::to_string(size) + " pixels square");
+  return it->second;
+}
+
+}  // namespace
+
+Art LoadArt(const std::string& folder) {
+  namespace fs = std::filesystem;
+  Art art;
+  const std::string palette_file = folder + "/palette.txt";
+  Palette palette = ParsePalette(ReadFile(palette_file), palette_file);
+
+  std::vector<std::string> sprite_files;
+  for (const auto& entry : fs::directory_iterator(folder + "/sprites"))
+    if (entry.path().extension() == ".txt") sprite_files.push_back(entry.path().string());
+  std::sort(sprite_files.begin(), sprite_files.end());
+  for (const std::string& file : sprite_files)
+    ParseSprites(ReadFile(file), file, palette, kCell, kSpriteCount, art.sprites);
+  for (int i = 0; i < kSpriteCount; ++i)
+    if (!art.sprites.count(i))
+      throw SourceError(folder + "/sprites", 0, 0, "image " + std::to_string(i) + " is not drawn");
+
+  const std::string icon_file = folder + "/icons.txt";
+  art.icons = ParseIcons(ReadFile(icon_file), icon_file, palette);
+  IconNamed(art.icons, "window", 16, icon_file);
+  IconNamed(art.icons, "appicon", 32, icon_file);
+
+  const std::string title_font = folder + "/fonts/title.txt";
+  const std::string text_font = folder + "/fonts/text.txt";
+  art.title_font = ParseFont(ReadFile(title_font), title_font);
+  art.text_font = ParseFont(ReadFile(text_font), text_font);
+  const std::string scene_file = folder + "/scene.txt";
+  art.scene = ParseScene(ReadFile(scene_file), scene_file, 20, 15, kSpriteCount);
+
+  art.backdrop = MakeBackdrop();
+  art.title = MakeTitle(art.backdrop, art.title_font, art.text_font, art.sprites);
+  return art;
+}
+
+std::string EmbeddedSource(const Art& art) {
+  Sheet sheet = MakeSheet(art.sprites);
+  const Image& window = art.icons.at("window");
+  const Image& appicon = art.icons.at("appicon");
+  std::ostringstream out;
+  out << "// Made by artgen from game/assets/art at build time; edit the sources there.\n"
+         "#include \"game/assets/Pictures.h\"\n\n"
+         "namespace vorpa::assets {\nnamespace {\n\n";
+  Array(out, "std::uint32_t", "kSheet", Colours(sheet.colour), true);
+  Array(out, "std::uint8_t", "kSheetMask",
+        std::vector<std::uint32_t>(sheet.transparent.begin(), sheet.transparent.end()), false);
+  Array(out, "std::uint32_t", "kBackdrop", Colours(art.backdrop), true);
+  Array(out, "std::uint32_t", "kTitle", Colours(art.title), true);
+  Array(out, "std::uint32_t", "kWindowIcon", IconColours(window), true);
+  Array(out, "std::uint8_t", "kWindowIconMask", IconMask(window), false);
+  Array(out, "std::uint32_t", "kUninstallerIcon", IconColours(appicon), true);
+  Array(out, "std::uint8_t", "kUninstallerIconMask", IconMask(appicon), false);
+  out << "\n}  // namespace\n\n";
+  auto picture = [&](const char* fn, const char* array, int w, int h, bool mask) {
+    out << (mask ? "Mask " : "Picture ") << fn << "() { return {" << w << ", " << h << ", "
+        << array << "}; }\n";
+  };
+  picture("SpriteSheet", "kSheet", sheet.colour.width, sheet.colour.height, false);
+  picture("SpriteMask", "kSheetMask", sheet.colour.width, sheet.colour.height, true);
+  picture("Backdrop", "kBackdrop", art.backdrop.width, art.backdrop.height, false);
+  picture("TitleScreen", "kTitle", art.title.width, art.title.height, false);
+  picture("WindowIcon", "kWindowIcon", window.width, window.height, false);
+  picture("WindowIconMask", "kWindowIconMask", window.width, window.height, true);
+  picture("UninstallerIcon", "kUninstallerIcon", appicon.width, appicon.height, false);
+  picture("UninstallerIconMask", "kUninstallerIconMask", appicon.width, appicon.height, true);
+  out << "\n}  // namespace vorpa::assets\n";
+  return out.str();
+}
+
+}  // namespace artgen

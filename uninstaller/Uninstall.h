@@ -1,0 +1,38 @@
+// The uninstaller's whole run: confirm, find the install log beside the program, delete what it
+// names, report the end. The platform comes in through the application (its message boxes) and
+// the program's own path, so a test can run it over a scripted backend and a temporary folder.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "toolkit/Application.h"
+
+namespace uninstaller {
+
+// The folder separator of the program's own path.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+// The longest own path the program accepts, and the longest path a log entry may hold.
+inline constexpr std::size_t kMaxProgramPath = 260;
+inline constexpr std::size_t kMaxEntryPath = 303;
+
+struct Options {
+  char separator = kSeparator;
+  // Called with every path the log asks to delete, in log order, before the attempt.
+  std::function<void(std::string_view path)> onDelete;
+};
+
+// programPath: the running program's full path, empty when the platform could not tell.
+void Run(tk::Application& app, std::string_view programPath, const Options& options = {});
+
+// The running program's full path as the platform reports it; empty on failure, and longer
+// than kMaxProgramPath when it does not fit.
+std::string OwnProgramPath();
+
+}  // namespace uninstaller
