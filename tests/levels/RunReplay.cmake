@@ -3,7 +3,18 @@
 # door:   the replay ends with a dump after the players went through the open door of level N.
 # finish: the replay reaches the Finish door: both end messages and the caption.
 # stand:  two players stand at the start of level N for 300 ticks and nobody dies.
+# search: levelsearch (-DSEARCH=...) writes the replay of level N first; then as door.
 cmake_minimum_required(VERSION 3.25)
+
+if(MODE STREQUAL "search")
+  set(SCRIPT "${WORK_DIR}/found-${LEVEL}.vsim")
+  execute_process(COMMAND "${SEARCH}" --dir "${GAME_DIR}" ${LEVEL} "${SCRIPT}"
+    ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "level ${LEVEL}: levelsearch found no replay (${rc})\n${err}")
+  endif()
+  set(MODE door)
+endif()
 
 if(MODE STREQUAL "stand")
   set(SCRIPT "${WORK_DIR}/stand-${LEVEL}.vsim")

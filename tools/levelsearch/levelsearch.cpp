@@ -183,7 +183,7 @@ class Search {
     return n + (steel && sw ? 1 : 0);
   }
 
-  // Steps (in cells, through everything but brick) from every cell to the nearest target.
+  // Moves (in cells) from every cell to the nearest target.
   const std::array<int, vorpa::kCells>& Distances(std::uint32_t gridIndex) {
     auto it = distances_.find(gridIndex);
     if (it != distances_.end()) return it->second;
@@ -206,14 +206,27 @@ class Search {
         queue.push_back(i);
       }
     }
+    // Backwards from the targets over the moves a player has: sideways and down anywhere, up
+    // only within two cells of a floor below (a jump rises a little over two cells).
+    const auto solid = [&](int col, int row) {
+      if (col < 0 || col >= vorpa::kCols || row < 0 || row >= vorpa::kRows) return true;
+      const std::uint8_t c = g[static_cast<std::size_t>(vorpa::CellIndex(col, row))];
+      return c == vorpa::Brick || c == vorpa::Steel;
+    };
+    const auto canRise = [&](int col, int row) {
+      return solid(col, row + 1) || (!solid(col, row + 1) && solid(col, row + 2));
+    };
     for (std::size_t q = 0; q < queue.size(); ++q) {
       const int i = queue[q];
       const int col = i % vorpa::kCols, row = i / vorpa::kCols;
-      const int next[4][2] = {{col + 1, row}, {col - 1, row}, {col, row + 1}, {col, row - 1}};
-      for (const auto& n : next) {
+      // (from col, from row, needs the rise rule)
+      const int from[6][3] = {{col - 1, row, 0},     {col + 1, row, 0},     {col, row - 1, 0},
+                              {col, row + 1, 1},     {col - 1, row + 1, 1}, {col + 1, row + 1, 1}};
+      for (const auto& n : from) {
         if (n[0] < 0 || n[0] >= vorpa::kCols || n[1] < 0 || n[1] >= vorpa::kRows) continue;
+        if (solid(n[0], n[1])) continue;
+        if (n[2] && !canRise(n[0], n[1])) continue;
         const int j = vorpa::CellIndex(n[0], n[1]);
-        if (g[static_cast<std::size_t>(j)] == vorpa::Brick) continue;
         if (d[static_cast<std::size_t>(j)] <= d[static_cast<std::size_t>(i)] + 1) continue;
         d[static_cast<std::size_t>(j)] = d[static_cast<std::size_t>(i)] + 1;
         queue.push_back(j);
@@ -460,7 +473,7 @@ int main(int argc, char** argv) {
     if (found) break;
   }
   if (!found) {
-    if (geometry) search.PrintReached(std::cerr);
+    search.PrintReached(std::cerr);
     return 1;
   }
   if (geometry) return 0;
