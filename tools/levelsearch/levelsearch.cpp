@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <queue>
@@ -445,6 +446,9 @@ int main(int argc, char** argv) {
   if (rest.empty() || rest.size() > 2) return Usage();
   const int level = std::atoi(rest[0].c_str());
   if (level < 1 || level > 255) return Usage();
+  // The replay is named from where the search was started; the level file is read in GAMEDIR.
+  const std::string replayPath =
+      rest.size() == 2 ? std::filesystem::absolute(rest[1]).string() : std::string();
   if (chdir(dir.c_str()) != 0) {
     std::cerr << "levelsearch: cannot use " << dir << "\n";
     return 2;
@@ -485,9 +489,12 @@ int main(int argc, char** argv) {
   if (!search.Check(path)) return 1;
   const std::string script = Script(level, level == records, path);
   if (rest.size() == 2) {
-    std::ofstream out(rest[1]);
+    std::ofstream out(replayPath);
     out << script;
-    if (!out) return 1;
+    if (!out) {
+      std::cerr << "levelsearch: cannot write " << replayPath << "\n";
+      return 1;
+    }
   } else {
     std::cout << script;
   }
