@@ -67,6 +67,12 @@ void Form::SetTopmost(bool on) {
   SyncWindow();
 }
 
+void Form::SetIcon(const Surface& colours, const std::vector<std::uint8_t>& transparent) {
+  icon_ = colours;
+  iconTransparent_ = transparent;
+  if (id_ != 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconTransparent_);
+}
+
 void Form::AddControl(Picture* control) {
   if (controlCount_ < static_cast<int>(sizeof(controls_) / sizeof(controls_[0]))) {
     controls_[controlCount_++] = control;
@@ -116,6 +122,7 @@ void Form::Show() {
     state.topmost = topmost_;
     state.visible = true;
     id_ = app_.GetBackend().CreateWindow(state);
+    if (icon_.Width() > 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconTransparent_);
   } else {
     SyncWindow();
   }

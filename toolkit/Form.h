@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/Backend.h"
 #include "toolkit/Canvas.h"
@@ -50,6 +51,8 @@ class Form {
   bool CenterOnFirstShow = false;
   void SetTopmost(bool on);
   bool Topmost() const { return topmost_; }
+  // The title bar's icon; transparent holds one byte a pixel, 1 where the icon is see-through.
+  void SetIcon(const Surface& colours, const std::vector<std::uint8_t>& transparent);
   Color color = kButtonFace;
   int Tag = 0;
 
@@ -107,6 +110,8 @@ class Form {
   int left_ = 0;
   int top_ = 0;
   bool topmost_ = false;
+  Surface icon_;
+  std::vector<std::uint8_t> iconTransparent_;
   bool visible_ = false;
   bool shownOnce_ = false;
   bool closed_ = false;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/assets/Pictures.h"
 #include "tests/toolkit/Xvfb.h"
@@ -44,6 +45,29 @@ WindowInfo FindWindow(const std::string& name) {
   }
   pclose(pipe);
   return w;
+}
+
+// The window's title-bar icon as the window manager reads it: width, height, then ARGB pixels.
+std::vector<unsigned long> WindowIcon(const std::string& id) {
+  std::vector<unsigned long> values;
+  const std::string command =
+      "xprop -id " + id + " -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return values;
+  std::string text;
+  char chunk[4096];
+  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
+  pclose(pipe);
+  const std::size_t start = text.find('=');
+  if (start == std::string::npos) return values;
+  const char* p = text.c_str() + start + 1;
+  char* end = nullptr;
+  for (unsigned long v = std::strtoul(p, &end, 10); end != p; v = std::strtoul(p, &end, 10)) {
+    values.push_back(v);
+    p = end;
+    while (*p == ',' || *p == ' ') ++p;
+  }
+  return values;
 }
 
 bool WaitForExit(pid_t pid, int& status, int seconds) {
@@ -86,6 +110,20 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   EXPECT_EQ(game.height, 359);
   EXPECT_NEAR(game.left + game.width / 2, 512, 8);
   EXPECT_NEAR(game.top + game.height / 2, 384, 20);
+
+  // The grey brick icon in the title bar, see-through where its mask says so.
+  const std::vector<unsigned long> icon = WindowIcon(game.id);
+  const vorpa::assets::Picture iconPicture = vorpa::assets::WindowIcon();
+  const vorpa::assets::Mask iconMask = vorpa::assets::WindowIconMask();
+  ASSERT_EQ(icon.size(), 2u + 16 * 16);
+  EXPECT_EQ(icon[0], 16u);
+  EXPECT_EQ(icon[1], 16u);
+  int iconMismatches = 0;
+  for (int i = 0; i < 256; ++i) {
+    const unsigned long want = iconMask.transparent[i] ? 0ul : 0xFF000000ul | iconPicture.pixels[i];
+    iconMismatches += (icon[2 + static_cast<std::size_t>(i)] & 0xFFFFFFFFul) != want;
+  }
+  EXPECT_EQ(iconMismatches, 0);
 
   // The title picture as the window shows it, with its note at the bottom left.
   const vorpa::assets::Picture title = vorpa::assets::TitleScreen();

@@ -62,6 +62,12 @@ void HeadlessBackend::Present(WindowId, const Surface&) { ++presents; }
 void HeadlessBackend::DestroyWindow(WindowId id) {
   windows.erase(id);
   captions.erase(id);
+  icons.erase(id);
+}
+
+void HeadlessBackend::SetWindowIcon(WindowId id, const Surface& colours,
+                                    const std::vector<std::uint8_t>& transparent) {
+  icons[id] = {colours, transparent};
 }
 
 MsgResult HeadlessBackend::MessageBox(WindowId, std::string_view text, std::string_view caption,

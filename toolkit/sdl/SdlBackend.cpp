@@ -146,6 +146,8 @@ struct SdlBackend::Impl {
     Uint32 sdlId = 0;
     Surface pixels;  // the last frame presented
     bool hasPixels = false;
+    Surface icon;
+    std::vector<std::uint8_t> iconTransparent;
     int order = 0;  // stacking: higher is nearer the user
   };
 
@@ -234,9 +236,29 @@ struct SdlBackend::Impl {
       return;
     }
     w.sdlId = SDL_GetWindowID(w.sdl);
+    ApplyIcon(w);
     SDL_ShowWindow(w.sdl);
     if (w.state.topmost) SDL_SetWindowAlwaysOnTop(w.sdl, SDL_TRUE);
     if (w.hasPixels) Show(w);
+  }
+
+  // The icon as an ARGB picture: opaque colours, clear where it is transparent.
+  static void ApplyIcon(Win& w) {
+    if (!w.sdl || w.icon.Width() <= 0 || w.icon.Height() <= 0) return;
+    SDL_Surface* argb = SDL_CreateRGBSurfaceWithFormat(0, w.icon.Width(), w.icon.Height(), 32,
+                                                       SDL_PIXELFORMAT_ARGB8888);
+    if (!argb) return;
+    for (int y = 0; y < w.icon.Height(); ++y) {
+      auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(argb->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * argb->pitch);
+      for (int x = 0; x < w.icon.Width(); ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * w.icon.Width() + x;
+        const bool clear = i < w.iconTransparent.size() && w.iconTransparent[i] != 0;
+        out[x] = clear ? 0 : 0xFF000000u | w.icon.Pixel(x, y);
+      }
+    }
+    SDL_SetWindowIcon(w.sdl, argb);
+    SDL_FreeSurface(argb);
   }
 
   void DestroySdl(Win& w) {
@@ -667,6 +689,16 @@ void SdlBackend::DestroyWindow(WindowId id) {
     }
   }
   if (impl_->full) impl_->ShowScreen();
+}
+
+void SdlBackend::SetWindowIcon(WindowId id, const Surface& colours,
+                               const std::vector<std::uint8_t>& transparent) {
+  auto it = impl_->windows.find(id);
+  if (it == impl_->windows.end()) return;
+  // Kept, so a window made again (a border changed, full screen left) gets it too.
+  it->second.icon = colours;
+  it->second.iconTransparent = transparent;
+  if (impl_->ok) Impl::ApplyIcon(it->second);
 }
 
 MsgResult SdlBackend::MessageBox(WindowId owner, std::string_view text,

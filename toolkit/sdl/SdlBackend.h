@@ -39,6 +39,8 @@ class SdlBackend : public Backend {
   void UpdateWindow(WindowId id, const WindowState& state) override;
   void Present(WindowId id, const Surface& client) override;
   void DestroyWindow(WindowId id) override;
+  void SetWindowIcon(WindowId id, const Surface& colours,
+                     const std::vector<std::uint8_t>& transparent) override;
   MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
                        MsgIcon icon, MsgButtons buttons) override;
   DisplayMode CurrentDisplayMode() override;
