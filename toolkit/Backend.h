@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "toolkit/Dialogs.h"
 #include "toolkit/Keys.h"
@@ -78,11 +77,10 @@ class Backend {
   // Shows the client area's pixels.
   virtual void Present(WindowId id, const Surface& client) = 0;
   virtual void DestroyWindow(WindowId id) = 0;
-  // The icon of the window's title bar: its colours, and one byte a pixel that is 1 where it
-  // is transparent. Platforms that show no icons ignore it.
-  virtual void SetWindowIcon(WindowId id, const Surface& colours,
-                             const std::vector<std::uint8_t>& transparent) {
-    (void)id, (void)colours, (void)transparent;
+  // The window's icon; transparent: one byte per pixel, nonzero where it is see-through (may
+  // be null). Platforms without icons ignore it.
+  virtual void SetWindowIcon(WindowId id, const Surface& icon, const std::uint8_t* transparent) {
+    (void)id, (void)icon, (void)transparent;
   }
   // Outer frame of a bordered window: the extra width and height around the client area.
   virtual int FrameWidth() const { return 6; }

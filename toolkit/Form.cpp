@@ -67,10 +67,11 @@ void Form::SetTopmost(bool on) {
   SyncWindow();
 }
 
-void Form::SetIcon(const Surface& colours, const std::vector<std::uint8_t>& transparent) {
-  icon_ = colours;
-  iconTransparent_ = transparent;
-  if (id_ != 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconTransparent_);
+void Form::SetIcon(const Surface& icon, const std::uint8_t* transparent) {
+  icon_ = icon;
+  iconMask_.assign(icon.Pixels().size(), 0);
+  if (transparent) iconMask_.assign(transparent, transparent + icon.Pixels().size());
+  if (id_ != 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconMask_.data());
 }
 
 void Form::AddControl(Picture* control) {
@@ -122,7 +123,7 @@ void Form::Show() {
     state.topmost = topmost_;
     state.visible = true;
     id_ = app_.GetBackend().CreateWindow(state);
-    if (icon_.Width() > 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconTransparent_);
+    if (icon_.Width() > 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconMask_.data());
   } else {
     SyncWindow();
   }

@@ -51,10 +51,11 @@ class Form {
   bool CenterOnFirstShow = false;
   void SetTopmost(bool on);
   bool Topmost() const { return topmost_; }
-  // The title bar's icon; transparent holds one byte a pixel, 1 where the icon is see-through.
-  void SetIcon(const Surface& colours, const std::vector<std::uint8_t>& transparent);
   Color color = kButtonFace;
   int Tag = 0;
+
+  // The icon of its title bar and task-bar button; transparent as for Backend::SetWindowIcon.
+  void SetIcon(const Surface& icon, const std::uint8_t* transparent);
 
   void SetContextMenu(PopupMenu* menu) { contextMenu_ = menu; }
   PopupMenu* ContextMenu() const { return contextMenu_; }
@@ -110,8 +111,6 @@ class Form {
   int left_ = 0;
   int top_ = 0;
   bool topmost_ = false;
-  Surface icon_;
-  std::vector<std::uint8_t> iconTransparent_;
   bool visible_ = false;
   bool shownOnce_ = false;
   bool closed_ = false;
@@ -122,6 +121,8 @@ class Form {
   Surface surface_;
   Canvas canvas_{surface_};
   Surface frame_;
+  Surface icon_;
+  std::vector<std::uint8_t> iconMask_;
 };
 
 }  // namespace tk

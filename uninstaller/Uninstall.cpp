@@ -16,7 +16,9 @@ struct FileId {
   bool known = false;
   dev_t dev = 0;
   ino_t ino = 0;
-  bool operator==(const FileId& o) const { return known && o.known && dev == o.dev && ino == o.ino; }
+  bool operator==(const FileId& o) const {
+    return known && o.known && dev == o.dev && ino == o.ino;
+  }
 };
 
 FileId IdOf(const struct stat& st) { return {true, st.st_dev, st.st_ino}; }
@@ -59,7 +61,6 @@ void Run(tk::Application& app, std::string_view programPath, const Options& opti
     program = IdOfPath(std::string(programPath).c_str(), true);
   }
   // A folder opens for reading here, but it is no log.
-  FileId log;
   struct stat logStat;
   if (logFile && (fstat(fileno(logFile), &logStat) != 0 || !S_ISREG(logStat.st_mode))) {
     std::fclose(logFile);
@@ -70,7 +71,7 @@ void Run(tk::Application& app, std::string_view programPath, const Options& opti
                    tk::MsgButtons::Ok);
     return;
   }
-  log = IdOf(logStat);
+  const FileId log = IdOf(logStat);
 
   char path[kMaxEntryPath + 1];
   for (;;) {

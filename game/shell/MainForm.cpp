@@ -71,9 +71,7 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
     tk::Surface colours(icon.width, icon.height);
     std::copy(icon.pixels, icon.pixels + static_cast<std::size_t>(icon.width) * icon.height,
               colours.Pixels().begin());
-    SetIcon(colours, std::vector<std::uint8_t>(
-                         mask.transparent,
-                         mask.transparent + static_cast<std::size_t>(mask.width) * mask.height));
+    SetIcon(colours, mask.transparent);
   }
 
   Timer1.SetInterval(30);

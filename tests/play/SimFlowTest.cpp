@@ -190,7 +190,8 @@ TEST(SimJoystick, SticksSteerTheirPlayersAndADeadPlayersButtonRestarts) {
   EXPECT_EQ(d[1]["Walk"][0].Int(), 0) << "the first stick back in the middle stops player 1";
   EXPECT_EQ(d[1]["Walk"][1].Int(), 2);
   EXPECT_EQ(d[2]["Walk"][1].Int(), 0);
-  // Player 1 walks into the water; player 2 is alive, so no gate: the button jumps nobody.
+  // Player 1 walks into the water. Its button is then SPACE, which restarts nothing while
+  // player 2 lives.
   EXPECT_TRUE(d[3]["Dead"][0].boolean);
   EXPECT_FALSE(d[3]["Dead"][1].boolean);
   EXPECT_TRUE(d[4]["Dead"][0].boolean);

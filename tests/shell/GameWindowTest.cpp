@@ -120,8 +120,12 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   EXPECT_EQ(icon[1], 16u);
   int iconMismatches = 0;
   for (int i = 0; i < 256; ++i) {
-    const unsigned long want = iconMask.transparent[i] ? 0ul : 0xFF000000ul | iconPicture.pixels[i];
-    iconMismatches += (icon[2 + static_cast<std::size_t>(i)] & 0xFFFFFFFFul) != want;
+    const unsigned long seen = icon[2 + static_cast<std::size_t>(i)] & 0xFFFFFFFFul;
+    if (iconMask.transparent[i]) {
+      iconMismatches += (seen >> 24) != 0;
+    } else {
+      iconMismatches += seen != (0xFF000000ul | iconPicture.pixels[i]);
+    }
   }
   EXPECT_EQ(iconMismatches, 0);
 

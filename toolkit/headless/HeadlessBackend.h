@@ -62,8 +62,7 @@ class HeadlessBackend : public Backend {
   void UpdateWindow(WindowId id, const WindowState& state) override;
   void Present(WindowId id, const Surface& client) override;
   void DestroyWindow(WindowId id) override;
-  void SetWindowIcon(WindowId id, const Surface& colours,
-                     const std::vector<std::uint8_t>& transparent) override;
+  void SetWindowIcon(WindowId id, const Surface& icon, const std::uint8_t* transparent) override;
   MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
                        MsgIcon icon, MsgButtons buttons) override;
   DisplayMode CurrentDisplayMode() override { return current_.width ? current_ : desktop; }
