@@ -1,5 +1,5 @@
 // The game program itself on a private X server: it shows the title screen in a centred
-// window, F8 takes it to full screen and back, and Alt+F4 ends it.
+// window of fixed size with its icon, F8 takes it to full screen and back, and Alt+F4 ends it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -70,6 +70,21 @@ std::vector<unsigned long> WindowIcon(const std::string& id) {
   return values;
 }
 
+// The smallest and largest sizes the window lets the window manager give it.
+bool SizeLimits(const std::string& id, int& minW, int& minH, int& maxW, int& maxH) {
+  const std::string command = "xprop -id " + id + " WM_NORMAL_HINTS 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  int found = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+    found += std::sscanf(line, " program specified minimum size: %d by %d", &minW, &minH) == 2;
+    found += std::sscanf(line, " program specified maximum size: %d by %d", &maxW, &maxH) == 2;
+  }
+  pclose(pipe);
+  return found == 2;
+}
+
 bool WaitForExit(pid_t pid, int& status, int seconds) {
   for (int i = 0; i < seconds * 20; ++i) {
     if (waitpid(pid, &status, WNOHANG) == pid) return true;
@@ -110,6 +125,14 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   EXPECT_EQ(game.height, 359);
   EXPECT_NEAR(game.left + game.width / 2, 512, 8);
   EXPECT_NEAR(game.top + game.height / 2, 384, 20);
+
+  // Fixed size: nothing to resize or maximise.
+  int minW = 0, minH = 0, maxW = 0, maxH = 0;
+  ASSERT_TRUE(SizeLimits(game.id, minW, minH, maxW, maxH));
+  EXPECT_EQ(minW, 479);
+  EXPECT_EQ(minH, 359);
+  EXPECT_EQ(maxW, 479);
+  EXPECT_EQ(maxH, 359);
 
   // The grey brick icon in the title bar, see-through where its mask says so.
   const std::vector<unsigned long> icon = WindowIcon(game.id);
