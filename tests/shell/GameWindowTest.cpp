@@ -1,5 +1,5 @@
 // The game program itself on a private X server: it shows the title screen in a centred
-// window, F8 takes it to full screen and back, and Alt+F4 ends it.
+// window of fixed size with its icon, F8 takes it to full screen and back, and Alt+F4 ends it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/assets/Pictures.h"
 #include "tests/toolkit/Xvfb.h"
@@ -44,6 +45,44 @@ WindowInfo FindWindow(const std::string& name) {
   }
   pclose(pipe);
   return w;
+}
+
+// The window's title-bar icon as the window manager reads it: width, height, then ARGB pixels.
+std::vector<unsigned long> WindowIcon(const std::string& id) {
+  std::vector<unsigned long> values;
+  const std::string command =
+      "xprop -id " + id + " -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return values;
+  std::string text;
+  char chunk[4096];
+  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
+  pclose(pipe);
+  const std::size_t start = text.find('=');
+  if (start == std::string::npos) return values;
+  const char* p = text.c_str() + start + 1;
+  char* end = nullptr;
+  for (unsigned long v = std::strtoul(p, &end, 10); end != p; v = std::strtoul(p, &end, 10)) {
+    values.push_back(v);
+    p = end;
+    while (*p == ',' || *p == ' ') ++p;
+  }
+  return values;
+}
+
+// The smallest and largest sizes the window lets the window manager give it.
+bool SizeLimits(const std::string& id, int& minW, int& minH, int& maxW, int& maxH) {
+  const std::string command = "xprop -id " + id + " WM_NORMAL_HINTS 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  int found = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+    found += std::sscanf(line, " program specified minimum size: %d by %d", &minW, &minH) == 2;
+    found += std::sscanf(line, " program specified maximum size: %d by %d", &maxW, &maxH) == 2;
+  }
+  pclose(pipe);
+  return found == 2;
 }
 
 bool WaitForExit(pid_t pid, int& status, int seconds) {
@@ -86,6 +125,32 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   EXPECT_EQ(game.height, 359);
   EXPECT_NEAR(game.left + game.width / 2, 512, 8);
   EXPECT_NEAR(game.top + game.height / 2, 384, 20);
+
+  // Fixed size: nothing to resize or maximise.
+  int minW = 0, minH = 0, maxW = 0, maxH = 0;
+  ASSERT_TRUE(SizeLimits(game.id, minW, minH, maxW, maxH));
+  EXPECT_EQ(minW, 479);
+  EXPECT_EQ(minH, 359);
+  EXPECT_EQ(maxW, 479);
+  EXPECT_EQ(maxH, 359);
+
+  // The grey brick icon in the title bar, see-through where its mask says so.
+  const std::vector<unsigned long> icon = WindowIcon(game.id);
+  const vorpa::assets::Picture iconPicture = vorpa::assets::WindowIcon();
+  const vorpa::assets::Mask iconMask = vorpa::assets::WindowIconMask();
+  ASSERT_EQ(icon.size(), 2u + 16 * 16);
+  EXPECT_EQ(icon[0], 16u);
+  EXPECT_EQ(icon[1], 16u);
+  int iconMismatches = 0;
+  for (int i = 0; i < 256; ++i) {
+    const unsigned long seen = icon[2 + static_cast<std::size_t>(i)] & 0xFFFFFFFFul;
+    if (iconMask.transparent[i]) {
+      iconMismatches += (seen >> 24) != 0;
+    } else {
+      iconMismatches += seen != (0xFF000000ul | iconPicture.pixels[i]);
+    }
+  }
+  EXPECT_EQ(iconMismatches, 0);
 
   // The title picture as the window shows it, with its note at the bottom left.
   const vorpa::assets::Picture title = vorpa::assets::TitleScreen();
