@@ -12,7 +12,7 @@ Application::Application(Backend& backend) : backend_(backend) {}
 
 Application::~Application() {
   // Forms own timers that unregister themselves; destroy the newest first.
-  while (!forms_.empty()) forms_.pop_back();
+  while (!owned_.empty()) owned_.pop_back();
 }
 
 void Application::AddTimer(Timer* t) { timers_.push_back(t); }
@@ -21,14 +21,17 @@ void Application::RemoveTimer(Timer* t) {
   timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
 }
 
+void Application::FormCreated(Form* form) { forms_.push_back(form); }
+
 void Application::FormDestroyed(Form* form) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
   if (activeForm_ == form) activeForm_ = nullptr;
   if (mainForm_ == form) mainForm_ = nullptr;
 }
 
 Form* Application::FindForm(WindowId id) const {
-  for (const auto& f : forms_) {
-    if (f->Id() == id && id != 0) return f.get();
+  for (Form* f : forms_) {
+    if (f->Id() == id && id != 0) return f;
   }
   return nullptr;
 }
@@ -71,11 +74,13 @@ void Application::FireDueTimers() {
 }
 
 void Application::PresentDirty() {
-  for (const auto& f : forms_) {
+  // Index loops: a paint handler may open or close forms.
+  for (std::size_t i = 0; i < forms_.size(); ++i) {
+    Form* f = forms_[i];
     if (f->Closed() || !f->Visible()) continue;
     if (f->PaintPending()) f->DispatchPaint();
   }
-  for (const auto& f : forms_) {
+  for (Form* f : forms_) {
     if (f->Closed() || !f->Visible() || f->Id() == 0) continue;
     backend_.Present(f->Id(), f->Frame());
   }
@@ -138,7 +143,7 @@ MsgResult Application::MessageBox(Form* owner, std::string_view text, std::strin
   MsgResult r = backend_.MessageBox(owner ? owner->Id() : 0, text, caption, icon, buttons);
   activeForm_ = wasActive;
   // The box leaves a hole over the windows beneath it: they are asked to paint again.
-  for (const auto& f : forms_) {
+  for (Form* f : forms_) {
     if (!f->Closed() && f->Visible()) f->Invalidate();
   }
   return r;

@@ -36,7 +36,7 @@ class Application {
   F& CreateForm(Args&&... args) {
     auto form = std::make_unique<F>(*this, std::forward<Args>(args)...);
     F& ref = *form;
-    forms_.push_back(std::move(form));
+    owned_.push_back(std::move(form));
     if (!mainForm_) mainForm_ = &ref;
     ref.HandleCreate();
     return ref;
@@ -61,9 +61,11 @@ class Application {
   Form* ActiveForm() const { return activeForm_; }
   void SetActiveForm(Form* form) { activeForm_ = form; }
 
-  // Used by timers and forms.
+  // Used by timers and forms. Every form registers itself, whether made by CreateForm or
+  // constructed directly (as tests do).
   void AddTimer(Timer* t);
   void RemoveTimer(Timer* t);
+  void FormCreated(Form* form);
   void FormDestroyed(Form* form);
 
  private:
@@ -74,7 +76,8 @@ class Application {
 
   Backend& backend_;
   std::string title_;
-  std::vector<std::unique_ptr<Form>> forms_;
+  std::vector<std::unique_ptr<Form>> owned_;  // made by CreateForm
+  std::vector<Form*> forms_;                  // every live form, oldest first
   Form* mainForm_ = nullptr;
   Form* activeForm_ = nullptr;
   std::vector<Timer*> timers_;

@@ -8,7 +8,7 @@
 
 namespace tk {
 
-Form::Form(Application& app) : app_(app) {}
+Form::Form(Application& app) : app_(app) { app_.FormCreated(this); }
 
 Form::~Form() {
   if (id_ != 0) app_.GetBackend().DestroyWindow(id_);

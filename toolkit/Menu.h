@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/Surface.h"
+
 namespace tk {
 
 struct ShortCut {
@@ -55,5 +57,10 @@ class PopupMenu {
   std::string name_;
   std::vector<std::unique_ptr<MenuItem>> items_;
 };
+
+// Where item index shows when the menu is opened at client pixel (x, y) of a client area of
+// this size (the menu is moved to stay inside it).
+Rect PopupItemRect(const PopupMenu& menu, int x, int y, int clientWidth, int clientHeight,
+                   int index);
 
 }  // namespace tk

@@ -74,7 +74,7 @@ void ShortCutText(const ShortCut& sc, char* out, std::size_t size) {
 
 class PopupView {
  public:
-  PopupView(PopupMenu& menu, int x, int y, int clientWidth, int clientHeight)
+  PopupView(const PopupMenu& menu, int x, int y, int clientWidth, int clientHeight)
       : menu_(menu), font_(MenuFont()) {
     count_ = static_cast<int>(std::min<std::size_t>(menu.Count(), kMaxItems));
     TextMetrics m = MeasureText(font_, "Xg");
@@ -99,6 +99,11 @@ class PopupView {
   int Count() const { return count_; }
   int Highlight() const { return highlight_; }
   void SetHighlight(int i) { highlight_ = i; }
+
+  Rect ItemRect(int i) const {
+    const int top = top_ + kBorder + i * itemHeight_;
+    return {left_ + kBorder, top, left_ + width_ - kBorder, top + itemHeight_};
+  }
 
   bool Inside(int x, int y) const {
     return x >= left_ && y >= top_ && x < left_ + width_ && y < top_ + height_;
@@ -200,7 +205,7 @@ class PopupView {
     }
   }
 
-  PopupMenu& menu_;
+  const PopupMenu& menu_;
   Font font_;
   int count_ = 0;
   int lineHeight_ = 0;
@@ -214,6 +219,12 @@ class PopupView {
 
 }  // namespace
 
+Rect PopupItemRect(const PopupMenu& menu, int x, int y, int clientWidth, int clientHeight,
+                   int index) {
+  PopupView view(menu, x, y, clientWidth, clientHeight);
+  return index >= 0 && index < view.Count() ? view.ItemRect(index) : Rect{};
+}
+
 void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
   if (menu.Count() == 0 || form.Closed() || form.Id() == 0) return;
   PreloadFont(MenuFont());
@@ -222,11 +233,12 @@ void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
   // they are and timers may go on drawing beneath it.
   Surface shown;
   auto present = [&] {
-    for (const auto& f : forms_) {
+    for (std::size_t i = 0; i < forms_.size(); ++i) {
+      Form* f = forms_[i];
       if (!f->Closed() && f->Visible() && f->PaintPending()) f->DispatchPaint();
     }
-    for (const auto& f : forms_) {
-      if (f->Closed() || !f->Visible() || f->Id() == 0 || f.get() == &form) continue;
+    for (Form* f : forms_) {
+      if (f->Closed() || !f->Visible() || f->Id() == 0 || f == &form) continue;
       backend_.Present(f->Id(), f->Frame());
     }
     const Surface& frame = form.Frame();

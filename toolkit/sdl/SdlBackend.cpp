@@ -165,6 +165,7 @@ struct SdlBackend::Impl {
   SDL_Window* screen = nullptr;
   Uint32 screenId = 0;
   Surface composed;
+  std::vector<const Win*> stack;
   bool screenDirty = true;
   int fsScale = 0;
   int fsLeft = 0;
@@ -265,7 +266,7 @@ struct SdlBackend::Impl {
     if (!screen) return;
     composed.Resize(mode.width, mode.height);
     std::fill(composed.Pixels().begin(), composed.Pixels().end(), kBlack);
-    std::vector<const Win*> stack;
+    stack.clear();  // keeps its room: presenting allocates nothing
     for (const auto& [id, w] : windows) {
       if (w.state.visible && w.hasPixels) stack.push_back(&w);
     }
@@ -508,6 +509,8 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     impl_->error = SDL_GetError();
+    std::fprintf(stderr, "vorpa: cannot open a window on this display: %s\n",
+                 impl_->error.c_str());
     return;
   }
   impl_->ok = true;
@@ -548,6 +551,12 @@ bool SdlBackend::RealModeInForce() const { return impl_->full && impl_->real; }
 std::int64_t SdlBackend::NowMs() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
 
 bool SdlBackend::WaitEvent(Event& e, std::int64_t untilMs) {
+  if (!impl_->ok) {
+    // Nothing can be shown or asked: the program ends.
+    e = Event{};
+    e.type = EventType::Quit;
+    return true;
+  }
   for (;;) {
     if (!impl_->pending.empty()) {
       e = impl_->pending.front();

@@ -1,0 +1,339 @@
+// The application's loop on scripted backends: timers, menu shortcuts, the drawn popup menu
+// and message boxes.
+#include "toolkit/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/toolkit/RecordingBackend.h"
+#include "toolkit/Menu.h"
+#include "toolkit/Timer.h"
+
+namespace tk {
+namespace {
+
+using testing::RecordingBackend;
+
+Event Make(EventType type, WindowId window, int x = 0, int y = 0) {
+  Event e;
+  e.type = type;
+  e.window = window;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+Event Key(WindowId window, std::uint16_t key, bool ctrl = false) {
+  Event e = Make(EventType::KeyDown, window);
+  e.key = key;
+  e.shift.ctrl = ctrl;
+  return e;
+}
+
+class KeyForm : public Form {
+ public:
+  explicit KeyForm(Application& app) : Form(app) { SetClientSize(479, 359); }
+  void HandleKeyDown(std::uint16_t key, ShiftState shift) override {
+    keys.push_back(key);
+    ctrl.push_back(shift.ctrl);
+  }
+  std::vector<std::uint16_t> keys;
+  std::vector<bool> ctrl;
+};
+
+// A clock that wakes late by a repeating pattern of delays, as a busy machine does.
+class LateClock : public HeadlessBackend {
+ public:
+  LateClock(std::vector<int> lateness, std::int64_t endMs)
+      : lateness_(std::move(lateness)), endMs_(endMs) {}
+  std::int64_t NowMs() override { return now_; }
+  bool WaitEvent(Event& e, std::int64_t untilMs) override {
+    if (untilMs > endMs_) {
+      e = Make(EventType::Close, windows.empty() ? 0 : windows.rbegin()->first);
+      return true;
+    }
+    now_ = std::max(now_, untilMs + lateness_[next_++ % lateness_.size()]);
+    return false;
+  }
+
+ private:
+  std::vector<int> lateness_;
+  std::int64_t endMs_;
+  std::size_t next_ = 0;
+  std::int64_t now_ = 0;
+};
+
+std::vector<std::int64_t> TickTimes(LateClock& clock, int interval) {
+  Application app(clock);
+  KeyForm form(app);
+  Timer timer(app);
+  std::vector<std::int64_t> ticks;
+  timer.SetInterval(interval);
+  timer.OnTimer = [&] { ticks.push_back(clock.NowMs()); };
+  timer.SetEnabled(true);
+  app.RunModal(form);
+  return ticks;
+}
+
+TEST(Timer, PeriodHoldsOnAverageWhenTicksComeLate) {
+  // Each tick comes up to 29 ms late; the next is still due one period after the last was due.
+  LateClock clock({0, 5, 12, 3, 29, 17}, 3000);
+  const std::vector<std::int64_t> ticks = TickTimes(clock, 30);
+  ASSERT_GE(ticks.size(), 99u);
+  EXPECT_LE(ticks.size(), 100u);
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    const std::int64_t due = 30 * static_cast<std::int64_t>(i + 1);
+    EXPECT_GE(ticks[i], due);
+    EXPECT_LT(ticks[i], due + 30) << "tick " << i << " drifted";
+  }
+}
+
+TEST(Timer, LateTickIsNotMadeUp) {
+  // One stall of 100 ms: the ticks it swallowed are dropped, not fired in a burst.
+  LateClock clock({0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 400);
+  const std::vector<std::int64_t> ticks = TickTimes(clock, 30);
+  ASSERT_GE(ticks.size(), 4u);
+  EXPECT_EQ(ticks[0], 30);
+  EXPECT_EQ(ticks[1], 60);
+  EXPECT_EQ(ticks[2], 190) << "due at 90, came at 190";
+  for (std::size_t i = 3; i < ticks.size(); ++i) {
+    EXPECT_EQ(ticks[i] - ticks[i - 1], 30) << "a new period starts from the late tick";
+  }
+}
+
+TEST(Timer, DisabledTimerDoesNotFireAndEnablingStartsAFullPeriod) {
+  HeadlessBackend b;
+  Application app(b);
+  KeyForm form(app);
+  Timer timer(app);
+  std::vector<std::int64_t> ticks;
+  timer.SetInterval(150);
+  timer.OnTimer = [&] {
+    ticks.push_back(b.NowMs());
+    if (ticks.size() == 2) timer.SetEnabled(false);
+  };
+  b.AllowTimeUntil(1000);
+  b.OnIdle = [&] {
+    if (b.NowMs() != 1000 || timer.Enabled()) return false;
+    b.PushCall([&] {
+      timer.SetEnabled(true);
+      b.AllowTimeUntil(1200);
+    });
+    return true;
+  };
+  timer.SetEnabled(true);
+  app.RunModal(form);
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{150, 300, 1150}));
+}
+
+// The editor's menu: Ctrl+X and Ctrl+Z run their items instead of reaching the key handler.
+TEST(MenuShortCut, CtrlKeysRunTheContextMenusItems) {
+  HeadlessBackend b;
+  Application app(b);
+  KeyForm form(app);
+  PopupMenu menu("pmEdit");
+  std::vector<std::string> clicked;
+  menu.Add("Save", "&Save current level", [&] { clicked.push_back("save"); });
+  menu.Add("Next", "Next Level", [&] { clicked.push_back("next"); }, {'X', true});
+  menu.Add("Prev", "Prev Level", [&] { clicked.push_back("prev"); }, {'Z', true});
+  form.SetContextMenu(&menu);
+  form.Show();
+  b.Push(Key(form.Id(), 'X', true));
+  b.Push(Key(form.Id(), 'X'));      // no Ctrl: an ordinary key
+  b.Push(Key(form.Id(), 'S', true)); // no shortcut of that name
+  b.Push(Key(form.Id(), 'Z', true));
+  b.PushCall([&] { form.SetContextMenu(nullptr); });
+  b.Push(Key(form.Id(), 'X', true)); // the menu is no longer the window's
+  app.RunModal(form);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"next", "prev"}));
+  EXPECT_EQ(form.keys, (std::vector<std::uint16_t>{'X', 'S', 'X'}));
+  EXPECT_EQ(form.ctrl, (std::vector<bool>{false, true, true}));
+}
+
+// The editor's menu in a game-sized window, opened by a right click at (100, 80) and driven by
+// queued events.
+struct PopupRig {
+  static constexpr int kX = 100, kY = 80;
+
+  PopupRig() : app(b), form(app), menu("pmEdit") {
+    for (int y = 0; y < 359; ++y) {
+      for (int x = 0; x < 479; ++x) form.WindowCanvas().SetPixel(x, y, Rgb(x % 200, y % 150, 90));
+    }
+    menu.Add("Save", "&Save current level", [this] { Chosen(0); });
+    menu.Add("Restore", "&Restore current level", [this] { Chosen(1); });
+    menu.Add("Next", "Next Level", [this] { Chosen(2); }, {'X', true}).Checked = true;
+    menu.Add("Prev", "&Prev Level", [this] { Chosen(3); }, {'Z', true}).Enabled = false;
+    form.SetContextMenu(&menu);
+    form.Show();
+    before = form.WindowSurface();
+  }
+
+  void Chosen(int i) {
+    chosen.push_back(i);
+    menuShownInHandler = MenuShows();
+  }
+  bool MenuShows() { return b.shown[form.Id()].Pixels() != form.Frame().Pixels(); }
+
+  Event At(EventType type, int item) const {
+    const Rect r = PopupItemRect(menu, kX, kY, 479, 359, item);
+    return Make(type, form.Id(), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+
+  // Opens the menu, then the events; afterwards notes whether the menu still shows.
+  void Run(const std::vector<Event>& events, std::function<void()> whileOpen = {}) {
+    Event open = Make(EventType::MouseDown, form.Id(), kX, kY);
+    open.button = MouseButton::Right;
+    b.Push(open);
+    Event release = Make(EventType::MouseUp, form.Id(), kX, kY);
+    release.button = MouseButton::Right;
+    b.Push(release);
+    if (whileOpen) b.PushCall(whileOpen);
+    for (const Event& e : events) b.Push(e);
+    b.PushCall([this] { menuOpenAtEnd = MenuShows(); });
+    b.PushCall([this] { form.Close(); });
+    app.RunModal(form);
+  }
+
+  RecordingBackend b;
+  Application app;
+  KeyForm form;
+  PopupMenu menu;
+  Surface before;
+  std::vector<int> chosen;
+  bool menuShownInHandler = true;
+  bool menuOpenAtEnd = false;
+};
+
+TEST(Popup, ChosenByMouseAndKeyboard) {
+  const WindowId w = 1;  // a fresh backend's first window
+  using E = EventType;
+  const struct {
+    const char* what;
+    std::vector<std::pair<E, int>> mouse;  // on items
+    std::vector<Event> keys;
+    int chosen;  // -1: none
+    bool stillOpen;
+  } cases[] = {
+      {"hover, then click", {{E::MouseMove, 1}, {E::MouseDown, 1}, {E::MouseUp, 1}}, {}, 1, false},
+      {"press on one item, release on another",
+       {{E::MouseDown, 0}, {E::MouseMove, 2}, {E::MouseUp, 2}}, {}, 2, false},
+      {"a disabled item is not chosen", {{E::MouseDown, 3}, {E::MouseUp, 3}}, {}, -1, true},
+      {"Down Down Return", {}, {Key(w, vk::Down), Key(w, vk::Down), Key(w, vk::Return)}, 1, false},
+      {"Up from none is the last item", {}, {Key(w, vk::Up), Key(w, vk::Up), Key(w, vk::Return)},
+       2, false},
+      {"Down wraps round", {}, {Key(w, vk::Up), Key(w, vk::Down), Key(w, vk::Return)}, 0, false},
+      {"accelerator letter", {}, {Key(w, 'R')}, 1, false},
+      {"a disabled item's letter", {}, {Key(w, 'P')}, -1, true},
+      {"a letter no item has", {}, {Key(w, 'Q')}, -1, true},
+      {"Return with nothing highlighted", {}, {Key(w, vk::Return)}, -1, true},
+      {"Escape", {}, {Key(w, vk::Escape)}, -1, false},
+      {"click outside", {}, {Make(E::MouseDown, w, 400, 300)}, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PopupRig rig;
+    std::vector<Event> events;
+    for (auto [type, item] : c.mouse) events.push_back(rig.At(type, item));
+    events.insert(events.end(), c.keys.begin(), c.keys.end());
+    rig.Run(events);
+    if (c.chosen < 0) {
+      EXPECT_TRUE(rig.chosen.empty());
+    } else {
+      ASSERT_EQ(rig.chosen, std::vector<int>{c.chosen});
+      EXPECT_FALSE(rig.menuShownInHandler) << "the handler runs after the menu has closed";
+    }
+    EXPECT_EQ(rig.menuOpenAtEnd, c.stillOpen);
+    EXPECT_EQ(rig.form.WindowSurface().Pixels(), rig.before.Pixels())
+        << "the window's own pixels are untouched";
+  }
+}
+
+TEST(Popup, DrawnOverTheWindowAndGoneAfterwards) {
+  PopupRig rig;
+  Surface open;
+  rig.Run({Key(1, vk::Escape)}, [&] { open = rig.b.shown[rig.form.Id()]; });
+  const Rect first = PopupItemRect(rig.menu, PopupRig::kX, PopupRig::kY, 479, 359, 0);
+  const Rect last = PopupItemRect(rig.menu, PopupRig::kX, PopupRig::kY, 479, 359, 3);
+  ASSERT_GT(first.Width(), 50);
+  EXPECT_EQ(first.top, last.top - 3 * first.Height());
+  EXPECT_GE(first.left, PopupRig::kX);
+  EXPECT_GE(first.top, PopupRig::kY);
+  // The grey face inside, the picture beneath everywhere else.
+  EXPECT_EQ(open.Pixel(first.left + 2, first.top + 1), 0xC0C0C0u);
+  EXPECT_EQ(open.Pixel(PopupRig::kX - 1, PopupRig::kY - 1), rig.before.Pixel(99, 79));
+  EXPECT_EQ(open.Pixel(last.right + 3, last.bottom + 3), rig.before.Pixel(last.right + 3,
+                                                                          last.bottom + 3));
+  int ink = 0;
+  for (int y = first.top; y < first.bottom; ++y) {
+    for (int x = first.left; x < first.right; ++x) ink += open.Pixel(x, y) != 0xC0C0C0u;
+  }
+  EXPECT_GT(ink, 40) << "the first caption is written on the face";
+  EXPECT_EQ(rig.b.shown[1].Pixels(), rig.before.Pixels()) << "gone after Escape";
+}
+
+TEST(Popup, StaysInsideTheWindowNearItsCorner) {
+  PopupMenu menu("m");
+  menu.Add("a", "&Stay on top", [] {});
+  const Rect r = PopupItemRect(menu, 470, 350, 479, 359, 0);
+  EXPECT_LE(r.right, 479);
+  EXPECT_LE(r.bottom, 359);
+  EXPECT_LT(r.right, 470) << "opened to the left of the pointer";
+}
+
+TEST(Popup, ClosingTheWindowEndsTheMenuAndClosesIt) {
+  PopupRig rig;
+  rig.Run({Make(EventType::Close, 1)});
+  EXPECT_TRUE(rig.form.Closed());
+  EXPECT_TRUE(rig.chosen.empty());
+}
+
+// While a message box is open no window is active, so the game's tick stands still; the owner
+// is the window that asked, and it is active and repainted afterwards.
+TEST(MessageBox, OwnerAndActivation) {
+  class Boxes : public HeadlessBackend {
+   public:
+    std::function<void(WindowId)> during;
+    MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
+                         MsgIcon icon, MsgButtons buttons) override {
+      during(owner);
+      return HeadlessBackend::MessageBox(owner, text, caption, icon, buttons);
+    }
+  } b;
+  Application app(b);
+  KeyForm main(app), other(app);
+  main.Show();
+  other.Show();
+  ASSERT_EQ(app.ActiveForm(), &other);
+  b.Push(Make(EventType::Activate, main.Id()));
+  b.PushCall([&] {
+    EXPECT_TRUE(main.Active());
+    std::vector<WindowId> owners;
+    std::vector<bool> activeDuring;
+    b.during = [&](WindowId owner) {
+      owners.push_back(owner);
+      activeDuring.push_back(app.ActiveForm() != nullptr);
+    };
+    b.QueueAnswer(MsgResult::No);
+    main.DispatchPaint();
+    EXPECT_EQ(app.MessageBox(&main, "Really?", "Murel Vorpa", MsgIcon::Question,
+                             MsgButtons::YesNo),
+              MsgResult::No);
+    EXPECT_EQ(app.MessageBox(nullptr, "Done", "Murel Vorpa"), MsgResult::Ok);
+    EXPECT_EQ(owners, (std::vector<WindowId>{main.Id(), 0}));
+    EXPECT_EQ(activeDuring, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(main.Active()) << "the window that was active is active again";
+    EXPECT_TRUE(main.PaintPending()) << "asked to paint where the box lay";
+  });
+  b.Push(Make(EventType::Deactivate, main.Id()));
+  b.PushCall([&] { EXPECT_EQ(app.ActiveForm(), nullptr); });
+  b.PushCall([&] { main.Close(); });
+  app.RunModal(main);
+  EXPECT_TRUE(main.Closed());
+}
+
+}  // namespace
+}  // namespace tk

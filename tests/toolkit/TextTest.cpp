@@ -1,0 +1,179 @@
+#include "toolkit/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "toolkit/Canvas.h"
+#include "toolkit/Label.h"
+
+// Counts heap allocations, to show that drawing with a loaded font allocates nothing.
+namespace {
+std::atomic<long> gAllocations{0};
+}
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tk {
+namespace {
+
+Font MakeFont(const char* name, int height, bool bold = false, bool italic = false) {
+  Font f;
+  f.SetName(name);
+  f.height = height;
+  f.bold = bold;
+  f.italic = italic;
+  return f;
+}
+
+Font MessageFont() {
+  Font f = MakeFont("Arial", -21, true);
+  f.charset = Charset::Greek;
+  return f;
+}
+
+std::string FileName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+TEST(Fonts, FaceNamesAreServedByTheLiberationFamilies) {
+  const struct {
+    const char* name;
+    bool bold, italic;
+    const char* file;
+  } cases[] = {
+      {"Arial", false, false, "LiberationSans-Regular.ttf"},
+      {"Arial", true, false, "LiberationSans-Bold.ttf"},
+      {"arial", false, true, "LiberationSans-Italic.ttf"},
+      {"MS Sans Serif", false, false, "LiberationSans-Regular.ttf"},
+      {"Courier", false, false, "LiberationMono-Regular.ttf"},
+      {"Courier New", true, true, "LiberationMono-BoldItalic.ttf"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileName(FontFileFor(MakeFont(c.name, -12, c.bold, c.italic))), c.file) << c.name;
+  }
+}
+
+TEST(TextMetrics, MessageFontMeasuresAsTheGameExpects) {
+  const TextMetrics m = MeasureText(MessageFont(), "Game Over");
+  EXPECT_EQ(m.height, 24);
+  EXPECT_EQ(m.ascent, 20);
+  EXPECT_GT(m.width, 80);
+
+  Label label;
+  label.font = MessageFont();
+  label.SetCaption("Oops! Take care...");
+  EXPECT_EQ(label.Height(), 24);
+  EXPECT_EQ(label.Width(), MeasureText(MessageFont(), "Oops! Take care...").width);
+  label.SetCaption("");
+  EXPECT_EQ(label.Width(), 0);
+  EXPECT_EQ(label.Height(), 24) << "an empty caption keeps the line height";
+}
+
+TEST(TextMetrics, WidthIsTheSumOfAdvances) {
+  const Font sans = MakeFont("Arial", -21, true);
+  const std::string text = "AVAWAY To.";
+  int sum = 0;
+  for (char c : text) sum += MeasureText(sans, std::string(1, c)).width;
+  EXPECT_EQ(MeasureText(sans, text).width, sum) << "no kerning";
+
+  const Font mono = MakeFont("Courier", -12);
+  const int one = MeasureText(mono, "i").width;
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(MeasureText(mono, "iiii").width, 4 * one);
+  EXPECT_EQ(MeasureText(mono, "MMMM").width, 4 * one);
+}
+
+TEST(TextMetrics, PositiveHeightIsTheCellHeight) {
+  EXPECT_EQ(MeasureText(MakeFont("Arial", 24, true), "x").height, 24);
+  EXPECT_EQ(MeasureText(MakeFont("Arial", 12), "x").height, 12);
+}
+
+TEST(TextMetrics, BytesAreLatin1) {
+  const Font f = MakeFont("Arial", -21);
+  EXPECT_GT(MeasureText(f, "\xe9").width, 0) << "e acute";
+  EXPECT_EQ(MeasureText(f, "\xe9").width, MeasureText(f, "e").width);
+  EXPECT_EQ(MeasureText(f, "\x01\x1f").width, 0) << "control characters take no room";
+}
+
+TEST(DrawText, TransparentBackgroundAndInkInTheFontColour) {
+  const Color ground = Rgb(40, 60, 80);
+  Surface s(120, 40, ground);
+  Canvas c(s);
+  c.brush.style = BrushStyle::Clear;
+  c.font = MessageFont();
+  c.font.color = Rgb(250, 240, 10);
+  const TextMetrics m = MeasureText(c.font, "HI");
+  c.TextOut(10, 5, "HI");
+  int ink = 0;
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.Width(); ++x) {
+      const Color p = s.Pixel(x, y);
+      if (p == ground) continue;
+      // Only within the text's cell.
+      EXPECT_GE(x, 10);
+      EXPECT_LT(x, 10 + m.width);
+      EXPECT_GE(y, 5);
+      EXPECT_LT(y, 5 + m.height);
+      if (p == c.font.color) {
+        ++ink;
+      } else {
+        // Antialiased edges lie between the ground and the ink.
+        EXPECT_GE(RedOf(p), RedOf(ground));
+        EXPECT_LE(BlueOf(p), BlueOf(ground));
+      }
+    }
+  }
+  EXPECT_GT(ink, 60) << "the stems of H and I are solid ink";
+  // The stem of the I: solid in the middle of the cap height.
+  EXPECT_EQ(s.Pixel(10 + MeasureText(c.font, "H").width + 3, 5 + m.ascent - 7), c.font.color);
+}
+
+TEST(DrawText, SolidBrushFillsTheCellFirstAndClippingIsSafe) {
+  Surface s(50, 30, kBlack);
+  Canvas c(s);
+  c.brush.color = kWhite;
+  c.font = MakeFont("MS Sans Serif", -11);
+  c.font.color = kBlack;
+  c.TextOut(2, 2, "a");
+  const TextMetrics m = MeasureText(c.font, "a");
+  EXPECT_EQ(s.Pixel(2, 2), kWhite);
+  EXPECT_EQ(s.Pixel(2 + m.width - 1, 2 + m.height - 1), kWhite);
+  EXPECT_EQ(s.Pixel(2 + m.width, 2), kBlack);
+  // Half off every edge: drawn where it lands, nothing else.
+  c.brush.style = BrushStyle::Clear;
+  c.font.color = kWhite;
+  for (auto [x, y] : {std::pair{-8, 10}, {45, 10}, {10, -8}, {10, 25}, {-500, -500}}) {
+    c.TextOut(x, y, "Wg");
+  }
+}
+
+TEST(DrawText, DrawingWithALoadedFontAllocatesNothing) {
+  Surface s(479, 359, kBlack);
+  const Font fonts[] = {MessageFont(), MakeFont("Courier", -12), MakeFont("MS Sans Serif", -11)};
+  for (const Font& f : fonts) PreloadFont(f);
+  Label label;
+  label.font = MessageFont();
+  const long before = gAllocations.load();
+  for (int i = 0; i < 100; ++i) {
+    for (const Font& f : fonts) {
+      DrawText(s, i, 100, f, "Score: 12345 ...and press SPACE");
+      (void)MeasureText(f, "Game Over");
+    }
+    label.SetCaption(i % 2 ? "Game Over" : "Press F1 to play again");
+    (void)label.Width();
+  }
+  EXPECT_EQ(gAllocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace tk
