@@ -86,32 +86,28 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
 void TForm1::FormCreate() {
   const StartMode mode = StartModeOf(Startup.firstArgument);
 
-  // 1. The note becomes part of the title picture, silver on no background.
+  // The note becomes part of the title picture, silver on no background.
   tk::Canvas& title = Title.canvas;
   title.brush.style = tk::BrushStyle::Clear;
   title.font.color = tk::kSilver;
   title.TextOut(10, 340, "!!Preview version!!");
 
-  // 2.
   Music.Bind(App(), this);
 
-  // 3. The outline lies outside the buffer; only the white fill lands in it.
+  // The outline lies outside the buffer; only the white fill lands in it.
   BackBuffer.bitmap.Resize(ClientWidth(), ClientHeight());
   BackBuffer.canvas.pen.color = tk::kBlack;
   BackBuffer.canvas.brush.color = tk::kWhite;
   BackBuffer.canvas.brush.style = tk::BrushStyle::Solid;
   BackBuffer.canvas.Rectangle(-1, -1, Width(), Height());
 
-  // 4.-7.
   Level = 1;
   LoadLevel();
   SetupLevel();
   EditorTile = 0;
 
-  // 8.
   if (mode == StartMode::FullScreen) SetFullScreen(*this, true);
 
-  // 9.-11.
   Music.playModule("title.mod");
   Lives = 6;
   Dead[1] = false;
@@ -133,7 +129,7 @@ void TForm1::FormCreate() {
     OpenEditor(1);
   }
 
-  // 12. The whole game runs in here.
+  // The whole game runs in here; this returns when the window has closed.
   ShowModal();
 }
 

@@ -10,7 +10,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorpa: cannot open a window: %s\n", platform.Error().c_str());
     return 1;
   }
-  // Only the first argument counts.
-  vorpa::RunProgram(platform, argc > 1 ? argv[1] : nullptr);
+  vorpa::RunProgram(platform, vorpa::FirstArgument(argc, argv));
   return 0;
 }

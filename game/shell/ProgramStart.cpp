@@ -11,6 +11,8 @@ namespace vorpa {
 TBgnd* Bgnd = nullptr;
 TForm1* Form1 = nullptr;
 
+const char* FirstArgument(int argc, char** argv) { return argc > 1 ? argv[1] : nullptr; }
+
 StartMode StartModeOf(const char* firstArgument) {
   if (!firstArgument) return StartMode::Window;
   if (std::strcmp(firstArgument, "--fullscreen") == 0) return StartMode::FullScreen;

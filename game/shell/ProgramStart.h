@@ -9,6 +9,9 @@ namespace vorpa {
 class TBgnd;
 class TForm1;
 
+// Only the first argument counts: argv[1], or nullptr when there is none.
+const char* FirstArgument(int argc, char** argv);
+
 // What the first command-line argument asks for; compared exactly, case included.
 enum class StartMode {
   Window,      // none, "w", "W" or anything else

@@ -1,5 +1,5 @@
 // The game program itself on a private X server: it shows the title screen in a centred
-// window and ends when that window is closed with Alt+F4.
+// window, F8 takes it to full screen and back, and Alt+F4 ends it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -54,7 +54,7 @@ bool WaitForExit(pid_t pid, int& status, int seconds) {
   return false;
 }
 
-TEST(GameWindow, ShowsTheTitleScreenAndEndsOnAltF4) {
+TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   tk::testing::Xvfb x("1024x768");
   ASSERT_TRUE(x.Running());
 
@@ -110,7 +110,49 @@ TEST(GameWindow, ShowsTheTitleScreenAndEndsOnAltF4) {
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(silver, 0);
 
-  x.Run("xdotool windowfocus " + game.id + " key alt+F4");
+  // F8: the 480 x 360 picture fills the desktop at the largest whole scale, centred on black.
+  x.Run("xdotool windowfocus " + game.id + " key F8");
+  WindowInfo full;
+  for (int i = 0; i < 200 && !(full.width == 1024 && full.left == 0); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    full = FindWindow("Murel Vorpa (preview version)");
+  }
+  EXPECT_EQ(full.width, 1024);
+  EXPECT_EQ(full.height, 768);
+  int scaledMismatches = -1;
+  for (int attempt = 0; attempt < 40 && scaledMismatches != 0; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(x.Screenshot(shot, std::string(::testing::TempDir()) + "vorpa-full.png"));
+    scaledMismatches = 0;
+    for (int y = 0; y < 330; y += 3) {
+      for (int px = 0; px < 479; px += 3) {
+        const tk::Color want = title.pixels[y * title.width + px];
+        scaledMismatches += shot.Pixel(32 + 2 * px, 24 + 2 * y) != want;
+        scaledMismatches += shot.Pixel(33 + 2 * px, 25 + 2 * y) != want;
+      }
+    }
+    // Black around the picture, and in its last column where the background shows.
+    for (int y = 0; y < 768; y += 7) {
+      scaledMismatches += shot.Pixel(10, y) != tk::kBlack;
+      scaledMismatches += shot.Pixel(32 + 958, y) != tk::kBlack;
+    }
+  }
+  EXPECT_EQ(scaledMismatches, 0);
+
+  // F8 again: back in the bordered window, centred as before.
+  x.Run("xdotool windowfocus " + full.id + " key F8");
+  WindowInfo back;
+  for (int i = 0; i < 200 && !(back.width == 479 && back.left == game.left && back.top == game.top);
+       ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    back = FindWindow("Murel Vorpa (preview version)");
+  }
+  EXPECT_EQ(back.width, 479);
+  EXPECT_EQ(back.height, 359);
+  EXPECT_EQ(back.left, game.left);
+  EXPECT_EQ(back.top, game.top);
+
+  x.Run("xdotool windowfocus " + back.id + " key alt+F4");
   int status = 0;
   const bool ended = WaitForExit(pid, status, 10);
   if (!ended) kill(pid, SIGKILL);

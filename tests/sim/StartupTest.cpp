@@ -156,15 +156,19 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(Startup, MissingMusicLibraryShowsOneBoxAndEverythingElseRunsSilently) {
-  auto r = RunSim({"--no-music-library"}, "dump\ntick 5\ndump\n");
+  auto r = RunSim({"--no-music-library"}, "dump\npress F1\ntick 5\ndump\n");
   ASSERT_EQ(r.exitCode, 0) << r.errors;
-  // One box before the window shows, no music call at all, and a clean end.
+  // One box before the window shows, no music call at all (not even for the game), and a
+  // clean end.
   EXPECT_EQ(r.Trace(), (std::vector<std::string>{"messagebox:Cannot find tonrix.dll! No music...",
                                                  "dump", "dump"}));
   const Json box = r.Events("messagebox").at(0);
   EXPECT_EQ(box["caption"].text, "Murel Vorpa");
   EXPECT_EQ(box["answer"].text, "OK");
-  EXPECT_EQ(r.Dumps().at(1)["tick"].Int(), 5);
+  const Json playing = r.Dumps().at(1);
+  EXPECT_EQ(playing["tick"].Int(), 5);
+  EXPECT_FALSE(playing["TitleVisible"].boolean);
+  EXPECT_TRUE(playing["Timer1"].boolean);
 }
 
 TEST(Startup, MusicThatCannotStartShowsOneBoxAndIsStillCalled) {
