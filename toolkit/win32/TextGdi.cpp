@@ -47,21 +47,71 @@ bool IsCourier(const char* name) {
   return lstrcmpiA(name, "Courier") == 0 || lstrcmpiA(name, "Courier New") == 0;
 }
 
-HFONT MakeFont(const SizedFace& s) {
+HFONT MakeFont(const SizedFace& s, int height) {
   // Courier asks for a fixed pitch as well: that gets the mono face wherever the name itself
   // is not installed.
   const DWORD pitch = IsCourier(s.name) ? (FIXED_PITCH | FF_MODERN) : (DEFAULT_PITCH | FF_SWISS);
-  return CreateFontA(s.height, 0, 0, 0, s.bold ? FW_BOLD : FW_NORMAL, s.italic ? TRUE : FALSE,
+  return CreateFontA(height, 0, 0, 0, s.bold ? FW_BOLD : FW_NORMAL, s.italic ? TRUE : FALSE,
                      FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS,
                      ANTIALIASED_QUALITY, pitch, s.name);
 }
 
-// Draws each glyph alone, white on black, and keeps the box of its ink.
+// The outline font's own vertical metrics: units per em and the ascender and descender.
+struct FaceUnits {
+  int unitsPerEm = 0;
+  int ascender = 0;
+  int descender = 0;  // negative below the baseline
+};
+
+constexpr DWORD TableTag(const char (&name)[5]) {
+  return static_cast<DWORD>(static_cast<unsigned char>(name[0])) |
+         static_cast<DWORD>(static_cast<unsigned char>(name[1])) << 8 |
+         static_cast<DWORD>(static_cast<unsigned char>(name[2])) << 16 |
+         static_cast<DWORD>(static_cast<unsigned char>(name[3])) << 24;
+}
+
+bool ReadUnits(HDC dc, FaceUnits& u) {
+  unsigned char head[20], hhea[8];
+  if (GetFontData(dc, TableTag("head"), 0, head, sizeof head) != sizeof head) return false;
+  if (GetFontData(dc, TableTag("hhea"), 0, hhea, sizeof hhea) != sizeof hhea) return false;
+  u.unitsPerEm = head[18] << 8 | head[19];
+  u.ascender = static_cast<std::int16_t>(hhea[4] << 8 | hhea[5]);
+  u.descender = static_cast<std::int16_t>(hhea[6] << 8 | hhea[7]);
+  return u.unitsPerEm > 0 && u.ascender > u.descender;
+}
+
+// 16.16 fixed point as the outline rasterisers compute it, rounded to nearest.
+std::int64_t DivFix(std::int64_t a, std::int64_t b) { return ((a << 16) + b / 2) / b; }
+std::int64_t MulFix(std::int64_t a, std::int64_t b) {
+  const std::int64_t p = a * b;
+  return p >= 0 ? (p + 0x8000) >> 16 : -((-p + 0x8000) >> 16);
+}
+
+// The em size in pixels for a font height: negative heights are the em size itself, positive
+// ones the whole cell.
+int PixelsFor(int height, const FaceUnits& u) {
+  if (height < 0) return -height;
+  const int span = u.ascender - u.descender;
+  return std::max(1, (height * u.unitsPerEm + span / 2) / span);
+}
+
+// The line's ascent and height from the outline, the ascent rounded up and the descent down:
+// the same numbers on every platform whatever GDI's own rounding (Arial bold at 21 pixels has
+// a 24-pixel line with an ascent of 20).
+void LineMetrics(const FaceUnits& u, int pixels, int& ascent, int& lineHeight) {
+  const std::int64_t scale = DivFix(static_cast<std::int64_t>(pixels) * 64, u.unitsPerEm);
+  const std::int64_t asc = MulFix(u.ascender, scale);
+  const std::int64_t desc = -MulFix(u.descender, scale);
+  ascent = static_cast<int>((asc + 63) / 64);
+  lineHeight = ascent + static_cast<int>(desc / 64);
+}
+
+// Draws each glyph alone, white on black, and keeps the box of its ink. Glyphs are placed so
+// that GDI's baseline lands on s.ascent.
 void Render(SizedFace& s, HDC dc) {
   TEXTMETRICA tm;
   if (!GetTextMetricsA(dc, &tm)) return;
-  s.ascent = tm.tmAscent;
-  s.lineHeight = tm.tmHeight;
+  const int shift = s.ascent - tm.tmAscent;
   const int pad = tm.tmHeight + 2;  // room for overhangs on either side
   const int cellW = tm.tmMaxCharWidth + 2 * pad;
   const int cellH = tm.tmHeight + 2 * pad;
@@ -112,7 +162,7 @@ void Render(SizedFace& s, HDC dc) {
     g.offset = pool.size();
     if (x1 < 0) continue;  // a space
     g.left = x0 - pad;
-    g.top = y0 - pad;
+    g.top = y0 - pad + shift;
     g.width = x1 - x0 + 1;
     g.rows = y1 - y0 + 1;
     for (int y = y0; y <= y1; ++y) {
@@ -172,8 +222,25 @@ struct Rasteriser {
     if (font.height == 0) return;
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return;
-    if (HFONT f = MakeFont(s)) {
-      HGDIOBJ old = SelectObject(dc, f);
+    HFONT f = MakeFont(s, font.height);
+    HGDIOBJ old = f ? SelectObject(dc, f) : nullptr;
+    FaceUnits units;
+    if (f && ReadUnits(dc, units)) {
+      const int pixels = PixelsFor(font.height, units);
+      LineMetrics(units, pixels, s.ascent, s.lineHeight);
+      // A cell height is turned into the em size it stands for, as the metrics were.
+      if (font.height > 0) {
+        SelectObject(dc, old);
+        DeleteObject(f);
+        f = MakeFont(s, -pixels);
+        old = f ? SelectObject(dc, f) : nullptr;
+      }
+    } else if (TEXTMETRICA tm; f && GetTextMetricsA(dc, &tm)) {
+      // Not an outline font: GDI's own numbers.
+      s.ascent = tm.tmAscent;
+      s.lineHeight = tm.tmHeight;
+    }
+    if (f) {
       GetTextFaceA(dc, sizeof(s.chosen), s.chosen);
       Render(s, dc);
       SelectObject(dc, old);

@@ -1,0 +1,181 @@
+#!/bin/bash
+# The Windows programs under Wine: their imports, the toolkit check, the game on an X server
+# (title screen, a key, Alt+F4) and the uninstaller answered both ways.
+# Usage: tests/windows/run-wine-tests.sh [build-mingw]
+set -u
+build=$(cd "${1:-build-mingw}" && pwd)
+game="$build/game"
+title_png="$build/game/assets/art/title.png"
+work="$build/wine"
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+for tool in wine wineserver Xvfb xdotool import compare x86_64-w64-mingw32-objdump; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install mingw-w64 wine wine64 xvfb xdotool imagemagick)"; exit 2; }
+done
+
+# A prefix of our own, new every run.
+rm -rf "$work"
+mkdir -p "$work"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# A free X display.
+for n in $(seq 120 199); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+
+cleanup() {
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+}
+trap cleanup EXIT
+
+wineboot -i >/dev/null 2>&1
+# Unmanaged windows: no window manager stalls each closing box.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+wineserver -p
+
+# Waits up to $2 seconds for a window whose name matches $1 exactly; prints its id.
+wait_window() {
+  local end=$((SECONDS + $2)) id
+  while [ $SECONDS -le $end ]; do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to $2 seconds for process $1 to end; its exit code in $exit_code.
+wait_exit() {
+  local end=$((SECONDS + $2))
+  while kill -0 "$1" 2>/dev/null; do
+    [ $SECONDS -le $end ] || { kill "$1"; exit_code=timeout; return 1; }
+    sleep 0.2
+  done
+  wait "$1"
+  exit_code=$?
+}
+
+# --- Only the system's own DLLs are imported.
+for exe in "$game/vorpa.exe" "$game/uninstaller.exe"; do
+  imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | sort | tr '\n' ' ')
+  extra=$(echo "$imports" | tr ' ' '\n' | grep -v -i -x -E 'GDI32.dll|KERNEL32.dll|msvcrt.dll|USER32.dll|WINMM.dll|' )
+  if [ -z "$extra" ]; then pass "$(basename "$exe") imports $imports"; else fail "$(basename "$exe") imports $extra"; fi
+  x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "$(basename "$exe") has no icon resource"
+done
+
+# --- The toolkit core, as a console program.
+if wine "$build/tests/windows/toolkit-check.exe"; then pass "toolkit-check"; else fail "toolkit-check"; fi
+
+# --- The game: the missing music library is reported, the title screen shows, F1 starts a game
+# and Alt+F4 ends the program.
+run="$work/game"
+mkdir -p "$run"
+cp "$game/vorpa.exe" "$game/vorpa.dat" "$run/"
+(cd "$run" && exec wine ./vorpa.exe) >"$work/game.log" 2>&1 &
+pid=$!
+if box=$(wait_window "Murel Vorpa" 20); then
+  pass "the missing music library is reported"
+  # A new window takes the focus by itself (there is no window manager): keys go to it.
+  xdotool key Return
+else
+  fail "no box for the missing music library"
+fi
+if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  # The window's own frame is the same on every side but the caption's.
+  border=$(( (WIDTH - 479) / 2 ))
+  cx=$((X + border)) cy=$((Y + HEIGHT - 359 - border))
+  import -window root "$work/title-shot.png"
+  convert "$work/title-shot.png" -crop "479x359+$cx+$cy" +repage "$work/title-client.png"
+  convert "$title_png" -crop 479x359+0+0 +repage "$work/title-expected.png"
+  # Outside the line of the preview text the client is the title picture, pixel for pixel;
+  # on that line the text was drawn.
+  hide=(-fill black -draw "rectangle 0,330 200,358")
+  convert "$work/title-client.png" "${hide[@]}" "$work/a.png"
+  convert "$work/title-expected.png" "${hide[@]}" "$work/b.png"
+  diff_out=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+  diff_text=$(compare -metric AE "$work/title-client.png" "$work/title-expected.png" null: 2>&1)
+  if [ "$diff_out" = "0" ] && [ "${diff_text%%.*}" -gt 40 ] 2>/dev/null; then
+    pass "title screen at ($cx, $cy): picture exact, preview text drawn ($diff_text pixels)"
+  else
+    fail "title screen: $diff_out pixels differ from the title picture, $diff_text in all"
+  fi
+  xdotool key F1
+  sleep 1
+  if [ -n "$(xdotool search --onlyvisible --name '^Murel Vorpa$' 2>/dev/null)" ]; then
+    pass "F1 starts a game"
+  else
+    fail "F1 did not start a game"
+  fi
+  xdotool key alt+F4
+  if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi
+else
+  fail "no game window"
+  kill "$pid" 2>/dev/null
+fi
+
+# --- The uninstaller: the log beside it, whatever the current folder.
+uninst="$work/uninstall"
+# Starts the uninstaller from the folder above its own, answers each box in turn with the
+# keys given ("caption=key" ...), and checks that every box came.
+run_uninstaller() {
+  (cd "$work" && exec wine uninstall/app/uninstaller.exe) >>"$work/uninstaller.log" 2>&1 &
+  local p=$! step id
+  for step in "$@"; do
+    if id=$(wait_window "${step%%=*}" 20); then
+      sleep 0.3
+      xdotool key "${step#*=}"
+    else
+      fail "uninstaller: no box \"${step%%=*}\""
+    fi
+  done
+  wait_exit "$p" 10 && [ "$exit_code" = 0 ] || fail "uninstaller exit code $exit_code"
+}
+make_install() {
+  rm -rf "$uninst"
+  mkdir -p "$uninst/app" "$uninst/data"
+  cp "$game/uninstaller.exe" "$uninst/app/"
+  echo one >"$uninst/data/one.txt"
+  echo two >"$uninst/data/two.txt"
+  echo kept >"$uninst/data/kept.txt"
+  local one two
+  one=$(winepath -w "$uninst/data/one.txt" 2>/dev/null)
+  two=$(winepath -w "$uninst/data/two.txt" 2>/dev/null)
+  # Type 1, an unknown byte, type 2: both paths named are deleted.
+  printf '\001%s\000\003\002%s\000' "$one" "$two" >"$uninst/app/_kelvap.log"
+}
+
+make_install
+run_uninstaller "Program extermination=n"
+if [ -e "$uninst/data/one.txt" ] && [ -e "$uninst/data/two.txt" ]; then
+  pass "uninstaller answered No touches nothing"
+else
+  fail "uninstaller answered No deleted files"
+fi
+
+make_install
+run_uninstaller "Program extermination=y" "Finished=Return"
+if [ ! -e "$uninst/data/one.txt" ] && [ ! -e "$uninst/data/two.txt" ] &&
+   [ -e "$uninst/data/kept.txt" ] && [ -e "$uninst/app/_kelvap.log" ] &&
+   [ -e "$uninst/app/uninstaller.exe" ]; then
+  pass "uninstaller answered Yes deletes what the log names, and nothing else"
+else
+  fail "uninstaller answered Yes: $(ls "$uninst/data" "$uninst/app" | tr '\n' ' ')"
+fi
+
+make_install
+rm "$uninst/app/_kelvap.log"
+run_uninstaller "Program extermination=y" "Error=Return"
+[ -e "$uninst/data/one.txt" ] && pass "uninstaller without a log reports it" || fail "uninstaller without a log"
+
+echo "windows tests: $failures failure(s)"
+[ "$failures" -eq 0 ]
