@@ -1,6 +1,7 @@
 #!/bin/bash
-# The Windows programs under Wine: their imports, the toolkit check, the game on an X server
-# (title screen, a key, Alt+F4) and the uninstaller answered both ways.
+# The Windows programs under Wine: their imports, the toolkit and backend checks, the game on
+# an X server (title screen, keys, full screen refused and granted, Alt+F4) and the uninstaller
+# answered both ways.
 # Usage: tests/windows/run-wine-tests.sh [build-mingw]
 set -u
 build=$(cd "${1:-build-mingw}" && pwd)
@@ -16,30 +17,44 @@ for tool in wine wineserver Xvfb xdotool import compare x86_64-w64-mingw32-objdu
   command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install mingw-w64 wine wine64 xvfb xdotool imagemagick)"; exit 2; }
 done
 
-# A prefix of our own, new every run.
 rm -rf "$work"
 mkdir -p "$work"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb=""
 
-# A free X display.
-for n in $(seq 120 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
-
-cleanup() {
+stop_display() {
   wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+  fi
+  xvfb=""
 }
-trap cleanup EXIT
+trap stop_display EXIT
 
-wineboot -i >/dev/null 2>&1
-# Unmanaged windows: no window manager stalls each closing box.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-wineserver -p
+# An X server of the given screen (e.g. 1024x768x24) on a free display, and a new Wine prefix
+# of the given name for it: one wineserver serves one display.
+start_display() {
+  local n
+  for n in $(seq 120 199); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { export DISPLAY=":$n"; break; }
+  done
+  Xvfb "$DISPLAY" -screen 0 "$1" -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  export WINEPREFIX="$work/$2"
+  wineboot -i >/dev/null 2>&1
+  # Unmanaged windows: no window manager stalls each closing box.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wineserver -p
+}
+
+start_display 1024x768x24 prefix
+
+# The title screen as it should look: outside the line of the preview text the client is the
+# title picture, pixel for pixel; on that line the text is drawn.
+hide=(-fill black -draw "rectangle 0,330 200,358")
+convert "$title_png" -crop 479x359+0+0 +repage "$work/title-expected.png"
+convert "$work/title-expected.png" "${hide[@]}" "$work/b.png"
 
 # Waits up to $2 seconds for a window whose name matches $1 exactly; prints its id.
 wait_window() {
@@ -74,6 +89,9 @@ done
 # --- The toolkit core, as a console program.
 if wine "$build/tests/windows/toolkit-check.exe"; then pass "toolkit-check"; else fail "toolkit-check"; fi
 
+# --- The backend itself on this display.
+if wine "$build/tests/windows/backend-check.exe" 1024x768; then pass "backend-check"; else fail "backend-check"; fi
+
 # --- The game: the missing music library is reported, the title screen shows, F1 starts a game
 # and Alt+F4 ends the program.
 run="$work/game"
@@ -96,12 +114,7 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   cx=$((X + border)) cy=$((Y + HEIGHT - 359 - border))
   import -window root "$work/title-shot.png"
   convert "$work/title-shot.png" -crop "479x359+$cx+$cy" +repage "$work/title-client.png"
-  convert "$title_png" -crop 479x359+0+0 +repage "$work/title-expected.png"
-  # Outside the line of the preview text the client is the title picture, pixel for pixel;
-  # on that line the text was drawn.
-  hide=(-fill black -draw "rectangle 0,330 200,358")
   convert "$work/title-client.png" "${hide[@]}" "$work/a.png"
-  convert "$work/title-expected.png" "${hide[@]}" "$work/b.png"
   diff_out=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
   diff_text=$(compare -metric AE "$work/title-client.png" "$work/title-expected.png" null: 2>&1)
   if [ "$diff_out" = "0" ] && [ "${diff_text%%.*}" -gt 40 ] 2>/dev/null; then
@@ -120,6 +133,33 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi
 else
   fail "no game window"
+  kill "$pid" 2>/dev/null
+fi
+
+# --- Full screen at start on a screen without the 480 x 360 mode: the missing music library
+# and the refused mode are reported, and the game comes up in its centred window.
+(cd "$run" && exec wine ./vorpa.exe --fullscreen) >>"$work/game.log" 2>&1 &
+pid=$!
+boxes=0
+for i in 1 2; do
+  if wait_window "Murel Vorpa" 20 >/dev/null; then
+    boxes=$((boxes + 1))
+    sleep 0.3
+    xdotool key Return
+    sleep 0.5
+  fi
+done
+if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  if [ "$boxes" = 2 ] && [ "$WIDTH" -gt 479 ] && [ $((X + WIDTH / 2)) -ge 510 ] && [ $((X + WIDTH / 2)) -le 514 ]; then
+    pass "--fullscreen refused by this screen: two boxes, then a centred window"
+  else
+    fail "--fullscreen refused: $boxes boxes, window at $X,$Y ${WIDTH}x$HEIGHT"
+  fi
+  xdotool key alt+F4
+  wait_exit "$pid" 10 || fail "the game did not end"
+else
+  fail "--fullscreen refused: no game window ($boxes boxes)"
   kill "$pid" 2>/dev/null
 fi
 
@@ -176,6 +216,38 @@ make_install
 rm "$uninst/app/_kelvap.log"
 run_uninstaller "Program extermination=y" "Error=Return"
 [ -e "$uninst/data/one.txt" ] && pass "uninstaller without a log reports it" || fail "uninstaller without a log"
+
+# --- Full screen for real, on a screen that is 480 x 360 in 16 bits: the game window covers
+# the corner without a border, F8 brings the border back, and Alt+F4 ends the program.
+stop_display
+start_display 480x360x16 prefix16
+(cd "$run" && exec wine ./vorpa.exe --fullscreen) >>"$work/game.log" 2>&1 &
+pid=$!
+wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; }
+if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  import -window root "$work/fullscreen-shot.png"
+  convert "$work/fullscreen-shot.png" -crop 479x359+0+0 +repage "${hide[@]}" "$work/a.png"
+  # 16-bit colours: each channel within a few steps of the picture's.
+  diff_out=$(compare -metric AE -fuzz 4% "$work/a.png" "$work/b.png" null: 2>&1)
+  if [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,479,359" ] && [ "$diff_out" = "0" ]; then
+    pass "--fullscreen: the title screen borderless in the corner"
+  else
+    fail "--fullscreen: window at $X,$Y ${WIDTH}x$HEIGHT, $diff_out pixels off the title picture"
+  fi
+  xdotool key F1
+  sleep 0.5
+  xdotool key F8
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  [ "$WIDTH" -gt 479 ] && pass "F8 leaves full screen with the border back" || fail "F8: window ${WIDTH}x$HEIGHT"
+  xdotool key alt+F4
+  if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi
+else
+  fail "--fullscreen: no game window"
+  kill "$pid" 2>/dev/null
+fi
 
 echo "windows tests: $failures failure(s)"
 [ "$failures" -eq 0 ]
