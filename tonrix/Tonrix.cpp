@@ -12,7 +12,7 @@ constexpr int kRate = 44100;
 // About 23 ms at 44.1 kHz: short enough that a new tune starts without a noticeable lag.
 constexpr Uint16 kBufferFrames = 1024;
 // Amiga channels are panned hard left and right; a narrower image is kinder on headphones.
-constexpr int kStereoMix = 55;
+constexpr int kStereoMix = 40;
 
 struct Player {
   SDL_AudioDeviceID device = 0;

@@ -77,6 +77,11 @@ class Backend {
   // Shows the client area's pixels.
   virtual void Present(WindowId id, const Surface& client) = 0;
   virtual void DestroyWindow(WindowId id) = 0;
+  // The window's icon; transparent: one byte per pixel, nonzero where it is see-through (may
+  // be null). Platforms without icons ignore it.
+  virtual void SetWindowIcon(WindowId id, const Surface& icon, const std::uint8_t* transparent) {
+    (void)id, (void)icon, (void)transparent;
+  }
   // Outer frame of a bordered window: the extra width and height around the client area.
   virtual int FrameWidth() const { return 6; }
   virtual int FrameHeight() const { return 25; }

@@ -67,6 +67,13 @@ void Form::SetTopmost(bool on) {
   SyncWindow();
 }
 
+void Form::SetIcon(const Surface& icon, const std::uint8_t* transparent) {
+  icon_ = icon;
+  iconMask_.assign(icon.Pixels().size(), 0);
+  if (transparent) iconMask_.assign(transparent, transparent + icon.Pixels().size());
+  if (id_ != 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconMask_.data());
+}
+
 void Form::AddControl(Picture* control) {
   if (controlCount_ < static_cast<int>(sizeof(controls_) / sizeof(controls_[0]))) {
     controls_[controlCount_++] = control;
@@ -116,6 +123,7 @@ void Form::Show() {
     state.topmost = topmost_;
     state.visible = true;
     id_ = app_.GetBackend().CreateWindow(state);
+    if (icon_.Width() > 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconMask_.data());
   } else {
     SyncWindow();
   }

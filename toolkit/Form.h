@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/Backend.h"
 #include "toolkit/Canvas.h"
@@ -52,6 +53,9 @@ class Form {
   bool Topmost() const { return topmost_; }
   Color color = kButtonFace;
   int Tag = 0;
+
+  // The icon of its title bar and task-bar button; transparent as for Backend::SetWindowIcon.
+  void SetIcon(const Surface& icon, const std::uint8_t* transparent);
 
   void SetContextMenu(PopupMenu* menu) { contextMenu_ = menu; }
   PopupMenu* ContextMenu() const { return contextMenu_; }
@@ -117,6 +121,8 @@ class Form {
   Surface surface_;
   Canvas canvas_{surface_};
   Surface frame_;
+  Surface icon_;
+  std::vector<std::uint8_t> iconMask_;
 };
 
 }  // namespace tk

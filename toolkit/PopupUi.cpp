@@ -83,7 +83,8 @@ class PopupView {
     int captionWidth = 0, shortcutWidth = 0;
     for (int i = 0; i < count_; ++i) {
       Caption c = ShownCaption(menu.Item(i).Caption());
-      captionWidth = std::max(captionWidth, MeasureText(font_, {c.text, static_cast<std::size_t>(c.length)}).width);
+      const std::string_view shown(c.text, static_cast<std::size_t>(c.length));
+      captionWidth = std::max(captionWidth, MeasureText(font_, shown).width);
       char sc[32];
       ShortCutText(menu.Item(i).shortcut, sc, sizeof(sc));
       shortcutWidth = std::max(shortcutWidth, MeasureText(font_, sc).width);
@@ -313,7 +314,7 @@ void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
           view.SetHighlight(h < 0 ? 0 : (h + 1) % n);
         } else if (e.key == vk::Up) {
           view.SetHighlight(h < 0 ? n - 1 : (h + n - 1) % n);
-        } else if (e.key == vk::Return || e.key == vk::Space) {
+        } else if (e.key == vk::Return) {
           if (h >= 0 && menu.Item(h).Enabled) {
             chosen = h;
             done = true;

@@ -80,8 +80,12 @@ struct Rasteriser {
   SizedFace faces[kSizedFaces];
   std::uint64_t clock = 0;
 
+  bool fontconfigStarted = false;
+
   ~Rasteriser() {
     if (library) FT_Done_FreeType(library);
+    // Gives back fontconfig's caches, so leak checkers see only our own memory.
+    if (fontconfigStarted) FcFini();
   }
 
   void Warn(const char* family) {
@@ -114,13 +118,9 @@ struct Rasteriser {
     return f;
   }
 
-  static void Lookup(FaceFile& f) {
+  void Lookup(FaceFile& f) {
     if (!FcInit()) return;
-    // fontconfig's configuration is handed back when the program ends, so leak checks see
-    // only our own memory.
-    static const struct Release {
-      ~Release() { FcFini(); }
-    } release;
+    fontconfigStarted = true;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.family.c_str()));

@@ -27,7 +27,9 @@ struct FileId {
   bool known = false;
   dev_t dev = 0;
   ino_t ino = 0;
-  bool operator==(const FileId& o) const { return known && o.known && dev == o.dev && ino == o.ino; }
+  bool operator==(const FileId& o) const {
+    return known && o.known && dev == o.dev && ino == o.ino;
+  }
 };
 
 FileId IdOf(const struct stat& st) { return {true, st.st_dev, st.st_ino}; }

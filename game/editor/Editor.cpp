@@ -53,7 +53,8 @@ void TForm1::FormMouseDown(tk::MouseButton button, tk::ShiftState shift, int x, 
 void TForm1::Timer2Timer() {
   RedrawCell(CursorCol, CursorRow);
   // Off the grid (no mouse movement since the last load) the image lands outside the picture.
-  if (Timer2.Tag == 0) DrawImage(EditorTile + kCursorImageBase, CursorCol * kCellSize, CursorRow * kCellSize);
+  if (Timer2.Tag == 0)
+    DrawImage(EditorTile + kCursorImageBase, CursorCol * kCellSize, CursorRow * kCellSize);
   const tk::Rect client{0, 0, kClientWidth, kClientHeight};
   WindowCanvas().CopyRect(client, BackBuffer.canvas, client);
   Timer2.Tag = 1 - Timer2.Tag;
@@ -74,7 +75,8 @@ void TForm1::Restorecurrentlevel1Click() {
 }
 
 void TForm1::Clear1Click() {
-  if (InGrid(CursorCol, CursorRow)) Grid[static_cast<std::size_t>(CellIndex(CursorCol, CursorRow))] = Empty;
+  if (InGrid(CursorCol, CursorRow))
+    Grid[static_cast<std::size_t>(CellIndex(CursorCol, CursorRow))] = Empty;
 }
 
 void TForm1::NextLevel1Click() {

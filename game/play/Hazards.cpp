@@ -47,8 +47,8 @@ void TForm1::EnemiesStep() {
       KillPlayer(2, CauseHit);
     }
 
-    const bool walker = e.Dir == 0 || e.Dir == 1;
-    if (walker) {
+    // Dir is compared signed: below 2 are the walkers, and only they fall.
+    if (e.Dir < 2) {
       for (int d = 5; d >= 1; --d) {
         if (!TouchesTile(e.X, e.Y + d, 24, 24, Brick)) {
           RedrawAround(e.X, e.Y);

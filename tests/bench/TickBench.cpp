@@ -23,6 +23,12 @@ void BM_BusyTick(benchmark::State& state) {
     form.Timer1Timer();
     benchmark::DoNotOptimize(form.WindowSurface().Pixels().data());
   }
+  // What the measured tick had to do, to read beside the figure.
+  state.counters["enemies"] = start.EnemyCount;
+  state.counters["particles"] = start.ParticleCount;
+  state.counters["bullet"] = start.BulletX > kNoBullet;
+  state.counters["fireball"] = start.PivotX >= 0;
+  state.counters["alive_after"] = !form.Dead[1] + !form.Dead[2];
 }
 BENCHMARK(BM_BusyTick)->Unit(benchmark::kMicrosecond);
 

@@ -44,7 +44,7 @@ struct Loaded {
 // libxmp counts notes from 1 and calls the tracker's C-1 its C-4: note 49.
 constexpr int kXmpC1 = 49;
 
-TEST(Score, NotesDrumsAndTranspositionLandOnTheirTrackerNotes) {
+TEST(ModgenScore, NotesDrumsAndTranspositionLandOnTheirTrackerNotes) {
   std::string text = std::string(kKit) + R"(
 track tune @lead | C4:4 E4:4 G4:4 C5:4
 track low @bass | C2:8 G3:8
@@ -53,7 +53,10 @@ pattern a
   1 tune tune+2
   3 low low+2
   4 beat*2
-order a
+pattern b
+  1 tune*4
+  2 tune-12>3@bass tune-12@bass*3
+order a b
 )";
   Loaded m(modgen::WriteModule(modgen::Compose(text)));
   ASSERT_TRUE(m.ok);
@@ -78,9 +81,16 @@ order a
     EXPECT_EQ(e.ins, c.instrument) << "channel " << c.ch << " row " << c.row;
   }
   EXPECT_EQ(m.Event(0, 0, 1).note, 0) << "a held note leaves the rows after it empty";
+
+  // An echo: the channel from there on three rows late, on the bass, cut at the pattern's end.
+  EXPECT_EQ(m.Event(1, 1, 0).note, 0);
+  EXPECT_EQ(m.Event(1, 1, 3).note, 12 + kXmpC1);  // C3 on a 64-sample cycle: C-2
+  EXPECT_EQ(m.Event(1, 1, 3).ins, 2);
+  EXPECT_EQ(m.Event(1, 1, 19).note, 12 + kXmpC1) << "the next track follows on, late as well";
+  EXPECT_EQ(m.Event(1, 1, 63).note, 24 + kXmpC1) << "the last note that still fits";
 }
 
-TEST(Score, TheLastPositionJumpsBackToTheMarkWithoutDisturbingEarlierPlays) {
+TEST(ModgenScore, TheLastPositionJumpsBackToTheMarkWithoutDisturbingEarlierPlays) {
   std::string text = std::string(kKit) + R"(
 track one @lead | C4:16
 track two @lead | D4:16
@@ -121,7 +131,7 @@ order a * b a
   EXPECT_EQ(m.info.seq_data[0].duration, 3 * 16 * 6 * 20);
 }
 
-TEST(Score, MistakesAreReportedWithTheirLine) {
+TEST(ModgenScore, MistakesAreReportedWithTheirLine) {
   struct Case {
     const char* body;
     int line;  // counted from the first line after the kit
@@ -159,7 +169,7 @@ TEST(Score, MistakesAreReportedWithTheirLine) {
   }
 }
 
-TEST(Synth, HeldVoicesLoopSeamlesslyAndSitOnTheCentre) {
+TEST(ModgenSynth, HeldVoicesLoopSeamlesslyAndSitOnTheCentre) {
   struct Case {
     const char* name;
     modgen::Voice voice;
@@ -202,7 +212,7 @@ TEST(Synth, HeldVoicesLoopSeamlesslyAndSitOnTheCentre) {
   }
 }
 
-TEST(Synth, DrumsAndDecayingVoicesEndInSilenceAndDoNotLoop) {
+TEST(ModgenSynth, DrumsAndDecayingVoicesEndInSilenceAndDoNotLoop) {
   modgen::Voice pluck;
   pluck.name = "pluck";
   pluck.sustain = 0;

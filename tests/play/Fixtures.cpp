@@ -60,7 +60,11 @@ ScratchDir::~ScratchDir() {
 }
 
 void ScratchDir::WriteLevels(const std::vector<TGrid>& levels) const {
-  std::FILE* f = std::fopen((path_ + "/vorpa.dat").c_str(), "wb");
+  WriteLevelFile(path_, levels);
+}
+
+void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels) {
+  std::FILE* f = std::fopen((dir + "/vorpa.dat").c_str(), "wb");
   if (!f) throw std::runtime_error("cannot write vorpa.dat");
   for (const TGrid& g : levels) std::fwrite(g.data(), 1, g.size(), f);
   std::fclose(f);

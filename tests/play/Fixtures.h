@@ -19,6 +19,9 @@ namespace vorpa::test {
 //   R red gem  E finish  P pivot  @ start
 TGrid MakeGrid(std::initializer_list<std::string_view> rows);
 
+// Writes DIR/vorpa.dat: level 1 first.
+void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels);
+
 // A fresh folder that is the working directory while this lives.
 class ScratchDir {
  public:

@@ -21,13 +21,13 @@ TGrid FloorWith(std::initializer_list<std::string_view> rows) {
 const TGrid kOpenFloor = FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
                                     ".", "@"});
 
-class Player : public ::testing::Test {
+class PlayerUpdate : public ::testing::Test {
  protected:
   HeadlessGame game;
   TForm1& f = game.form;
 };
 
-TEST_F(Player, AJumpWithRoomAboveTakesFifteenTicksAndLandsWhereItStarted) {
+TEST_F(PlayerUpdate, AJumpWithRoomAboveTakesFifteenTicksAndLandsWhereItStarted) {
   game.Start({kOpenFloor});
   ASSERT_EQ(f.PlayerY[1], 312);
   game.Key(tk::vk::Up);
@@ -44,7 +44,7 @@ TEST_F(Player, AJumpWithRoomAboveTakesFifteenTicksAndLandsWhereItStarted) {
   EXPECT_EQ(f.AnimStep[1], 3);  // a jump on the spot animates: 15 steps from 0
 }
 
-TEST_F(Player, AJumpUnderACeilingEndsAtTheFirstBlockedStep) {
+TEST_F(PlayerUpdate, AJumpUnderACeilingEndsAtTheFirstBlockedStep) {
   struct Case {
     const char* ceiling;  // the row that may hold a brick above the player
     int ceilingRow;
@@ -72,7 +72,7 @@ TEST_F(Player, AJumpUnderACeilingEndsAtTheFirstBlockedStep) {
   }
 }
 
-TEST_F(Player, FallsFiveAPixelsATickAndLandsFlush) {
+TEST_F(PlayerUpdate, FallsFiveAPixelsATickAndLandsFlush) {
   struct Case {
     int gap;
     std::vector<int> falls;
@@ -92,7 +92,7 @@ TEST_F(Player, FallsFiveAPixelsATickAndLandsFlush) {
   }
 }
 
-TEST_F(Player, WalksUpToTheWindowEdgesAndWalls) {
+TEST_F(PlayerUpdate, WalksUpToTheWindowEdgesAndWalls) {
   struct Case {
     int x;
     std::uint16_t key;
@@ -117,7 +117,7 @@ TEST_F(Player, WalksUpToTheWindowEdgesAndWalls) {
   }
 }
 
-TEST_F(Player, JoystickXThresholds) {
+TEST_F(PlayerUpdate, JoystickXThresholds) {
   struct Case {
     std::uint32_t x;
     int walk;
@@ -141,7 +141,7 @@ TEST_F(Player, JoystickXThresholds) {
   }
 }
 
-TEST_F(Player, ACentredSecondStickAlwaysStopsPlayerTwo) {
+TEST_F(PlayerUpdate, ACentredSecondStickAlwaysStopsPlayerTwo) {
   game.Start({kOpenFloor}, tk::vk::F2);
   f.Walk[2] = 1;
   f.JoystickSteering = false;
@@ -154,7 +154,7 @@ TEST_F(Player, ACentredSecondStickAlwaysStopsPlayerTwo) {
   EXPECT_TRUE(f.JoystickSteering) << "either stick sets the one flag";
 }
 
-TEST_F(Player, KeyboardAndFirstStickShareIt) {
+TEST_F(PlayerUpdate, KeyboardAndFirstStickShareIt) {
   game.Start({kOpenFloor}, tk::vk::F2);
   game.Stick(1, 32767);
   // A walk the keys began is not stopped by a resting stick.
@@ -181,7 +181,7 @@ TEST_F(Player, KeyboardAndFirstStickShareIt) {
   EXPECT_EQ(f.Walk[1], 0);
 }
 
-TEST_F(Player, JoystickButtonsWhileAlive) {
+TEST_F(PlayerUpdate, JoystickButtonsWhileAlive) {
   struct Case {
     std::uint32_t buttons;
     int jumpPhase;  // after the tick: a jump started by the button takes its first step too
@@ -199,7 +199,7 @@ TEST_F(Player, JoystickButtonsWhileAlive) {
   }
 }
 
-TEST_F(Player, ASecondStickButtonActsForPlayerTwo) {
+TEST_F(PlayerUpdate, ASecondStickButtonActsForPlayerTwo) {
   game.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "@o"})},
              tk::vk::F2);
   game.Place(2, 24, 312);
@@ -210,7 +210,7 @@ TEST_F(Player, ASecondStickButtonActsForPlayerTwo) {
   EXPECT_EQ(f.Score[1], 0);
 }
 
-TEST_F(Player, ADeadPlayersButtonIsSpaceOrAfterGameOverF1) {
+TEST_F(PlayerUpdate, ADeadPlayersButtonIsSpaceOrAfterGameOverF1) {
   struct Case {
     std::int8_t lives;
     std::uint32_t buttons;
@@ -237,7 +237,7 @@ TEST_F(Player, ADeadPlayersButtonIsSpaceOrAfterGameOverF1) {
   }
 }
 
-TEST_F(Player, TheLastGemOpensTheLeftmostClosedDoorOfEveryRow) {
+TEST_F(PlayerUpdate, TheLastGemOpensTheLeftmostClosedDoorOfEveryRow) {
   struct Case {
     TGrid grid;
     int score;
@@ -269,7 +269,7 @@ TEST_F(Player, TheLastGemOpensTheLeftmostClosedDoorOfEveryRow) {
   }
 }
 
-TEST_F(Player, TilesAreTakenInTheirOrderOnePerTick) {
+TEST_F(PlayerUpdate, TilesAreTakenInTheirOrderOnePerTick) {
   // The gem comes before the water: collected now, drowned in the next tick.
   game.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
                          "@gw"})});
@@ -282,7 +282,7 @@ TEST_F(Player, TilesAreTakenInTheirOrderOnePerTick) {
   EXPECT_EQ(f.Lives, 5);
 }
 
-TEST_F(Player, WaterAndSlimeKillWithTheirSplash) {
+TEST_F(PlayerUpdate, WaterAndSlimeKillWithTheirSplash) {
   for (char hazard : {'w', 's'}) {
     HeadlessGame g;
     const char row[] = {'@', hazard, '\0'};
@@ -296,7 +296,7 @@ TEST_F(Player, WaterAndSlimeKillWithTheirSplash) {
   }
 }
 
-TEST_F(Player, AnOpenDoorLeadsToTheNextLevel) {
+TEST_F(PlayerUpdate, AnOpenDoorLeadsToTheNextLevel) {
   const TGrid first = FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
                                  "@D"});
   const TGrid second = FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
@@ -314,7 +314,7 @@ TEST_F(Player, AnOpenDoorLeadsToTheNextLevel) {
   }());
 }
 
-TEST_F(Player, RedGemGivesALifeButNeverWrapsTheCounter) {
+TEST_F(PlayerUpdate, RedGemGivesALifeButNeverWrapsTheCounter) {
   struct Case {
     std::int8_t before;
     std::int8_t after;
@@ -332,7 +332,7 @@ TEST_F(Player, RedGemGivesALifeButNeverWrapsTheCounter) {
   }
 }
 
-TEST_F(Player, TheFinishDoorStopsTheGameWithTwoMessages) {
+TEST_F(PlayerUpdate, TheFinishDoorStopsTheGameWithTwoMessages) {
   std::vector<std::string> texts;
   game.backend.OnMessageBox = [&](const tk::HeadlessBackend::MessageBoxRecord& box) {
     texts.push_back(box.text);
@@ -348,21 +348,27 @@ TEST_F(Player, TheFinishDoorStopsTheGameWithTwoMessages) {
   EXPECT_FALSE(f.EditorMode);
 }
 
-TEST_F(Player, WithTheEditorEnabledTheFinishDoorOpensTheEditor) {
-  int boxes = 0;
-  game.backend.OnMessageBox = [&](const tk::HeadlessBackend::MessageBoxRecord&) { ++boxes; };
-  game.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "@E"})});
-  f.EditorEnabled = true;
-  game.Place(1, 24, 312);
-  f.UpdatePlayer(1);
-  EXPECT_EQ(boxes, 0);
-  EXPECT_FALSE(f.Timer1.Enabled());
-  EXPECT_TRUE(f.EditorMode);
-  EXPECT_EQ(f.PlayerX[1], kInEditor);
-  EXPECT_EQ(f.Level, 1);
+TEST_F(PlayerUpdate, WithTheEditorEnabledBothDoorsOpenTheEditorOnThisLevel) {
+  for (const char* row : {"@D", "@E"}) {
+    HeadlessGame g;
+    int boxes = 0;
+    g.backend.OnMessageBox = [&](const tk::HeadlessBackend::MessageBoxRecord&) { ++boxes; };
+    g.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", row}),
+             kOpenFloor});
+    g.form.EditorEnabled = true;
+    g.Place(1, 24, 312);
+    g.form.UpdatePlayer(1);
+    SCOPED_TRACE(row);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_FALSE(g.form.Timer1.Enabled());
+    EXPECT_EQ(g.form.Level, 1);
+    EXPECT_EQ(g.form.Score[1], 0);
+    EXPECT_TRUE(g.form.EditorMode);
+    EXPECT_EQ(g.form.PlayerX[1], kInEditor);
+  }
 }
 
-TEST_F(Player, TheCannonOfTheTopEdgesRowFiresOnceAtATime) {
+TEST_F(PlayerUpdate, TheCannonOfTheTopEdgesRowFiresOnceAtATime) {
   game.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "......c",
                          "c", "@.........c"})});
   // Top edge in row 12 while the feet are in row 13: only row 12's cannon fires.
@@ -378,7 +384,7 @@ TEST_F(Player, TheCannonOfTheTopEdgesRowFiresOnceAtATime) {
   EXPECT_EQ(f.BulletY, 12 * 24 + 10);
 }
 
-TEST_F(Player, ABulletArmedBesideThePlayerHitsAtOnce) {
+TEST_F(PlayerUpdate, ABulletArmedBesideThePlayerHitsAtOnce) {
   game.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
                          "@c"})});
   game.Place(1, 16, 312);  // contact box 16..25 meets the bullet at 18..27, rows 322..325
@@ -390,7 +396,7 @@ TEST_F(Player, ABulletArmedBesideThePlayerHitsAtOnce) {
   EXPECT_EQ(f.Particles[1].Gravity, 0.0);
 }
 
-TEST_F(Player, TheFireballKillsAtThePlaceOfThePreviousTick) {
+TEST_F(PlayerUpdate, TheFireballKillsAtThePlaceOfThePreviousTick) {
   game.Start({kOpenFloor});
   f.FireballX = 5;
   f.FireballY = 300;
@@ -401,7 +407,7 @@ TEST_F(Player, TheFireballKillsAtThePlaceOfThePreviousTick) {
   EXPECT_EQ(f.Particles[1].Fade, 0.01);
 }
 
-TEST_F(Player, ADeadPlayerIsLeftAlone) {
+TEST_F(PlayerUpdate, ADeadPlayerIsLeftAlone) {
   game.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "@",
                          "......c"})});
   game.Place(1, 0, 280);  // in the air

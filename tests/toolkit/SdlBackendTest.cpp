@@ -2,6 +2,7 @@
 // back, full screen on a display without a 480 x 360 mode, and the application's loop.
 #include "toolkit/sdl/SdlBackend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -253,6 +254,100 @@ TEST(SdlBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
   const int k = SdlBackend::ScaleFor(desktop.width, desktop.height, kW, kH);
   EXPECT_EQ(windowed.Width(), kW * k);
   EXPECT_EQ(windowed.Height(), kH * k);
+}
+
+// SDL's message box answered from the keyboard: Return takes the default button, Escape the
+// cancelling one.
+TEST(SdlBackend, MessageBoxAnswersReturnAndEscape) {
+  SdlBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  const WindowId owner = b.CreateWindow(Centred(b, b.CurrentDisplayMode()));
+  b.Present(owner, PatternPicture());
+  Pump(b, 100);
+  const struct {
+    MsgButtons buttons;
+    const char* key;
+    MsgResult answer;
+  } cases[] = {
+      {MsgButtons::YesNo, "Return", MsgResult::Yes},
+      {MsgButtons::YesNo, "Escape", MsgResult::No},
+      {MsgButtons::Ok, "Escape", MsgResult::Ok},
+      {MsgButtons::Ok, "Return", MsgResult::Ok},
+  };
+  for (const auto& c : cases) {
+    // The box has no window manager to give it the focus: the "user" gives it first.
+    const pid_t user = gServer->Start(std::string(R"(
+        for i in $(seq 100); do
+          id=$(xwininfo -root -tree | awk '/"Vorpa box"/ { print $1; exit }')
+          [ -n "$id" ] && break
+          sleep 0.05
+        done
+        xdotool windowfocus --sync "$id" sleep 0.2 key )") + c.key);
+    ASSERT_GT(user, 0);
+    const MsgResult r = b.MessageBox(owner, "Delete all files named in the log?", "Vorpa box",
+                                     MsgIcon::Question, c.buttons);
+    EXPECT_TRUE(testing::Xvfb::Wait(user));
+    EXPECT_EQ(r, c.answer) << c.key;
+  }
+}
+
+// Sticks made with SDL's virtual joystick driver, plugged in while the backend runs.
+TEST(SdlBackend, JoysticksHotPluggedMapOntoIdsZeroAndOne) {
+  SdlBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  JoyState joy;
+  ASSERT_EQ(b.JoyGetPos(0, joy), 165);
+  const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  ASSERT_GE(first, 0) << SDL_GetError();
+  SDL_Joystick* one = SDL_JoystickOpen(first);
+  ASSERT_NE(one, nullptr);
+  const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  SDL_Joystick* two = SDL_JoystickOpen(second);
+  ASSERT_NE(two, nullptr);
+  Pump(b, 50);
+
+  const struct {
+    Sint16 axis;
+    Uint8 b0, b1, b2;
+    std::uint32_t x, buttons;
+  } cases[] = {
+      {-32768, 0, 0, 0, 0, 0},     {32767, 1, 0, 0, 65535, 1}, {0, 0, 1, 0, 32768, 2},
+      {-12768, 1, 1, 0, 20000, 3}, {7232, 0, 0, 1, 40000, 0},
+  };
+  for (const auto& c : cases) {
+    SDL_JoystickSetVirtualAxis(one, 0, c.axis);
+    SDL_JoystickSetVirtualButton(one, 0, c.b0);
+    SDL_JoystickSetVirtualButton(one, 1, c.b1);
+    SDL_JoystickSetVirtualButton(one, 2, c.b2);  // a third button is not the game's
+    SDL_JoystickSetVirtualAxis(two, 0, static_cast<Sint16>(-c.axis - 1));
+    Pump(b, 20);
+    ASSERT_EQ(b.JoyGetPos(0, joy), 0);
+    EXPECT_EQ(joy.x, c.x) << "axis " << c.axis;
+    EXPECT_EQ(joy.buttons, c.buttons) << "axis " << c.axis;
+    ASSERT_EQ(b.JoyGetPos(1, joy), 0);
+    EXPECT_EQ(joy.x, 65535 - c.x) << "the second stick is read apart";
+  }
+
+  // A third stick waits; unplugging the first leaves the second where it was and lets the
+  // third take the first's place.
+  const int third = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  SDL_Joystick* three = SDL_JoystickOpen(third);
+  ASSERT_NE(three, nullptr);
+  SDL_JoystickSetVirtualAxis(three, 0, -32768);
+  Pump(b, 50);
+  SDL_JoystickClose(one);
+  SDL_JoystickDetachVirtual(first);
+  Pump(b, 50);
+  ASSERT_EQ(b.JoyGetPos(0, joy), 0);
+  EXPECT_EQ(joy.x, 0u) << "the third stick";
+  ASSERT_EQ(b.JoyGetPos(1, joy), 0);
+  EXPECT_EQ(joy.x, 65535u - 40000u) << "the second stick, as last set";
+  SDL_JoystickClose(two);
+  SDL_JoystickClose(three);
+  while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+  Pump(b, 50);
+  EXPECT_EQ(b.JoyGetPos(0, joy), 165);
+  EXPECT_EQ(b.JoyGetPos(1, joy), 165);
 }
 
 // The application's own loop on the real clock: paint, timer ticks, presentation and close.

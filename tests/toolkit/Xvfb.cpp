@@ -70,6 +70,22 @@ bool Xvfb::Run(const std::string& command) const {
   return std::system(line.c_str()) == 0;
 }
 
+pid_t Xvfb::Start(const std::string& command) const {
+  const std::string line = "DISPLAY=" + display_ + " " + command + " >/dev/null 2>&1";
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+bool Xvfb::Wait(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool Xvfb::Screenshot(Surface& out, const std::string& path) const {
   if (!Run("import -window root " + path)) return false;
   return ReadPng(path, out);

@@ -24,6 +24,9 @@ class Xvfb {
   bool Screenshot(Surface& out, const std::string& path) const;
   // Runs a command against this display (xdotool ...); true when it exits with 0.
   bool Run(const std::string& command) const;
+  // The same without waiting; Wait gives whether it exited with 0.
+  pid_t Start(const std::string& command) const;
+  static bool Wait(pid_t pid);
 
  private:
   pid_t pid_ = -1;

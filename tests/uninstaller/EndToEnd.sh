@@ -3,7 +3,7 @@
 # as a user would: Return takes Yes or OK, Escape takes No.
 # Usage: EndToEnd.sh path/to/uninstaller
 set -u
-program=$1
+program=$(realpath "$1")
 for tool in Xvfb xdotool xwininfo; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done

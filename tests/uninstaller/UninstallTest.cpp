@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -150,7 +151,9 @@ class LogTable : public Uninstall {
   std::string Expand(std::string s) {
     for (const auto& [key, path] : entries_) {
       const std::string token = "{" + key + "}";
-      for (std::size_t at; (at = s.find(token)) != std::string::npos;) s.replace(at, token.size(), path);
+      for (std::size_t at; (at = s.find(token)) != std::string::npos;) {
+        s.replace(at, token.size(), path);
+      }
     }
     return s;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -145,6 +146,8 @@ struct SdlBackend::Impl {
     SDL_Window* sdl = nullptr;
     Uint32 sdlId = 0;
     Surface pixels;  // the last frame presented
+    Surface icon;
+    std::vector<std::uint8_t> iconMask;
     bool hasPixels = false;
     int order = 0;  // stacking: higher is nearer the user
   };
@@ -234,9 +237,28 @@ struct SdlBackend::Impl {
       return;
     }
     w.sdlId = SDL_GetWindowID(w.sdl);
+    ApplyIcon(w);
     SDL_ShowWindow(w.sdl);
     if (w.state.topmost) SDL_SetWindowAlwaysOnTop(w.sdl, SDL_TRUE);
     if (w.hasPixels) Show(w);
+  }
+
+  static void ApplyIcon(Win& w) {
+    if (!w.sdl || w.icon.Width() == 0) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w.icon.Width(), w.icon.Height(), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return;
+    for (int y = 0; y < w.icon.Height(); ++y) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * s->pitch);
+      for (int x = 0; x < w.icon.Width(); ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * w.icon.Width() + x;
+        const bool clear = at < w.iconMask.size() && w.iconMask[at] != 0;
+        row[x] = (clear ? 0u : 0xFF000000u) | (w.icon.Pixel(x, y) & 0xFFFFFFu);
+      }
+    }
+    SDL_SetWindowIcon(w.sdl, s);
+    SDL_FreeSurface(s);
   }
 
   void DestroySdl(Win& w) {
@@ -297,6 +319,14 @@ struct SdlBackend::Impl {
     }
     BlitScaled(composed, surface, fsScale, fsLeft, fsTop);
     SDL_UpdateWindowSurface(screen);
+  }
+
+  // The full-screen window is named after the window that has the keys.
+  void RetitleScreen() {
+    if (!screen) return;
+    if (auto it = windows.find(focus); it != windows.end()) {
+      SDL_SetWindowTitle(screen, Utf8(it->second.caption).c_str());
+    }
   }
 
   void ApplyCursor() { SDL_ShowCursor(cursorCount >= 0 && !full ? SDL_ENABLE : SDL_DISABLE); }
@@ -419,6 +449,10 @@ struct SdlBackend::Impl {
         s = nullptr;
       }
     }
+    // A third stick plugged in earlier takes the free place.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) != instance) OpenStick(i);
+    }
   }
 
   // One SDL event as ours; false for those the windows do not see.
@@ -509,8 +543,15 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     impl_->error = SDL_GetError();
-    std::fprintf(stderr, "vorpa: cannot open a window on this display: %s\n",
-                 impl_->error.c_str());
+    return;
+  }
+  // Without a display SDL quietly picks a driver that shows nothing; a game nobody can see
+  // must not run on. A driver asked for by name is taken as it is.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!std::getenv("SDL_VIDEODRIVER") && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    impl_->error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    SDL_Quit();
     return;
   }
   impl_->ok = true;
@@ -588,7 +629,10 @@ WindowId SdlBackend::CreateWindow(const WindowState& state) {
   w.state.caption = {};
   w.order = ++impl_->orderCounter;
   if (state.visible) impl_->focus = id;
-  if (impl_->ok) impl_->Reconcile(w);
+  if (impl_->ok) {
+    impl_->Reconcile(w);
+    if (state.visible) impl_->RetitleScreen();
+  }
   return id;
 }
 
@@ -612,7 +656,10 @@ void SdlBackend::UpdateWindow(WindowId id, const WindowState& state) {
   }
   impl_->Reconcile(w);
   if (!w.sdl) {
-    if (impl_->full) impl_->ShowScreen();
+    if (impl_->full) {
+      if (impl_->focus == id) impl_->RetitleScreen();
+      impl_->ShowScreen();
+    }
     return;
   }
   if (w.caption != oldCaption) SDL_SetWindowTitle(w.sdl, Utf8(w.caption).c_str());
@@ -667,6 +714,17 @@ void SdlBackend::DestroyWindow(WindowId id) {
     }
   }
   if (impl_->full) impl_->ShowScreen();
+}
+
+void SdlBackend::SetWindowIcon(WindowId id, const Surface& icon,
+                               const std::uint8_t* transparent) {
+  auto it = impl_->windows.find(id);
+  if (it == impl_->windows.end()) return;
+  Impl::Win& w = it->second;
+  w.icon = icon;
+  w.iconMask.assign(icon.Pixels().size(), 0);
+  if (transparent) w.iconMask.assign(transparent, transparent + icon.Pixels().size());
+  if (impl_->ok) Impl::ApplyIcon(w);
 }
 
 MsgResult SdlBackend::MessageBox(WindowId owner, std::string_view text,

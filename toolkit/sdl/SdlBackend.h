@@ -16,7 +16,8 @@ class SdlBackend : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // False when SDL's video could not start (no display); Error() says why.
+  // False when no window can be opened (SDL's video did not start, or there is no display);
+  // Error() says why, for the caller to report. Such a backend ends any loop at once.
   bool Ok() const;
   const std::string& Error() const;
 
@@ -39,6 +40,7 @@ class SdlBackend : public Backend {
   void UpdateWindow(WindowId id, const WindowState& state) override;
   void Present(WindowId id, const Surface& client) override;
   void DestroyWindow(WindowId id) override;
+  void SetWindowIcon(WindowId id, const Surface& icon, const std::uint8_t* transparent) override;
   MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
                        MsgIcon icon, MsgButtons buttons) override;
   DisplayMode CurrentDisplayMode() override;

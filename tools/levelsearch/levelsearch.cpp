@@ -59,7 +59,8 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 
 class Search {
  public:
-  Search(TForm1& form, int level) : f_(form), level_(level) {}
+  Search(TForm1& form, int level, bool geometryOnly)
+      : f_(form), level_(level), geometryOnly_(geometryOnly) {}
 
   void StartLevel() {
     f_.Level = static_cast<std::uint8_t>(level_);
@@ -75,6 +76,11 @@ class Search {
     // the game shows no message box in the middle of it; the replay meets the real door.
     for (auto& c : f_.Grid)
       if (c == vorpa::Finish) c = vorpa::DoorOpen;
+    // For checking a design's walls and floors alone: no enemies and no fireball.
+    if (geometryOnly_) {
+      f_.EnemyCount = 0;
+      f_.PivotX = vorpa::kNone;
+    }
   }
 
   // One tick of the game after the keys of the action, as the game's timer runs it.
@@ -265,6 +271,8 @@ class Search {
               enemyStore_.resize(s.enemies);
               continue;
             }
+            if (s.x >= 0 && s.y >= 0 && s.x / 24 < vorpa::kCols && (s.y + 12) / 24 < vorpa::kRows)
+              visited_[static_cast<std::size_t>(vorpa::CellIndex(s.x / 24, (s.y + 12) / 24))] = true;
             nodes_.push_back({s, at, a, node.ticks + 1});
             open.push({Cost(s, node.ticks + 1), static_cast<std::int32_t>(nodes_.size()) - 1});
           }
@@ -288,6 +296,21 @@ class Search {
   }
 
   void SetWeight(double w) { weight_ = w; }
+
+  // The level with every cell the player reached marked ':', for finding what blocks a design.
+  void PrintReached(std::ostream& out) {
+    StartLevel();
+    for (int row = 0; row < vorpa::kRows; ++row) {
+      for (int col = 0; col < vorpa::kCols; ++col) {
+        const int i = vorpa::CellIndex(col, row);
+        const std::uint8_t c = f_.Grid[static_cast<std::size_t>(i)];
+        char ch = c == vorpa::Empty ? '.' : c == vorpa::Brick ? '#' : c == vorpa::Gem ? '*' : '?';
+        if (visited_[static_cast<std::size_t>(i)]) ch = c == vorpa::Gem ? '$' : ':';
+        out << ch;
+      }
+      out << "\n";
+    }
+  }
   std::size_t Explored() const { return nodes_.size(); }
 
  private:
@@ -308,6 +331,7 @@ class Search {
 
   TForm1& f_;
   int level_;
+  bool geometryOnly_;
   Dir heldDir_ = Still;
   double weight_ = 3.0;
   std::vector<Node> nodes_;
@@ -315,6 +339,7 @@ class Search {
   std::unordered_map<std::uint64_t, std::uint32_t> gridIndex_;
   std::unordered_map<std::uint32_t, std::array<int, vorpa::kCells>> distances_;
   std::vector<vorpa::TEnemy> enemyStore_;
+  std::array<bool, vorpa::kCells> visited_{};
 };
 
 std::string Script(int level, bool last, const std::vector<Action>& path) {
@@ -348,7 +373,9 @@ std::string Script(int level, bool last, const std::vector<Action>& path) {
 }
 
 int Usage() {
-  std::cerr << "usage: levelsearch [--dir GAMEDIR] [--nodes N] [--ticks T] LEVEL [REPLAY]\n";
+  std::cerr << "usage: levelsearch [--dir GAMEDIR] [--nodes N] [--ticks T] [--geometry] LEVEL "
+               "[REPLAY]\n"
+               "  --geometry: without enemies and fireball (a design check; no replay)\n";
   return 2;
 }
 
@@ -358,6 +385,7 @@ int main(int argc, char** argv) {
   std::string dir = ".";
   std::size_t maxNodes = 1500000;
   int maxTicks = 3000;
+  bool geometry = false;
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -366,6 +394,8 @@ int main(int argc, char** argv) {
       if (a == "--dir") dir = v;
       if (a == "--nodes") maxNodes = std::stoul(v);
       if (a == "--ticks") maxTicks = std::stoi(v);
+    } else if (a == "--geometry") {
+      geometry = true;
     } else {
       rest.push_back(a);
     }
@@ -389,7 +419,7 @@ int main(int argc, char** argv) {
   TForm1 form(app, {});
   form.BackBuffer.bitmap.Resize(form.ClientWidth(), form.ClientHeight());
 
-  Search search(form, level);
+  Search search(form, level, geometry);
   std::vector<Action> path;
   bool found = false;
   for (double w : {3.0, 1.5, 6.0}) {
@@ -400,7 +430,11 @@ int main(int argc, char** argv) {
               << "\n";
     if (found) break;
   }
-  if (!found) return 1;
+  if (!found) {
+    if (geometry) search.PrintReached(std::cerr);
+    return 1;
+  }
+  if (geometry) return 0;
   if (!search.Check(path)) {
     std::cerr << "levelsearch: the way found does not replay\n";
     return 1;

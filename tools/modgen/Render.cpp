@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   xmp_module_info mi;
   xmp_get_module_info(c, &mi);
   xmp_start_player(c, kRate, 0);
-  xmp_set_player(c, XMP_PLAYER_MIX, 55);
+  xmp_set_player(c, XMP_PLAYER_MIX, 40);
   xmp_set_player(c, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
 
   std::vector<int16_t> pcm;
@@ -86,6 +86,25 @@ int main(int argc, char** argv) {
               20 * std::log10(std::max(peak, 1) / 32768.0),
               20 * std::log10(std::max(rms, 1.0) / 32768.0), clipped, longest);
   xmp_end_player(c);
+
+  // Each channel alone, to see how the parts sit against each other.
+  std::printf("  channels alone, rms dBFS:");
+  for (int solo = 0; solo < 4; ++solo) {
+    xmp_start_player(c, kRate, 0);
+    for (int ch = 0; ch < 4; ++ch) xmp_channel_mute(c, ch, ch != solo);
+    double sq = 0;
+    size_t n = 0;
+    while (xmp_play_frame(c) == 0) {
+      xmp_get_frame_info(c, &fi);
+      if (fi.loop_count > 0) break;
+      const int16_t* buf = static_cast<const int16_t*>(fi.buffer);
+      for (int i = 0; i < fi.buffer_size / 2; ++i) sq += double(buf[i]) * buf[i];
+      n += static_cast<size_t>(fi.buffer_size / 2);
+    }
+    xmp_end_player(c);
+    std::printf(" %.1f", 20 * std::log10(std::max(std::sqrt(sq / std::max<size_t>(n, 1)), 1.0) / 32768));
+  }
+  std::printf("\n");
   xmp_release_module(c);
   xmp_free_context(c);
   return 0;

@@ -146,6 +146,7 @@ void DefineInstrument(Score& score, const Statement& st) {
   if (ParsePitch(name) || name == "r" || name[0] == 'L' || score.instrumentIndex.count(name) ||
       !std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(c) || c == '_'; }))
     throw ScoreError(st.line, "'" + name + "' cannot name an instrument");
+  if (name.size() > 22) throw ScoreError(st.line, "an instrument's name holds at most 22 characters");
   if (score.instruments.size() >= kSampleSlots) throw ScoreError(st.line, "more than 31 instruments");
   Voice v;
   v.name = name;
@@ -308,7 +309,7 @@ void DefinePattern(Score& score, const Statement& st) {
   if (score.patternIndex.count(name)) throw ScoreError(st.line, "pattern '" + name + "' twice");
   Pattern pattern;
   int length = 0;
-  int channel = -1, row = 0;
+  int channel = -1, row = 0, offset = 0;
   bool seen[kChannels] = {};
   for (size_t i = 2; i < st.words.size(); ++i) {
     const std::string& w = st.words[i];
@@ -317,15 +318,29 @@ void DefinePattern(Score& score, const Statement& st) {
       if (seen[channel]) throw ScoreError(st.line, "channel " + w + " given twice");
       seen[channel] = true;
       row = 0;
+      offset = 0;
       continue;
     }
     if (channel < 0) throw ScoreError(st.line, "pattern '" + name + "': name a channel first");
-    // name[+n|-n][*n]
+    // name[+n|-n][>n][@instrument][*n]
     std::string ref = w;
-    int times = 1, transpose = 0;
+    int times = 1, transpose = 0, delay = 0, instead = -1;
     if (auto star = ref.find('*'); star != std::string::npos) {
       times = ParseInt(ref.substr(star + 1), st.line, "a repeat");
       ref.erase(star);
+    }
+    if (auto at = ref.find('@'); at != std::string::npos) {
+      auto it = score.instrumentIndex.find(ref.substr(at + 1));
+      if (it == score.instrumentIndex.end() ||
+          score.instruments[static_cast<size_t>(it->second)].voice.wave == Wave::Drum)
+        throw ScoreError(st.line, "'" + w + "': no such tonal instrument");
+      instead = it->second;
+      ref.erase(at);
+    }
+    if (auto late = ref.find('>'); late != std::string::npos) {
+      delay = ParseInt(ref.substr(late + 1), st.line, "a delay");
+      if (delay < 0) throw ScoreError(st.line, "'" + w + "': a delay is not negative");
+      ref.erase(late);
     }
     if (auto sign = ref.find_first_of("+-"); sign != std::string::npos) {
       transpose = ParseInt(ref.substr(sign), st.line, "a transposition");
@@ -333,21 +348,29 @@ void DefinePattern(Score& score, const Statement& st) {
     }
     auto it = score.tracks.find(ref);
     if (it == score.tracks.end()) throw ScoreError(st.line, "unknown track '" + ref + "'");
+    // A late channel (an echo) plays everything from here on a few rows later, and loses
+    // what runs past the end.
+    if (delay > 0) offset = delay;
     for (int t = 0; t < times; ++t) {
       for (const Step& step : it->second.rows) {
         if (row >= kRows)
           throw ScoreError(st.line, "pattern '" + name + "': channel " +
                                         std::to_string(channel + 1) + " runs past 64 rows");
-        Cell& cell = pattern.rows[static_cast<size_t>(row)][static_cast<size_t>(channel)];
+        if (row + offset >= kRows) {
+          ++row;
+          continue;
+        }
+        Cell& cell = pattern.rows[static_cast<size_t>(row + offset)][static_cast<size_t>(channel)];
         if (step.trigger) {
-          const Voice& voice = score.instruments[static_cast<size_t>(step.instrument)].voice;
+          int instrument = step.drum || instead < 0 ? step.instrument : instead;
+          const Voice& voice = score.instruments[static_cast<size_t>(instrument)].voice;
           int note = step.drum ? voice.note
                                : step.pitch + transpose - 12 * (1 + OctaveShift(voice));
           if (note < 0 || note >= kNotes)
             throw ScoreError(st.line, "pattern '" + name + "': track '" + ref +
                                           "' goes outside the range of '" + voice.name + "'");
           cell.note = note;
-          cell.sample = step.instrument + 1;
+          cell.sample = instrument + 1;
         }
         if (step.effect) {
           cell.hasEffect = true;
@@ -454,6 +477,7 @@ Module Compose(const std::string& text) {
       std::string t;
       for (size_t i = 1; i < st.words.size(); ++i) t += (i > 1 ? " " : "") + st.words[i];
       t.erase(std::remove(t.begin(), t.end(), '"'), t.end());
+      if (t.size() > 20) throw ScoreError(st.line, "a title holds at most 20 characters");
       score.title = t;
     } else if (key == "tempo") {
       score.tempo = ParseInt(single("tempo"), st.line, "the tempo");

@@ -5,7 +5,8 @@
 //   instrument kick wave=drum tone=160..50 sweep=25 length=180 volume=64
 //   track tune @lead L2 | C4 E4 G4:4 -:4 r:4 | ...    (one line, or go on on indented lines)
 //   pattern verse
-//     1 tune tune+5         channel, then tracks back to back; +n/-n transposes, *n repeats
+//     1 tune tune+5         channel, then tracks back to back; +n/-n transposes, *n repeats,
+//     2 tune>3@echo         >n: from here on n rows late (an echo); @name: on another voice
 //     4 beat*4
 //   order intro * verse chorus   (play from "*" again after the last position)
 //

@@ -65,7 +65,7 @@ Pass Play(const char* name) {
   return pass;
 }
 
-TEST(Modules, AreStandardFourChannelFilesThatLibxmpLoads) {
+TEST(MusicModules, AreStandardFourChannelFilesThatLibxmpLoads) {
   for (const char* name : kModules) {
     std::vector<uint8_t> bytes = ReadFile(PathOf(name));
     ASSERT_GT(bytes.size(), 1084u) << name;
@@ -90,7 +90,7 @@ TEST(Modules, AreStandardFourChannelFilesThatLibxmpLoads) {
   }
 }
 
-TEST(Modules, SoundAllTheWayThroughWithoutClippingAndLoopBack) {
+TEST(MusicModules, SoundAllTheWayThroughWithoutClippingAndLoopBack) {
   for (const char* name : kModules) {
     Pass pass = Play(name);
     ASSERT_FALSE(pass.pcm.empty()) << name;
@@ -120,7 +120,7 @@ TEST(Modules, SoundAllTheWayThroughWithoutClippingAndLoopBack) {
   }
 }
 
-TEST(Modules, LaterLevelsPlayNoSlower) {
+TEST(MusicModules, LaterLevelsPlayNoSlower) {
   double previous = 1e9;
   for (const char* name : {"music1.mod", "music2.mod", "music3.mod", "music4.mod", "music5.mod"}) {
     Pass pass = Play(name);

@@ -62,7 +62,7 @@ void Check(const char* step, const std::vector<int16_t>& pcm, Expect expect) {
   }
 }
 
-class Player : public ::testing::Test {
+class MusicLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::temp_directory_path() /
@@ -120,7 +120,7 @@ class Player : public ::testing::Test {
   std::vector<std::string> boxes_;
 };
 
-TEST_F(Player, EachCallReplacesWhatPlaysAndUnreadableFilesLeaveSilence) {
+TEST_F(MusicLibrary, EachCallReplacesWhatPlaysAndUnreadableFilesLeaveSilence) {
   music_.Bind(app_, nullptr);
   ASSERT_TRUE(music_.Bound());
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
@@ -138,9 +138,11 @@ TEST_F(Player, EachCallReplacesWhatPlaysAndUnreadableFilesLeaveSilence) {
     music_.playModule(s.module);
     Check(s.module, Listen(), s.heard);
   }
+  // The tune is half a second long: it loops and goes on.
+  for (int i = 0; i < 3; ++i) Check("looping", Listen(), Expect::High);
 }
 
-TEST_F(Player, ShutdownStopsEverythingAndMayComeTwiceAndInitWorksAgain) {
+TEST_F(MusicLibrary, ShutdownStopsEverythingAndMayComeTwiceAndInitWorksAgain) {
   music_.Bind(app_, nullptr);
   music_.playModule("low.mod");
   Check("playing", Listen(), Expect::Low);
@@ -161,7 +163,7 @@ TEST_F(Player, ShutdownStopsEverythingAndMayComeTwiceAndInitWorksAgain) {
   again.shutdownTonrix();
 }
 
-TEST_F(Player, WithoutAnAudioDeviceInitFailsAndTheOtherCallsAreHarmless) {
+TEST_F(MusicLibrary, WithoutAnAudioDeviceInitFailsAndTheOtherCallsAreHarmless) {
   UseDevice("no-such-audio-driver");
   music_.Bind(app_, nullptr);
   EXPECT_TRUE(music_.Bound());
@@ -179,7 +181,7 @@ TEST_F(Player, WithoutAnAudioDeviceInitFailsAndTheOtherCallsAreHarmless) {
   EXPECT_NE(init(), 0);
 }
 
-TEST_F(Player, CallsBeforeInitAreHarmless) {
+TEST_F(MusicLibrary, CallsBeforeInitAreHarmless) {
   void* lib = tk::LoadPlatformLibrary("tonrix.dll");
   ASSERT_NE(lib, nullptr);
   auto play = reinterpret_cast<void (*)(const char*)>(tk::LookUpFunction(lib, "playModule"));

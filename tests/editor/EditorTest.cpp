@@ -1,0 +1,443 @@
+// The level editor on the game window without a screen: opening, keys, cursor, blink and the
+// menu commands against a level file in a scratch folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/engine/AllocationCounter.h"
+#include "tests/play/Fixtures.h"
+#include "toolkit/Keys.h"
+
+namespace vorpa {
+namespace {
+
+using test::HeadlessGame;
+using test::MakeGrid;
+
+// Two levels with markers in them: start, blob, pivot, open door and bricks.
+const TGrid kLevel1 = MakeGrid({"#b..........P......#", "#..g...............#", ".", ".", ".", ".",
+                                ".", ".", ".", ".", ".", ".", ".", "#@..........D......#",
+                                "####################"});
+const TGrid kLevel2 = MakeGrid({"##########", "#f......R#", "#@.....gE#", "##########"});
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TGrid Record(const std::vector<std::uint8_t>& file, int level) {
+  TGrid g{};
+  std::copy_n(file.begin() + (level - 1) * kCells, kCells, g.begin());
+  return g;
+}
+
+// The 24 x 24 pixels of one cell.
+std::vector<tk::Color> CellPixels(const tk::Surface& s, int col, int row) {
+  std::vector<tk::Color> out;
+  for (int y = 0; y < kCellSize; ++y) {
+    for (int x = 0; x < kCellSize; ++x) {
+      out.push_back(s.Pixel(col * kCellSize + x, row * kCellSize + y));
+    }
+  }
+  return out;
+}
+
+class Editor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    boxes.clear();
+    game.backend.OnMessageBox = [this](const tk::HeadlessBackend::MessageBoxRecord& r) {
+      boxes.push_back(r);
+    };
+    game.Start({kLevel1, kLevel2});
+    f.EditorEnabled = true;
+  }
+
+  // Opens the editor on a level as a player reaching its exit would.
+  void OpenOn(int level) {
+    f.Level = static_cast<std::uint8_t>(level);
+    f.LoadLevel();
+    f.SetupLevel();
+    f.OpenEditor(1);
+  }
+
+  // What a cell looks like with its own tile (the start marker as the standing player), and
+  // with an image drawn over that.
+  std::vector<tk::Color> OwnCell(int col, int row, int overImage = -1) {
+    tk::Picture cell;
+    cell.bitmap.Resize(kCellSize, kCellSize);
+    const int x = col * kCellSize, y = row * kCellSize;
+    const tk::Rect from{x, y, x + kCellSize, y + kCellSize};
+    cell.canvas.CopyRect({0, 0, kCellSize, kCellSize}, f.bImg.canvas, from);
+    const std::uint8_t code = f.Grid[static_cast<std::size_t>(CellIndex(col, row))];
+    if (code != Empty) f.Img.Draw(cell.canvas, 0, 0, code == Start ? 0 : code + 8);
+    if (overImage >= 0) f.Img.Draw(cell.canvas, 0, 0, overImage);
+    return CellPixels(cell.bitmap, 0, 0);
+  }
+
+  std::string DatPath() const { return game.dir.Path() + "/vorpa.dat"; }
+
+  HeadlessGame game;
+  TForm1& f = game.form;
+  std::vector<tk::HeadlessBackend::MessageBoxRecord> boxes;
+};
+
+TEST_F(Editor, AnOpenDoorOpensItOnTheLevelJustCompletedWithItsMarkers) {
+  game.Place(1, 12 * 24, 13 * 24);  // on the open door
+  const int scoreBefore = f.Score[1];
+  f.UpdatePlayer(1);
+
+  EXPECT_TRUE(f.EditorMode);
+  EXPECT_FALSE(f.Timer1.Enabled());
+  EXPECT_TRUE(f.Timer2.Enabled());
+  EXPECT_EQ(f.ContextMenu(), &f.pmEdit);
+  EXPECT_EQ(f.PlayerX[1], kInEditor);
+  EXPECT_EQ(f.Level, 1);
+  EXPECT_EQ(f.Score[1], scoreBefore);
+  EXPECT_EQ(f.Caption(), "Editing level 1");
+  // Read again without set-up: the start, spawn and pivot markers are in the grid.
+  EXPECT_EQ(f.Grid, kLevel1);
+  // And shown: the start marker as the standing player, the blob marker as its first image.
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 1, 13), OwnCell(1, 13));
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 1, 0), OwnCell(1, 0));
+  EXPECT_NE(OwnCell(1, 13), OwnCell(2, 13));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Editor, KeysCycleTheTileAndPlayKeysDoNothing) {
+  OpenOn(1);
+  struct Case {
+    int tile;
+    std::uint16_t key;
+    int expected;
+  };
+  const Case cases[] = {
+      {29, tk::vk::Add, 0},     {29, tk::vk::Space, 0},   {0, tk::vk::Subtract, 29},
+      {5, tk::vk::Add, 6},      {5, tk::vk::Space, 6},    {5, tk::vk::Subtract, 4},
+      {28, tk::vk::Add, 29},    {1, tk::vk::Subtract, 0}, {7, tk::vk::Right, 7},
+      {7, tk::vk::F8, 7},       {7, tk::vk::Up, 7},       {7, tk::vk::Escape, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tile " << c.tile << " key " << c.key);
+    f.EditorTile = c.tile;
+    game.Key(c.key);
+    EXPECT_EQ(f.EditorTile, c.expected);
+  }
+  EXPECT_EQ(f.Walk[1], 0);
+  EXPECT_EQ(f.JumpPhase[1], 0);
+  EXPECT_FALSE(f.FullScreen);
+  EXPECT_TRUE(f.EditorMode);
+}
+
+TEST_F(Editor, F1LeavesTheEditorAndClosesTheWayBack) {
+  OpenOn(2);
+  f.EditorTile = 12;
+  game.Key(tk::vk::F1);
+  EXPECT_FALSE(f.EditorMode);
+  EXPECT_FALSE(f.EditorEnabled);
+  EXPECT_FALSE(f.Timer2.Enabled());
+  EXPECT_TRUE(f.Timer1.Enabled());
+  EXPECT_EQ(f.ContextMenu(), nullptr);
+  EXPECT_EQ(f.Level, 1);
+  EXPECT_EQ(f.Caption(), "Murel Vorpa");
+  EXPECT_EQ(f.EditorTile, 12);  // kept for the next visit
+}
+
+TEST_F(Editor, TheMouseMovesTheCursorOnlyInTheEditor) {
+  f.FormMouseMove({}, 100, 100);
+  EXPECT_EQ(f.CursorCol, kNone);  // play ignores the mouse
+
+  OpenOn(1);
+  struct Case {
+    int x, y, col, row;
+  };
+  const Case cases[] = {{0, 0, 0, 0}, {23, 23, 0, 0}, {24, 47, 1, 1}, {478, 358, 19, 14},
+                        {-10, -30, 0, -1}};  // truncation toward zero
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+    f.FormMouseMove({}, c.x, c.y);
+    EXPECT_EQ(f.CursorCol, c.col);
+    EXPECT_EQ(f.CursorRow, c.row);
+  }
+}
+
+TEST_F(Editor, MouseButtonsChangeNothing) {
+  OpenOn(1);
+  f.FormMouseMove({}, 30, 30);
+  f.EditorTile = 1;
+  const TGrid before = f.Grid;
+  f.FormMouseDown(tk::MouseButton::Left, {}, 30, 30);
+  f.FormMouseDown(tk::MouseButton::Right, {}, 30, 30);
+  EXPECT_EQ(f.Grid, before);
+  EXPECT_EQ(f.EditorTile, 1);
+}
+
+TEST_F(Editor, TheCursorBlinksBetweenTheTileAndTheCell) {
+  OpenOn(1);
+  f.Timer2.Tag = 0;
+  f.EditorTile = 0;  // shows as the player with raised arms
+  f.FormMouseMove({}, 3 * 24 + 5, 1 * 24 + 5);  // the gem's cell
+  const auto cursor = OwnCell(3, 1, 8);
+  const auto own = OwnCell(3, 1);
+  ASSERT_NE(cursor, own);
+
+  const std::vector<std::vector<tk::Color>> phases = {cursor, own, cursor, own};
+  for (std::size_t i = 0; i < phases.size(); ++i) {
+    SCOPED_TRACE(i);
+    f.Timer2Timer();
+    EXPECT_EQ(CellPixels(f.WindowSurface(), 3, 1), phases[i]);
+    EXPECT_EQ(f.Timer2.Tag, i % 2 == 0 ? 1 : 0);
+  }
+
+  // Another tile shows from the next "on" phase.
+  f.EditorTile = 1;
+  f.Timer2Timer();
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 3, 1), OwnCell(3, 1, 9));
+
+  // Moving on wipes the old cell in the back buffer at once; the window follows at the next
+  // blink, which is an "off" one and leaves the new cell as it is.
+  f.FormMouseMove({}, 5 * 24, 1 * 24);
+  EXPECT_EQ(CellPixels(f.BackBuffer.bitmap, 3, 1), own);
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 3, 1), OwnCell(3, 1, 9));
+  f.Timer2Timer();
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 3, 1), own);
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 5, 1), OwnCell(5, 1));
+  f.Timer2Timer();
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 5, 1), OwnCell(5, 1, 9));
+}
+
+TEST_F(Editor, ABlinkOffTheGridDrawsNothingInIt) {
+  OpenOn(1);  // no mouse movement since the load
+  ASSERT_EQ(f.CursorCol, kNone);
+  const auto before = f.BackBuffer.bitmap.Pixels();
+  f.Timer2.Tag = 0;
+  f.Timer2Timer();
+  EXPECT_EQ(f.BackBuffer.bitmap.Pixels(), before);
+  EXPECT_EQ(f.WindowSurface().Pixels(), before);
+}
+
+TEST_F(Editor, ClearEmptiesTheCursorCellOnlyWhenItIsInTheGrid) {
+  OpenOn(1);
+  f.Clear1Click();  // before any mouse movement
+  EXPECT_EQ(f.Grid, kLevel1);
+
+  f.FormMouseMove({}, 1 * 24 + 3, 13 * 24 + 3);  // the start marker
+  f.Clear1Click();
+  TGrid expected = kLevel1;
+  expected[CellIndex(1, 13)] = Empty;
+  EXPECT_EQ(f.Grid, expected);
+  EXPECT_TRUE(boxes.empty());  // no question, despite the dots
+
+  f.FormMouseMove({}, 5, -30);  // row -1
+  f.Clear1Click();
+  EXPECT_EQ(f.Grid, expected);
+  // The cleared cell shows at the next blink, off phase included.
+  f.FormMouseMove({}, 1 * 24 + 3, 13 * 24 + 3);
+  f.Timer2.Tag = 1;
+  f.Timer2Timer();
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 1, 13), OwnCell(1, 13));
+}
+
+TEST_F(Editor, SaveWritesTheGridAsItsLevelsRecord) {
+  OpenOn(2);
+  f.FormMouseMove({}, 8 * 24, 1 * 24);  // the red gem
+  f.Clear1Click();
+  f.Savecurrentlevel1Click();
+  const auto file = FileBytes(DatPath());
+  ASSERT_EQ(file.size(), 2u * kCells);
+  TGrid expected = kLevel2;
+  expected[CellIndex(8, 1)] = Empty;
+  EXPECT_EQ(Record(file, 1), kLevel1);
+  EXPECT_EQ(Record(file, 2), expected);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Editor, NextLevelBeyondTheFileShowsAnEmptyLevelThatSaveAppends) {
+  OpenOn(2);
+  f.NextLevel1Click();
+  EXPECT_EQ(f.Level, 3);
+  EXPECT_EQ(f.Caption(), "Editing level 3");
+  EXPECT_EQ(f.Grid, TGrid{});  // emptied first, nothing read over it
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 1, 2), OwnCell(1, 2));
+
+  f.Grid[CellIndex(4, 4)] = Brick;  // stands for an edit
+  f.Savecurrentlevel1Click();
+  auto file = FileBytes(DatPath());
+  ASSERT_EQ(file.size(), 3u * kCells);
+  EXPECT_EQ(Record(file, 2), kLevel2);
+  TGrid level3{};
+  level3[CellIndex(4, 4)] = Brick;
+  EXPECT_EQ(Record(file, 3), level3);
+
+  // Two further out: the record between is written as zeros.
+  f.NextLevel1Click();
+  f.NextLevel1Click();
+  EXPECT_EQ(f.Caption(), "Editing level 5");
+  f.Grid[CellIndex(0, 0)] = Gem;
+  f.Savecurrentlevel1Click();
+  file = FileBytes(DatPath());
+  ASSERT_EQ(file.size(), 5u * kCells);
+  EXPECT_EQ(Record(file, 3), level3);
+  EXPECT_EQ(Record(file, 4), TGrid{});
+  EXPECT_EQ(Record(file, 5)[0], Gem);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Editor, PrevLevelOnLevelOneDoesNothingAtAll) {
+  OpenOn(1);
+  f.FormMouseMove({}, 30, 30);
+  f.Clear1Click();
+  const TGrid edited = f.Grid;
+  f.SetCaption("something else");
+  f.PrevLevel1Click();
+  EXPECT_EQ(f.Level, 1);
+  EXPECT_EQ(f.Grid, edited);  // not read again
+  EXPECT_EQ(f.CursorCol, 1);  // a load would have taken the cursor off the grid
+  EXPECT_EQ(f.Caption(), "something else");
+}
+
+TEST_F(Editor, LevelNumbersWrapAsOneByte) {
+  OpenOn(2);
+  f.PrevLevel1Click();
+  EXPECT_EQ(f.Level, 1);
+  EXPECT_EQ(f.Grid, kLevel1);
+  EXPECT_EQ(f.Caption(), "Editing level 1");
+
+  f.Level = 255;
+  f.NextLevel1Click();
+  EXPECT_EQ(f.Level, 0);
+  EXPECT_EQ(f.Caption(), "Editing level 0");
+
+  // Level 255 is not in the file: the grid shown before stays.
+  f.Grid[CellIndex(2, 2)] = Water;
+  const TGrid shown = f.Grid;
+  f.PrevLevel1Click();
+  EXPECT_EQ(f.Level, 255);
+  EXPECT_EQ(f.Caption(), "Editing level 255");
+  EXPECT_EQ(f.Grid, shown);
+
+  f.NextLevel1Click();
+  f.NextLevel1Click();
+  EXPECT_EQ(f.Level, 1);
+  EXPECT_EQ(f.Grid, kLevel1);
+}
+
+TEST_F(Editor, RestoreAsksAndOnlyNoKeepsTheEdits) {
+  OpenOn(1);
+  f.FormMouseMove({}, 3 * 24, 1 * 24);  // the gem
+  f.Clear1Click();
+  TGrid edited = kLevel1;
+  edited[CellIndex(3, 1)] = Empty;
+
+  game.backend.QueueAnswer(tk::MsgResult::No);
+  f.Restorecurrentlevel1Click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Restore");
+  EXPECT_EQ(boxes[0].text, "Sure?");
+  EXPECT_EQ(boxes[0].buttons, tk::MsgButtons::YesNo);
+  EXPECT_EQ(f.Grid, edited);
+  EXPECT_EQ(f.CursorCol, 3);
+
+  game.backend.QueueAnswer(tk::MsgResult::Yes);
+  f.Restorecurrentlevel1Click();
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(f.Grid, kLevel1);
+  EXPECT_EQ(f.CursorCol, kNone);
+  EXPECT_TRUE(f.EditorMode);
+}
+
+TEST_F(Editor, AFailedSaveIsReportedAndTheEditorStaysOpen) {
+  OpenOn(2);
+  // The level file cannot be opened for writing: a folder of that name stands in its place.
+  std::filesystem::remove(DatPath());
+  std::filesystem::create_directory(DatPath());
+  f.Savecurrentlevel1Click();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].icon, tk::MsgIcon::Error);
+  EXPECT_EQ(boxes[0].buttons, tk::MsgButtons::Ok);
+  EXPECT_TRUE(f.EditorMode);
+  EXPECT_TRUE(f.Timer2.Enabled());
+  EXPECT_EQ(f.ContextMenu(), &f.pmEdit);
+  EXPECT_EQ(f.Caption(), "Editing level 2");
+  EXPECT_EQ(f.Grid, kLevel2);
+
+  // Once the way is clear the same command saves.
+  std::filesystem::remove(DatPath());
+  f.Savecurrentlevel1Click();
+  EXPECT_EQ(boxes.size(), 1u);
+  const auto file = FileBytes(DatPath());
+  ASSERT_EQ(file.size(), 2u * kCells);
+  EXPECT_EQ(Record(file, 2), kLevel2);
+  EXPECT_EQ(Record(file, 1), TGrid{});
+}
+
+TEST_F(Editor, TheMenuItemsInOrderRunTheirCommands) {
+  OpenOn(1);
+  struct Item {
+    const char* caption;
+    tk::ShortCut shortcut;
+  };
+  const Item items[] = {{"&Save current level", {}},
+                        {"&Restore current level", {}},
+                        {"&Clear...", {}},
+                        {"Next Level", {'X', true}},
+                        {"Prev Level", {'Z', true}}};
+  ASSERT_EQ(f.pmEdit.Count(), std::size(items));
+  for (std::size_t i = 0; i < std::size(items); ++i) {
+    SCOPED_TRACE(items[i].caption);
+    EXPECT_EQ(f.pmEdit.Item(i).Caption(), items[i].caption);
+    EXPECT_EQ(f.pmEdit.Item(i).shortcut.key, items[i].shortcut.key);
+    EXPECT_EQ(f.pmEdit.Item(i).shortcut.ctrl, items[i].shortcut.ctrl);
+  }
+
+  // Each item runs its own command.
+  f.FormMouseMove({}, 3 * 24, 1 * 24);
+  f.pmEdit.Item(2).Click();
+  EXPECT_EQ(f.Grid[CellIndex(3, 1)], Empty);
+  f.pmEdit.Item(0).Click();
+  EXPECT_EQ(Record(FileBytes(DatPath()), 1), f.Grid);
+  f.pmEdit.Item(3).Click();
+  EXPECT_EQ(f.Level, 2);
+  f.pmEdit.Item(4).Click();
+  EXPECT_EQ(f.Level, 1);
+  f.Grid[0] = Gem;
+  f.pmEdit.Item(1).Click();
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(f.Grid[0], Brick);
+
+  // The shortcuts want Ctrl.
+  EXPECT_FALSE(f.pmEdit.HandleShortCut('X', false));
+  EXPECT_TRUE(f.pmEdit.HandleShortCut('X', true));
+  EXPECT_EQ(f.Level, 2);
+  EXPECT_TRUE(f.pmEdit.HandleShortCut('Z', true));
+  EXPECT_EQ(f.Level, 1);
+}
+
+TEST_F(Editor, EditingAllocatesNothing) {
+  OpenOn(1);
+  f.Level = 250;  // captions long enough not to fit in a string's own storage, and a wrap
+  testing::CountAllocations(true);
+  for (int i = 0; i < 1000; ++i) {
+    f.FormMouseMove({}, (i * 37) % 479, (i * 53) % 359);
+    f.Timer2Timer();
+    game.Key(i % 3 == 0 ? tk::vk::Subtract : tk::vk::Add);
+    if (i % 10 == 0) f.Clear1Click();
+    if (i % 50 == 0) {
+      f.NextLevel1Click();
+      f.NextLevel1Click();
+      if (f.Level != 0) f.Savecurrentlevel1Click();
+      f.PrevLevel1Click();
+    }
+  }
+  testing::CountAllocations(false);
+  EXPECT_EQ(testing::AllocationsCounted(), 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+}  // namespace vorpa
