@@ -67,6 +67,17 @@ wait_window() {
   return 1
 }
 
+# The texts of the message boxes a run showed, one a line, from Wine's trace of them.
+box_texts() { sed -n 's/.*MSGBOX_OnInit L"\(.*\)"$/\1/p' "$1"; }
+# Checks that a run's boxes said exactly the given texts, in order.
+expect_boxes() {
+  local log=$1 what=$2 got want
+  shift 2
+  got=$(box_texts "$log")
+  want=$(printf '%s\n' "$@")
+  if [ "$got" = "$want" ]; then pass "$what: the boxes said $(echo "$got" | tr '\n' '|')"; else fail "$what: the boxes said [$got], not [$want]"; fi
+}
+
 # Waits up to $2 seconds for process $1 to end; its exit code in $exit_code.
 wait_exit() {
   local end=$((SECONDS + $2))
@@ -97,7 +108,7 @@ if wine "$build/tests/windows/backend-check.exe" 1024x768; then pass "backend-ch
 run="$work/game"
 mkdir -p "$run"
 cp "$game/vorpa.exe" "$game/vorpa.dat" "$run/"
-(cd "$run" && exec wine ./vorpa.exe) >"$work/game.log" 2>&1 &
+(cd "$run" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe) >"$work/game.log" 2>&1 &
 pid=$!
 if box=$(wait_window "Murel Vorpa" 20); then
   pass "the missing music library is reported"
@@ -131,6 +142,7 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   fi
   xdotool key alt+F4
   if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi
+  expect_boxes "$work/game.log" "windowed start" "Cannot find tonrix.dll! No music..."
 else
   fail "no game window"
   kill "$pid" 2>/dev/null
@@ -138,7 +150,7 @@ fi
 
 # --- Full screen at start on a screen without the 480 x 360 mode: the missing music library
 # and the refused mode are reported, and the game comes up in its centred window.
-(cd "$run" && exec wine ./vorpa.exe --fullscreen) >>"$work/game.log" 2>&1 &
+(cd "$run" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-refused.log" 2>&1 &
 pid=$!
 boxes=0
 for i in 1 2; do
@@ -158,6 +170,8 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   fi
   xdotool key alt+F4
   wait_exit "$pid" 10 || fail "the game did not end"
+  expect_boxes "$work/game-refused.log" "--fullscreen refused" "Cannot find tonrix.dll! No music..." \
+    "Cannot switch to 480x360 resolution in 16 bits"
 else
   fail "--fullscreen refused: no game window ($boxes boxes)"
   kill "$pid" 2>/dev/null
@@ -168,7 +182,7 @@ uninst="$work/uninstall"
 # Starts the uninstaller from the folder above its own, answers each box in turn with the
 # keys given ("caption=key" ...), and checks that every box came.
 run_uninstaller() {
-  (cd "$work" && exec wine uninstall/app/uninstaller.exe) >>"$work/uninstaller.log" 2>&1 &
+  (cd "$work" && WINEDEBUG=-all,trace+msgbox exec wine uninstall/app/uninstaller.exe) >"$work/uninstaller.log" 2>&1 &
   local p=$! step id
   for step in "$@"; do
     if id=$(wait_window "${step%%=*}" 20); then
@@ -201,6 +215,7 @@ if [ -e "$uninst/data/one.txt" ] && [ -e "$uninst/data/two.txt" ]; then
 else
   fail "uninstaller answered No deleted files"
 fi
+expect_boxes "$work/uninstaller.log" "uninstaller answered No" "Do you want to remove this program from your computer?"
 
 make_install
 run_uninstaller "Program extermination=y" "Finished=Return"
@@ -211,17 +226,22 @@ if [ ! -e "$uninst/data/one.txt" ] && [ ! -e "$uninst/data/two.txt" ] &&
 else
   fail "uninstaller answered Yes: $(ls "$uninst/data" "$uninst/app" | tr '\n' ' ')"
 fi
+# The closing text has a line break: Wine's trace writes it as \n.
+expect_boxes "$work/uninstaller.log" "uninstaller answered Yes" "Do you want to remove this program from your computer?" \
+  'The program has been removed. However, maybe some files are still here.\nIn order to remove all files, delete the folders that the installer and the program made.'
 
 make_install
 rm "$uninst/app/_kelvap.log"
 run_uninstaller "Program extermination=y" "Error=Return"
-[ -e "$uninst/data/one.txt" ] && pass "uninstaller without a log reports it" || fail "uninstaller without a log"
+[ -e "$uninst/data/one.txt" ] && pass "uninstaller without a log deletes nothing" || fail "uninstaller without a log deleted files"
+expect_boxes "$work/uninstaller.log" "uninstaller without a log" "Do you want to remove this program from your computer?" \
+  "Cannot open _kelvap.log! Aborting..."
 
 # --- Full screen for real, on a screen that is 480 x 360 in 16 bits: the game window covers
 # the corner without a border, F8 brings the border back, and Alt+F4 ends the program.
 stop_display
 start_display 480x360x16 prefix16
-(cd "$run" && exec wine ./vorpa.exe --fullscreen) >>"$work/game.log" 2>&1 &
+(cd "$run" && exec wine ./vorpa.exe --fullscreen) >"$work/game-fullscreen.log" 2>&1 &
 pid=$!
 wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; }
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
