@@ -99,6 +99,7 @@ done
 
 # --- The toolkit core, as a console program.
 if wine "$build/tests/windows/toolkit-check.exe"; then pass "toolkit-check"; else fail "toolkit-check"; fi
+if wine "$build/tests/windows/level-file-check.exe"; then pass "level-file-check"; else fail "level-file-check"; fi
 
 # --- The backend itself on this display.
 if wine "$build/tests/windows/backend-check.exe" 1024x768; then pass "backend-check"; else fail "backend-check"; fi
