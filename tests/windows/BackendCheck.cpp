@@ -4,6 +4,7 @@
 // number of failures. Argument: the screen's size, e.g. 1024x768.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <thread>
 
 #include "toolkit/win32/Win32Backend.h"
@@ -12,6 +13,7 @@
 namespace {
 
 int failures = 0;
+long allocations = 0;
 
 #define CHECK(cond)                                                          \
   do {                                                                       \
@@ -208,6 +210,35 @@ void MessagesBecomeEvents(tk::Win32Backend& b) {
   b.DestroyWindow(id);
 }
 
+// The game's loop over a shown window: frames presented, keys and mouse handled, paints
+// answered. After the first round nothing of it allocates.
+void TheLoopAllocatesNothing(tk::Win32Backend& b) {
+  const tk::WindowId id = b.CreateWindow(GameWindow());
+  HWND hwnd = Hwnd(b, id);
+  Drain(b);
+  tk::Surface frame(479, 359, 0);
+  tk::WindowState s = GameWindow();
+  long before = 0;
+  int events = 0;
+  for (int round = 0; round < 50; ++round) {
+    if (round == 1) before = allocations;
+    frame.SetPixel(round, round, 0xFFFFFF);
+    b.Present(id, frame);
+    b.UpdateWindow(id, s);
+    PostMessageA(hwnd, WM_KEYDOWN, VK_RIGHT, 0);
+    PostMessageA(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(round, round));
+    PostMessageA(hwnd, WM_KEYUP, VK_RIGHT, 0);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    tk::Event e;
+    while (b.WaitEvent(e, b.NowMs() + 20)) ++events;
+    b.NowMs();
+  }
+  CHECK(events >= 150);
+  CHECK(allocations == before);
+  if (allocations != before) std::printf("%ld allocations in the loop\n", allocations - before);
+  b.DestroyWindow(id);
+}
+
 void WaitingEndsAtTheDeadline(tk::Win32Backend& b) {
   Drain(b);
   const std::int64_t start = b.NowMs();
@@ -281,6 +312,14 @@ void SystemServices(tk::Win32Backend& b, int screenW, int screenH) {
 
 }  // namespace
 
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 int main(int argc, char** argv) {
   int w = 0, h = 0;
   if (argc < 2 || std::sscanf(argv[1], "%dx%d", &w, &h) != 2) {
@@ -293,6 +332,7 @@ int main(int argc, char** argv) {
   FramesAndStyles(b);
   PresentedPixelsReachTheWindow(b);
   MessagesBecomeEvents(b);
+  TheLoopAllocatesNothing(b);
   WaitingEndsAtTheDeadline(b);
   MessageBoxesAnswer(b);
   SystemServices(b, w, h);
