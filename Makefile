@@ -20,9 +20,9 @@ build-asan: deps build-asan/CMakeCache.txt
 play: build
 	cd build/game && ./vorpa
 
+# Both suites run, even when the first fails, so one run shows every failure.
 test: build build-asan
-	ctest --preset default
-	ctest --preset asan
+	@status=0; ctest --preset default || status=1; ctest --preset asan || status=1; exit $$status
 
 clean:
 	rm -rf build build-asan
