@@ -1,5 +1,6 @@
 // The toolkit's pictures, masked images, GDI text and library loading as the Windows build
 // does them. A console program: run under Wine, its exit code is the number of failures.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -89,14 +90,34 @@ tk::Font MakeFont(const char* name, int height, bool bold, Color color) {
 }
 
 void TextMetricsMatchTheFaces() {
-  // Arial bold at 21 pixels is the message font; its line is 24 high with an ascent of 20.
+  // Widths, line heights and ascents as the Linux build's rasteriser gives them for the same
+  // requests, so labels and messages are laid out alike on both.
+  struct Case {
+    const char* face;
+    int height;
+    bool bold;
+    const char* text;
+    int width, lineHeight, ascent;
+  } cases[] = {
+      {"MS Sans Serif", -11, false, "!!Preview version!!", 90, 12, 10},
+      {"Arial", -21, true, "!!Preview version!!", 190, 24, 20},
+      {"Arial", -21, true, "Label1", 68, 24, 20},
+      {"Arial", -11, false, "!!Preview version!!", 90, 12, 10},
+      {"Courier New", -13, false, "!!Preview version!!", 152, 14, 11},
+      {"Courier", -12, false, "!!Preview version!!", 133, 13, 10},
+  };
+  for (const Case& c : cases) {
+    const tk::TextMetrics m = tk::MeasureText(MakeFont(c.face, c.height, c.bold, 0), c.text);
+    if (m.width != c.width || m.height != c.lineHeight || m.ascent != c.ascent) {
+      ++failures;
+      std::printf("%s %d%s \"%s\": %d x %d ascent %d, not %d x %d ascent %d\n", c.face, c.height,
+                  c.bold ? " bold" : "", c.text, m.width, m.height, m.ascent, c.width,
+                  c.lineHeight, c.ascent);
+    }
+  }
   const tk::Font message = MakeFont("Arial", -21, true, tk::kBlack);
-  const tk::TextMetrics m = tk::MeasureText(message, "Level 1");
-  CHECK_EQ(m.height, 24);
-  CHECK_EQ(m.ascent, 20);
-  CHECK(m.width > 40 && m.width < 100);
   CHECK(!tk::FontFileFor(message).empty());
-  // Widths add up glyph by glyph, and the empty text has none.
+  // Widths add up glyph by glyph, and the empty text has none but a line all the same.
   CHECK_EQ(tk::MeasureText(message, "Hi").width,
            tk::MeasureText(message, "H").width + tk::MeasureText(message, "i").width);
   CHECK_EQ(tk::MeasureText(message, "").width, 0);
@@ -105,10 +126,6 @@ void TextMetricsMatchTheFaces() {
   const tk::Font mono = MakeFont("Courier New", -13, false, tk::kBlack);
   CHECK_EQ(tk::MeasureText(mono, "iii").width, tk::MeasureText(mono, "MMM").width);
   CHECK(tk::MeasureText(message, "iii").width < tk::MeasureText(message, "MMM").width);
-  // The window's default face, 8 point.
-  const tk::Font standard = MakeFont("MS Sans Serif", -11, false, tk::kBlack);
-  CHECK(tk::MeasureText(standard, "!!Preview version!!").width > 50);
-  CHECK(tk::MeasureText(standard, "A").height >= 11);
 }
 
 void TextIsDrawnOnATransparentBackground() {
@@ -152,6 +169,42 @@ void TextIsDrawnOnATransparentBackground() {
   CHECK(small.Pixel(5, 5) != back || small.Pixel(4, 5) != back || small.Pixel(5, 4) != back);
 }
 
+void InkLandsWhereTheLinuxBuildPutsIt() {
+  // The box of the ink of a text drawn at (10, 10), as the Linux build's rasteriser draws it:
+  // the rows exactly (the baseline sits at the same ascent), the columns within a pixel.
+  struct Case {
+    const char* face;
+    int height;
+    bool bold;
+    const char* text;
+    int left, right, top, bottom;
+  } cases[] = {
+      {"Arial", -21, true, "Hg", 11, 36, 16, 33},
+      {"MS Sans Serif", -11, false, "!!Preview version!!", 11, 99, 12, 19},
+      {"Courier New", -13, false, "Wy", 10, 25, 12, 23},
+  };
+  for (const Case& c : cases) {
+    Surface s(300, 60, tk::kBlack);
+    tk::DrawText(s, 10, 10, MakeFont(c.face, c.height, c.bold, tk::kWhite), c.text);
+    int left = s.Width(), right = -1, top = s.Height(), bottom = -1;
+    for (int y = 0; y < s.Height(); ++y) {
+      for (int x = 0; x < s.Width(); ++x) {
+        if (s.Pixel(x, y) == tk::kBlack) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (top != c.top || bottom != c.bottom || std::abs(left - c.left) > 1 ||
+        std::abs(right - c.right) > 1) {
+      ++failures;
+      std::printf("%s \"%s\": ink %d..%d x %d..%d, not %d..%d x %d..%d\n", c.face, c.text, left,
+                  right, top, bottom, c.left, c.right, c.top, c.bottom);
+    }
+  }
+}
+
 void LibrariesLoadByTheirWindowsNames() {
   CHECK(tk::LoadPlatformLibrary("tonrix.dll") == nullptr);
   CHECK(tk::LoadPlatformLibrary("") == nullptr);
@@ -178,6 +231,7 @@ int main() {
   MaskedImagesKeepTheBackground();
   TextMetricsMatchTheFaces();
   TextIsDrawnOnATransparentBackground();
+  InkLandsWhereTheLinuxBuildPutsIt();
   LibrariesLoadByTheirWindowsNames();
   std::printf("toolkit-check: %d failure(s)\n", failures);
   return failures == 0 ? 0 : 1;
