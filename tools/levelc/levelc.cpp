@@ -167,9 +167,7 @@ int Decompile(const fs::path& in, const fs::path& dir) {
 int PrintLegend() {
   std::cout << "| Character | Code | Tile | Meaning |\n|---|---|---|---|\n";
   for (const levelc::LegendEntry& e : levelc::Legend()) {
-    const std::string ch = e.ch == '\\' || e.ch == '|' ? std::string("\\") + e.ch
-                                                       : std::string(1, e.ch);
-    std::cout << "| `" << ch << "` | " << static_cast<int>(e.code) << " | `" << e.name
+    std::cout << "| `" << e.ch << "` | " << static_cast<int>(e.code) << " | `" << e.name
               << "` | " << e.meaning << " |\n";
   }
   return 0;

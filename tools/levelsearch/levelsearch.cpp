@@ -282,17 +282,46 @@ class Search {
     return false;
   }
 
-  // Plays the actions from the level's start; true when they take the player out through a door
-  // without a death.
-  bool Check(const std::vector<Action>& path) {
+  // Plays the actions from the level's start; the number of ticks after which they have taken
+  // the player out through a door without a death, or 0.
+  std::size_t Check(const std::vector<Action>& path) {
     StartLevel();
     heldDir_ = Still;
-    for (const Action& a : path) {
-      Tick(a);
-      if (f_.Dead[1]) return false;
-      if (f_.Level != level_) return true;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      Tick(path[i]);
+      if (f_.Dead[1]) return 0;
+      if (f_.Level != level_) return i + 1;
     }
-    return false;
+    return 0;
+  }
+
+  // Makes the way look like a person's: fewer key changes and jumps, as long as it still works.
+  void Smooth(std::vector<Action>& path) {
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (std::size_t i = 0; i < path.size(); ++i) {
+        const Action was = path[i];
+        Action tries[2] = {was, was};
+        int n = 0;
+        if (i > 0 && was.dir != path[i - 1].dir) {
+          tries[n] = was;
+          tries[n++].dir = path[i - 1].dir;
+        }
+        if (was.jump) {
+          tries[n] = was;
+          tries[n++].jump = false;
+        }
+        for (int t = 0; t < n; ++t) {
+          path[i] = tries[t];
+          if (const std::size_t end = Check(path)) {
+            path.resize(end);
+            changed = true;
+            break;
+          }
+          path[i] = was;
+        }
+      }
+    }
   }
 
   void SetWeight(double w) { weight_ = w; }
@@ -439,6 +468,8 @@ int main(int argc, char** argv) {
     std::cerr << "levelsearch: the way found does not replay\n";
     return 1;
   }
+  search.Smooth(path);
+  if (!search.Check(path)) return 1;
   const std::string script = Script(level, level == records, path);
   if (rest.size() == 2) {
     std::ofstream out(rest[1]);
