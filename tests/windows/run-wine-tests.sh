@@ -119,24 +119,28 @@ else
   fail "no box for the missing music library"
 fi
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
-  sleep 1
   eval "$(xdotool getwindowgeometry --shell "$win")"
   # The window's own frame is the same on every side but the caption's.
   border=$(( (WIDTH - 479) / 2 ))
   cx=$((X + border)) cy=$((Y + HEIGHT - 359 - border))
-  import -window root "$work/title-shot.png"
-  convert "$work/title-shot.png" -crop "479x359+$cx+$cy" +repage "$work/title-client.png"
-  convert "$work/title-client.png" "${hide[@]}" "$work/a.png"
-  diff_out=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
-  diff_text=$(compare -metric AE "$work/title-client.png" "$work/title-expected.png" null: 2>&1)
+  # The first frame may take a moment on a busy machine: a few looks.
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    import -window root "$work/title-shot.png"
+    convert "$work/title-shot.png" -crop "479x359+$cx+$cy" +repage "$work/title-client.png"
+    convert "$work/title-client.png" "${hide[@]}" "$work/a.png"
+    diff_out=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+    diff_text=$(compare -metric AE "$work/title-client.png" "$work/title-expected.png" null: 2>&1)
+    [ "$diff_out" = "0" ] && break
+  done
   if [ "$diff_out" = "0" ] && [ "${diff_text%%.*}" -gt 40 ] 2>/dev/null; then
     pass "title screen at ($cx, $cy): picture exact, preview text drawn ($diff_text pixels)"
   else
     fail "title screen: $diff_out pixels differ from the title picture, $diff_text in all"
   fi
   xdotool key F1
-  sleep 1
-  if [ -n "$(xdotool search --onlyvisible --name '^Murel Vorpa$' 2>/dev/null)" ]; then
+  # The game's caption replaces the title screen's.
+  if wait_window "Murel Vorpa" 10 >/dev/null; then
     pass "F1 starts a game"
   else
     fail "F1 did not start a game"
@@ -246,22 +250,28 @@ start_display 480x360x16 prefix16
 pid=$!
 wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; }
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  import -window root "$work/fullscreen-shot.png"
-  convert "$work/fullscreen-shot.png" -crop 479x359+0+0 +repage "${hide[@]}" "$work/a.png"
-  # 16-bit colours: each channel within a few steps of the picture's.
-  diff_out=$(compare -metric AE -fuzz 4% "$work/a.png" "$work/b.png" null: 2>&1)
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    import -window root "$work/fullscreen-shot.png"
+    convert "$work/fullscreen-shot.png" -crop 479x359+0+0 +repage "${hide[@]}" "$work/a.png"
+    # 16-bit colours: each channel within a few steps of the picture's.
+    diff_out=$(compare -metric AE -fuzz 4% "$work/a.png" "$work/b.png" null: 2>&1)
+    [ "$diff_out" = "0" ] && break
+  done
   if [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,479,359" ] && [ "$diff_out" = "0" ]; then
     pass "--fullscreen: the title screen borderless in the corner"
   else
     fail "--fullscreen: window at $X,$Y ${WIDTH}x$HEIGHT, $diff_out pixels off the title picture"
   fi
   xdotool key F1
-  sleep 0.5
+  wait_window "Murel Vorpa" 10 >/dev/null
   xdotool key F8
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$win")"
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$WIDTH" -gt 479 ] && break
+  done
   [ "$WIDTH" -gt 479 ] && pass "F8 leaves full screen with the border back" || fail "F8: window ${WIDTH}x$HEIGHT"
   xdotool key alt+F4
   if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi

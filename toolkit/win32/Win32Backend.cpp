@@ -183,17 +183,18 @@ struct Win32Backend::Impl {
     return self->Handle(hwnd, msg, wp, lp);
   }
 
-  // Outer size, style and z-order as the state asks; only what changed is touched.
-  void Apply(Win& w, const WindowState& s, bool force) {
+  // Outer size, style, z-order, caption and visibility as the state asks; only what changed
+  // is touched.
+  void Apply(Win& w, const WindowState& s) {
     const WindowState& old = w.state;
     UINT flags = SWP_NOACTIVATE;
-    const bool styleChanged = force || old.bordered != s.bordered;
+    const bool styleChanged = old.bordered != s.bordered;
     if (styleChanged) {
       const LONG_PTR visible = GetWindowLongPtrA(w.hwnd, GWL_STYLE) & WS_VISIBLE;
       SetWindowLongPtrA(w.hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(s)) | visible);
       flags |= SWP_FRAMECHANGED;
     }
-    const bool zChanged = force || old.topmost != s.topmost;
+    const bool zChanged = old.topmost != s.topmost;
     if (!zChanged) flags |= SWP_NOZORDER;
     if (styleChanged || zChanged || old.left != s.left || old.top != s.top ||
         old.clientWidth != s.clientWidth || old.clientHeight != s.clientHeight) {
@@ -201,11 +202,11 @@ struct Win32Backend::Impl {
       SetWindowPos(w.hwnd, s.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, s.left, s.top, outer.cx,
                    outer.cy, flags);
     }
-    if (force || old.caption != s.caption) {
+    if (old.caption != s.caption) {
       w.caption.assign(s.caption.data(), s.caption.size());
       SetWindowTextA(w.hwnd, w.caption.c_str());
     }
-    const bool visibleChanged = force ? s.visible : old.visible != s.visible;
+    const bool visibleChanged = old.visible != s.visible;
     w.state = s;
     w.state.caption = w.caption;
     if (visibleChanged) ShowWindow(w.hwnd, s.visible ? SW_SHOW : SW_HIDE);
@@ -306,7 +307,7 @@ WindowId Win32Backend::CreateWindow(const WindowState& state) {
 }
 
 void Win32Backend::UpdateWindow(WindowId id, const WindowState& state) {
-  if (Impl::Win* w = impl_->Find(id)) impl_->Apply(*w, state, false);
+  if (Impl::Win* w = impl_->Find(id)) impl_->Apply(*w, state);
 }
 
 void Win32Backend::Present(WindowId id, const Surface& client) {
@@ -389,6 +390,7 @@ int Win32Backend::ChangeDisplayMode(const DisplayMode& mode) {
   dm.dmPelsHeight = static_cast<DWORD>(mode.height);
   dm.dmBitsPerPel = static_cast<DWORD>(mode.bitsPerPixel);
   dm.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+  static_assert((DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT) == 0x1C0000);
   return static_cast<int>(ChangeDisplaySettingsA(&dm, CDS_FULLSCREEN));
 }
 
