@@ -1,11 +1,17 @@
-// The uninstaller program: SDL's message boxes, no window of its own, no arguments read.
+// The uninstaller program: the platform's message boxes, no window of its own, no arguments read.
 #include "toolkit/Application.h"
+#ifdef _WIN32
+#include "toolkit/win32/Win32Backend.h"
+using PlatformBackend = tk::Win32Backend;
+#else
 #include "toolkit/sdl/SdlBackend.h"
+using PlatformBackend = tk::SdlBackend;
+#endif
 #include "uninstaller/Uninstall.h"
 
 int main() {
   try {
-    tk::SdlBackend backend;
+    PlatformBackend backend;
     tk::Application app(backend);
     uninstaller::Run(app, uninstaller::OwnProgramPath());
   } catch (...) {

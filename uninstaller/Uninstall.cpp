@@ -1,7 +1,11 @@
 #include "uninstaller/Uninstall.h"
 
+#ifdef _WIN32
+#include "toolkit/win32/WinApi.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -11,6 +15,13 @@ namespace {
 
 constexpr char kLogName[] = "_kelvap.log";
 
+#ifdef _WIN32
+// Windows itself refuses to delete the open log and the running program, and DeleteFileA
+// removes no folder.
+struct FileId {};
+FileId IdOfPath(const char*, bool) { return {}; }
+void RemoveFile(const char* path, const FileId&, const FileId&) { DeleteFileA(path); }
+#else
 // Which file a name stands for, without following a final link.
 struct FileId {
   bool known = false;
@@ -32,11 +43,12 @@ FileId IdOfPath(const char* path, bool followLink) {
 // On Windows the open log and the running program cannot be deleted; here they could, so they
 // are recognised by identity and left alone. unlink never removes a folder, and on a link it
 // removes the link, not what it points to.
-void DeleteFile(const char* path, const FileId& log, const FileId& program) {
+void RemoveFile(const char* path, const FileId& log, const FileId& program) {
   const FileId target = IdOfPath(path, false);
   if (target == log || target == program) return;
   unlink(path);
 }
+#endif
 
 }  // namespace
 
@@ -60,18 +72,23 @@ void Run(tk::Application& app, std::string_view programPath, const Options& opti
     logFile = std::fopen(logPath.c_str(), "rb");
     program = IdOfPath(std::string(programPath).c_str(), true);
   }
+  FileId log;
+#ifndef _WIN32
   // A folder opens for reading here, but it is no log.
   struct stat logStat;
   if (logFile && (fstat(fileno(logFile), &logStat) != 0 || !S_ISREG(logStat.st_mode))) {
     std::fclose(logFile);
     logFile = nullptr;
   }
+#endif
   if (!logFile) {
     app.MessageBox(nullptr, "Cannot open _kelvap.log! Aborting...", "Error", tk::MsgIcon::Error,
                    tk::MsgButtons::Ok);
     return;
   }
-  const FileId log = IdOf(logStat);
+#ifndef _WIN32
+  log = IdOf(logStat);
+#endif
 
   char path[kMaxEntryPath + 1];
   for (;;) {
@@ -89,7 +106,7 @@ void Run(tk::Application& app, std::string_view programPath, const Options& opti
     if (length > kMaxEntryPath) continue;
     path[length] = '\0';
     if (options.onDelete) options.onDelete({path, length});
-    DeleteFile(path, log, program);
+    RemoveFile(path, log, program);
   }
   std::fclose(logFile);
 
@@ -103,8 +120,16 @@ void Run(tk::Application& app, std::string_view programPath, const Options& opti
 std::string OwnProgramPath() {
   // One byte more than accepted, so a longer path shows as longer.
   char buffer[kMaxProgramPath + 2];
+#ifdef _WIN32
+  // A path that does not fit comes back cut to the buffer (its last byte a NUL): still one
+  // byte longer than accepted, so it is refused as too long.
+  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  if (n == 0) return {};
+  if (n >= sizeof buffer) n = sizeof buffer - 1;
+#else
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
   if (n <= 0) return {};
+#endif
   return std::string(buffer, static_cast<std::size_t>(n));
 }
 

@@ -65,6 +65,15 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
     Img.Assign(colours, transparent, assets::kSpritesPerRow, assets::kSpriteCount);
   }
 
+  {
+    const assets::Picture icon = assets::WindowIcon();
+    const assets::Mask mask = assets::WindowIconMask();
+    tk::Surface colours(icon.width, icon.height);
+    std::copy(icon.pixels, icon.pixels + static_cast<std::size_t>(icon.width) * icon.height,
+              colours.Pixels().begin());
+    SetIcon(colours, mask.transparent);
+  }
+
   Timer1.SetInterval(30);
   Timer1.OnTimer = [this] { Timer1Timer(); };
   Timer1.SetEnabled(true);

@@ -2,10 +2,16 @@
 #include <cstdio>
 
 #include "game/shell/ProgramStart.h"
+#ifdef _WIN32
+#include "toolkit/win32/Win32Backend.h"
+using PlatformBackend = tk::Win32Backend;
+#else
 #include "toolkit/sdl/SdlBackend.h"
+using PlatformBackend = tk::SdlBackend;
+#endif
 
 int main(int argc, char** argv) {
-  tk::SdlBackend platform;
+  PlatformBackend platform;
   if (!platform.Ok()) {
     std::fprintf(stderr, "vorpa: cannot open a window: %s\n", platform.Error().c_str());
     return 1;

@@ -54,14 +54,6 @@ class TickTest : public EngineTest {
     f.color = color;
     return f;
   }
-  bool MessageShown() {
-    form->Dead[1] = true;
-    form->TwoPlayers = false;
-    const bool shown = form->AllPlayersDead();
-    form->Dead[1] = false;
-    return shown;
-  }
-
   // The rows the message crosses show the copied frame and nothing over it.
   bool MessageBandShowsTheFrame() {
     for (int y = 140; y < 220; ++y)
@@ -174,7 +166,6 @@ TEST_F(TickTest, TwoPlayerGamesShowBothScoresOverTheFrame) {
 }
 
 TEST_F(TickTest, TheMessageIsDrawnShadowedAcrossTheMiddleOfTheWindow) {
-  if (!MessageShown()) GTEST_SKIP() << "waits for the deaths of the players";
   form->Dead[1] = true;
   form->Label1.SetCaption("Oops! Take care...");
   form->MessageX = 100;
@@ -192,7 +183,6 @@ TEST_F(TickTest, TheMessageIsDrawnShadowedAcrossTheMiddleOfTheWindow) {
 }
 
 TEST_F(TickTest, TheMessageRunsThroughItsTwoSequences) {
-  if (!MessageShown()) GTEST_SKIP() << "waits for the deaths of the players";
   struct Case {
     const char* first;
     const char* second;

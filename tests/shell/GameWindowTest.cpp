@@ -1,5 +1,5 @@
 // The game program itself on a private X server: it shows the title screen in a centred
-// window, F8 takes it to full screen and back, and Alt+F4 ends it.
+// window of fixed size with its icon, F8 takes it to full screen and back, and Alt+F4 ends it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/assets/Pictures.h"
 #include "tests/toolkit/Xvfb.h"
@@ -46,6 +47,44 @@ WindowInfo FindWindow(const std::string& name) {
   return w;
 }
 
+// The window's title-bar icon as the window manager reads it: width, height, then ARGB pixels.
+std::vector<unsigned long> WindowIcon(const std::string& id) {
+  std::vector<unsigned long> values;
+  const std::string command =
+      "xprop -id " + id + " -notype -f _NET_WM_ICON 32c _NET_WM_ICON 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return values;
+  std::string text;
+  char chunk[4096];
+  while (std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe)) text.append(chunk, n);
+  pclose(pipe);
+  const std::size_t start = text.find('=');
+  if (start == std::string::npos) return values;
+  const char* p = text.c_str() + start + 1;
+  char* end = nullptr;
+  for (unsigned long v = std::strtoul(p, &end, 10); end != p; v = std::strtoul(p, &end, 10)) {
+    values.push_back(v);
+    p = end;
+    while (*p == ',' || *p == ' ') ++p;
+  }
+  return values;
+}
+
+// The smallest and largest sizes the window lets the window manager give it.
+bool SizeLimits(const std::string& id, int& minW, int& minH, int& maxW, int& maxH) {
+  const std::string command = "xprop -id " + id + " WM_NORMAL_HINTS 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return false;
+  int found = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+    found += std::sscanf(line, " program specified minimum size: %d by %d", &minW, &minH) == 2;
+    found += std::sscanf(line, " program specified maximum size: %d by %d", &maxW, &maxH) == 2;
+  }
+  pclose(pipe);
+  return found == 2;
+}
+
 bool WaitForExit(pid_t pid, int& status, int seconds) {
   for (int i = 0; i < seconds * 20; ++i) {
     if (waitpid(pid, &status, WNOHANG) == pid) return true;
@@ -54,12 +93,9 @@ bool WaitForExit(pid_t pid, int& status, int seconds) {
   return false;
 }
 
-TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
-  tk::testing::Xvfb x("1024x768");
-  ASSERT_TRUE(x.Running());
-
+// The game from its folder, as a player starts it.
+pid_t StartGame() {
   const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     // From the game folder, as a player starts it.
     if (chdir(VORPA_GAME_DIR) != 0) _exit(126);
@@ -70,8 +106,12 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
     execl("./vorpa", "./vorpa", static_cast<char*>(nullptr));
     _exit(127);
   }
+  return pid;
+}
 
-  // Without the music library in the folder, its box comes first: answer it.
+// The game window once it shows; a music box that comes first (no library in the folder) is
+// answered.
+WindowInfo WaitForGameWindow(tk::testing::Xvfb& x) {
   WindowInfo game;
   for (int i = 0; i < 200 && !game.found; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -79,6 +119,34 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
     if (box.found) x.Run("xdotool windowfocus " + box.id + " key Return");
     game = FindWindow("Murel Vorpa (preview version)");
   }
+  return game;
+}
+
+// Pixels of the shot at (left, top) that differ from the title picture, its note at the bottom
+// left left out; silver counts the note's pixels.
+int TitleMismatches(const tk::Surface& shot, int left, int top, int& silver) {
+  const vorpa::assets::Picture title = vorpa::assets::TitleScreen();
+  int mismatches = 0;
+  silver = 0;
+  for (int y = 0; y < 359; ++y) {
+    for (int px = 0; px < 479; ++px) {
+      const tk::Color seen = shot.Pixel(left + px, top + y);
+      if (y >= 338 && px < 140) {
+        silver += seen == tk::kSilver;
+        continue;
+      }
+      mismatches += seen != title.pixels[y * title.width + px];
+    }
+  }
+  return mismatches;
+}
+
+TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
+  tk::testing::Xvfb x("1024x768");
+  ASSERT_TRUE(x.Running());
+  const pid_t pid = StartGame();
+  ASSERT_GE(pid, 0);
+  WindowInfo game = WaitForGameWindow(x);
   if (!game.found) kill(pid, SIGKILL);
   ASSERT_TRUE(game.found);
   // Centred on the screen, at 1:1 on a desktop of this size.
@@ -87,6 +155,32 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   EXPECT_NEAR(game.left + game.width / 2, 512, 8);
   EXPECT_NEAR(game.top + game.height / 2, 384, 20);
 
+  // Fixed size: nothing to resize or maximise.
+  int minW = 0, minH = 0, maxW = 0, maxH = 0;
+  ASSERT_TRUE(SizeLimits(game.id, minW, minH, maxW, maxH));
+  EXPECT_EQ(minW, 479);
+  EXPECT_EQ(minH, 359);
+  EXPECT_EQ(maxW, 479);
+  EXPECT_EQ(maxH, 359);
+
+  // The grey brick icon in the title bar, see-through where its mask says so.
+  const std::vector<unsigned long> icon = WindowIcon(game.id);
+  const vorpa::assets::Picture iconPicture = vorpa::assets::WindowIcon();
+  const vorpa::assets::Mask iconMask = vorpa::assets::WindowIconMask();
+  ASSERT_EQ(icon.size(), 2u + 16 * 16);
+  EXPECT_EQ(icon[0], 16u);
+  EXPECT_EQ(icon[1], 16u);
+  int iconMismatches = 0;
+  for (int i = 0; i < 256; ++i) {
+    const unsigned long seen = icon[2 + static_cast<std::size_t>(i)] & 0xFFFFFFFFul;
+    if (iconMask.transparent[i]) {
+      iconMismatches += (seen >> 24) != 0;
+    } else {
+      iconMismatches += seen != (0xFF000000ul | iconPicture.pixels[i]);
+    }
+  }
+  EXPECT_EQ(iconMismatches, 0);
+
   // The title picture as the window shows it, with its note at the bottom left.
   const vorpa::assets::Picture title = vorpa::assets::TitleScreen();
   tk::Surface shot;
@@ -94,18 +188,7 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(x.Screenshot(shot, std::string(::testing::TempDir()) + "vorpa-title.png"));
-    mismatches = 0;
-    silver = 0;
-    for (int y = 0; y < 359; ++y) {
-      for (int px = 0; px < 479; ++px) {
-        const tk::Color seen = shot.Pixel(game.left + px, game.top + y);
-        if (y >= 338 && px < 140) {
-          silver += seen == tk::kSilver;
-          continue;
-        }
-        mismatches += seen != title.pixels[y * title.width + px];
-      }
-    }
+    mismatches = TitleMismatches(shot, game.left, game.top, silver);
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(silver, 0);
@@ -158,6 +241,37 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   if (!ended) kill(pid, SIGKILL);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// On a screen of the mode's own size no scaling is needed: the borderless game window at the
+// top-left corner must stay above the background window, which only now gets onto the screen.
+TEST(GameWindow, FullScreenOnAScreenOfTheModesSizeShowsTheGameAboveTheBackground) {
+  tk::testing::Xvfb x("480x360");
+  ASSERT_TRUE(x.Running());
+  const pid_t pid = StartGame();
+  ASSERT_GE(pid, 0);
+  const WindowInfo game = WaitForGameWindow(x);
+  if (!game.found) kill(pid, SIGKILL);
+  ASSERT_TRUE(game.found);
+
+  x.Run("xdotool windowfocus " + game.id + " key F8");
+  tk::Surface shot;
+  int mismatches = -1, silver = 0;
+  for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(x.Screenshot(shot, std::string(::testing::TempDir()) + "vorpa-small-full.png"));
+    mismatches = TitleMismatches(shot, 0, 0, silver);
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(silver, 0);
+
+  const WindowInfo full = FindWindow("Murel Vorpa (preview version)");
+  x.Run("xdotool windowfocus " + full.id + " key alt+F4");
+  int status = 0;
+  const bool ended = WaitForExit(pid, status, 10);
+  if (!ended) kill(pid, SIGKILL);
+  ASSERT_TRUE(ended);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

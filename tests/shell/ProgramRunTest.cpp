@@ -80,6 +80,26 @@ TEST(ProgramRun, TheBackgroundIsTheMainWindowAndTheTitleIsSet) {
   EXPECT_EQ(vorpa::Bgnd, nullptr);
 }
 
+TEST(ProgramRun, TheGameWindowCarriesTheBrickIconAndTheBackgroundNone) {
+  RecordingPlatform platform;
+  RunGame(platform, nullptr, [&] {
+    ASSERT_NE(vorpa::Form1, nullptr);
+    const auto game = platform.icons.find(vorpa::Form1->Id());
+    ASSERT_NE(game, platform.icons.end());
+    EXPECT_EQ(platform.icons.count(vorpa::Bgnd->Id()), 0u);
+    const vorpa::assets::Picture icon = vorpa::assets::WindowIcon();
+    const vorpa::assets::Mask mask = vorpa::assets::WindowIconMask();
+    const tk::Surface& colours = game->second.colours;
+    ASSERT_EQ(colours.Width(), 16);
+    ASSERT_EQ(colours.Height(), 16);
+    ASSERT_EQ(game->second.transparent.size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+      EXPECT_EQ(colours.Pixels()[static_cast<std::size_t>(i)], icon.pixels[i]) << i;
+      EXPECT_EQ(game->second.transparent[static_cast<std::size_t>(i)], mask.transparent[i]) << i;
+    }
+  });
+}
+
 TEST(ProgramRun, AQuitFromThePlatformStillClosesTheGameProperly) {
   RecordingPlatform platform;
   platform.OfferMusic();

@@ -62,6 +62,15 @@ void HeadlessBackend::Present(WindowId, const Surface&) { ++presents; }
 void HeadlessBackend::DestroyWindow(WindowId id) {
   windows.erase(id);
   captions.erase(id);
+  icons.erase(id);
+}
+
+void HeadlessBackend::SetWindowIcon(WindowId id, const Surface& icon,
+                                    const std::uint8_t* transparent) {
+  Icon& kept = icons[id];
+  kept.colours = icon;
+  kept.transparent.assign(icon.Pixels().size(), 0);
+  if (transparent) kept.transparent.assign(transparent, transparent + icon.Pixels().size());
 }
 
 MsgResult HeadlessBackend::MessageBox(WindowId, std::string_view text, std::string_view caption,

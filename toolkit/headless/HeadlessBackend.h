@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "toolkit/Backend.h"
 
@@ -47,6 +48,11 @@ class HeadlessBackend : public Backend {
   // Window bookkeeping, for checks.
   std::map<WindowId, WindowState> windows;
   std::map<WindowId, std::string> captions;
+  struct Icon {
+    Surface colours;
+    std::vector<std::uint8_t> transparent;
+  };
+  std::map<WindowId, Icon> icons;
   int presents = 0;
 
   std::int64_t NowMs() override { return nowMs_; }
@@ -56,6 +62,7 @@ class HeadlessBackend : public Backend {
   void UpdateWindow(WindowId id, const WindowState& state) override;
   void Present(WindowId id, const Surface& client) override;
   void DestroyWindow(WindowId id) override;
+  void SetWindowIcon(WindowId id, const Surface& icon, const std::uint8_t* transparent) override;
   MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
                        MsgIcon icon, MsgButtons buttons) override;
   DisplayMode CurrentDisplayMode() override { return current_.width ? current_ : desktop; }

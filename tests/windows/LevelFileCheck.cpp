@@ -1,0 +1,109 @@
+// The level file on Windows's C runtime: records move byte for byte (no text-mode line ends
+// or end-of-file marks), a save changes only its own record, and a read-only file loads. A console program; its exit code is the number of failures.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/play/MainUnit.h"
+#include "toolkit/headless/HeadlessBackend.h"
+#include "toolkit/win32/WinApi.h"
+
+namespace {
+
+int failures = 0;
+
+#define CHECK(cond)                                                          \
+  do {                                                                       \
+    if (!(cond)) {                                                           \
+      ++failures;                                                            \
+      std::printf("%s:%d: failed: %s\n", __FILE__, __LINE__, #cond);          \
+    }                                                                        \
+  } while (0)
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Every byte value, the text-mode hazards CR, LF and Ctrl+Z among them.
+Bytes Pattern(std::size_t n, int seed) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>((i * 13 + seed) & 255);
+  return b;
+}
+
+void WriteFile(const Bytes& bytes) {
+  std::ofstream out("vorpa.dat", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadFile() {
+  std::ifstream in("vorpa.dat", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Bytes Slice(const Bytes& b, std::size_t from, std::size_t n) {
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from),
+               b.begin() + static_cast<std::ptrdiff_t>(from + n));
+}
+
+}  // namespace
+
+int main() {
+  // A folder of our own as the current directory, the level file's home.
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string dir = std::string(temp) + "vorpa-levels-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(dir.c_str(), nullptr);
+  SetCurrentDirectoryA(dir.c_str());
+
+  tk::HeadlessBackend backend;
+  tk::Application app(backend);
+  vorpa::TForm1 form(app, {});
+  std::vector<std::string> boxes;
+  backend.OnMessageBox = [&](const tk::HeadlessBackend::MessageBoxRecord& r) {
+    boxes.push_back(r.text);
+  };
+  const std::size_t cells = form.Grid.size();
+
+  const Bytes file = Pattern(3 * cells, 5);
+  WriteFile(file);
+  form.Level = 2;
+  form.LoadLevel();
+  CHECK(Bytes(form.Grid.begin(), form.Grid.end()) == Slice(file, cells, cells));
+
+  // Level 3 saved: the file keeps its length and the other records.
+  const Bytes grid = Pattern(cells, 77);
+  std::copy(grid.begin(), grid.end(), form.Grid.begin());
+  form.Level = 3;
+  form.SaveLevel();
+  CHECK(boxes.empty());
+  Bytes want = file;
+  std::copy(grid.begin(), grid.end(), want.begin() + static_cast<std::ptrdiff_t>(2 * cells));
+  CHECK(ReadFile() == want);
+  form.Grid.fill(0);
+  form.LoadLevel();
+  CHECK(Bytes(form.Grid.begin(), form.Grid.end()) == grid);
+
+  // No file yet: saving level 2 makes one with an empty first record.
+  DeleteFileA("vorpa.dat");
+  form.Level = 2;
+  form.SaveLevel();
+  CHECK(boxes.empty());
+  Bytes fresh(cells, 0);
+  fresh.insert(fresh.end(), grid.begin(), grid.end());
+  CHECK(ReadFile() == fresh);
+
+  // Installed read-only: it still loads. (Whether a save is refused cannot be seen here: Wine
+  // maps the attribute onto file modes, which do not bind the administrator these checks run as.)
+  SetFileAttributesA("vorpa.dat", FILE_ATTRIBUTE_READONLY);
+  form.Grid.fill(9);
+  form.LoadLevel();
+  CHECK(Bytes(form.Grid.begin(), form.Grid.end()) == grid);
+  SetFileAttributesA("vorpa.dat", FILE_ATTRIBUTE_NORMAL);
+
+  DeleteFileA("vorpa.dat");
+  SetCurrentDirectoryA(temp);
+  RemoveDirectoryA(dir.c_str());
+  std::printf("level-file-check: %d failure(s)\n", failures);
+  return failures == 0 ? 0 : 1;
+}

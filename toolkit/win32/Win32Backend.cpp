@@ -1,0 +1,415 @@
+#include "toolkit/win32/Win32Backend.h"
+
+#include "toolkit/win32/WinApi.h"
+
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "toolkit/posix/Library.h"
+
+namespace tk {
+namespace {
+
+constexpr char kWindowClass[] = "VorpaWindow";
+constexpr DWORD kBorderedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kBorderlessStyle = WS_POPUP;
+
+static_assert(sizeof(DEVMODEA) == 156, "the display mode request is the 156-byte record");
+
+DWORD StyleOf(const WindowState& s) { return s.bordered ? kBorderedStyle : kBorderlessStyle; }
+DWORD ExStyleOf(const WindowState& s) { return s.topmost ? WS_EX_TOPMOST : 0; }
+
+// The outer rectangle of a window whose client area is w x h.
+SIZE OuterSize(const WindowState& s) {
+  RECT r{0, 0, s.clientWidth, s.clientHeight};
+  AdjustWindowRectEx(&r, StyleOf(s), FALSE, ExStyleOf(s));
+  return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+ShiftState KeyShift() {
+  ShiftState s;
+  s.shift = GetKeyState(VK_SHIFT) < 0;
+  s.ctrl = GetKeyState(VK_CONTROL) < 0;
+  s.alt = GetKeyState(VK_MENU) < 0;
+  return s;
+}
+
+ShiftState MouseShift(WPARAM w) {
+  ShiftState s;
+  s.shift = (w & MK_SHIFT) != 0;
+  s.ctrl = (w & MK_CONTROL) != 0;
+  s.alt = GetKeyState(VK_MENU) < 0;
+  return s;
+}
+
+// Our pixels are 0x00RRGGBB, which is a 32-bit top-down DIB's own layout.
+void Blit(HDC dc, const Surface& frame) {
+  if (frame.Width() == 0 || frame.Height() == 0) return;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = frame.Width();
+  bi.bmiHeader.biHeight = -frame.Height();
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(dc, 0, 0, frame.Width(), frame.Height(), 0, 0, frame.Width(), frame.Height(),
+                frame.Pixels().data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+}
+
+}  // namespace
+
+struct Win32Backend::Impl {
+  struct Win {
+    HWND hwnd = nullptr;
+    WindowState state;
+    std::string caption;
+    Surface frame;  // the last frame presented, shown again on WM_PAINT
+    bool hasFrame = false;
+  };
+
+  bool ok = false;
+  std::string error;
+  HINSTANCE instance = nullptr;
+  std::map<WindowId, Win> windows;
+  WindowId nextId = 1;
+  LARGE_INTEGER frequency{};
+  bool finePeriod = false;
+
+  // Events wait here between the window procedure and WaitEvent: a fixed ring, so running
+  // the game allocates nothing.
+  static constexpr int kQueue = 256;
+  Event queue[kQueue];
+  int head = 0;
+  int count = 0;
+
+  void Push(const Event& e) {
+    if (count == kQueue) return;  // nobody reads: the oldest events matter most
+    queue[(head + count) % kQueue] = e;
+    ++count;
+  }
+  bool Pop(Event& e) {
+    if (count == 0) return false;
+    e = queue[head];
+    head = (head + 1) % kQueue;
+    --count;
+    return true;
+  }
+
+  WindowId IdOf(HWND hwnd) const {
+    for (const auto& [id, w] : windows) {
+      if (w.hwnd == hwnd) return id;
+    }
+    return 0;
+  }
+  Win* Find(WindowId id) {
+    auto it = windows.find(id);
+    return it == windows.end() ? nullptr : &it->second;
+  }
+
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    const WindowId id = IdOf(hwnd);
+    Event e;
+    e.window = id;
+    switch (msg) {
+      case WM_CLOSE:
+        // Closing is the program's decision, never DefWindowProc's.
+        e.type = EventType::Close;
+        Push(e);
+        return 0;
+      case WM_ACTIVATE:
+        e.type = LOWORD(wp) == WA_INACTIVE ? EventType::Deactivate : EventType::Activate;
+        Push(e);
+        break;
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        if (Win* w = Find(id); w && w->hasFrame) Blit(dc, w->frame);
+        EndPaint(hwnd, &ps);
+        e.type = EventType::Expose;
+        Push(e);
+        return 0;
+      }
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYUP:
+        // Keys with Alt come as system keys; the toolkit makes Alt+F4 a close itself.
+        e.type = (msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) ? EventType::KeyDown
+                                                            : EventType::KeyUp;
+        e.key = static_cast<std::uint16_t>(wp & 0xFFFF);
+        e.shift = KeyShift();
+        Push(e);
+        return 0;
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_RBUTTONUP:
+      case WM_MBUTTONUP:
+        e.x = static_cast<short>(LOWORD(lp));
+        e.y = static_cast<short>(HIWORD(lp));
+        e.shift = MouseShift(wp);
+        if (msg == WM_MOUSEMOVE) {
+          e.type = EventType::MouseMove;
+        } else {
+          e.type = (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN)
+                       ? EventType::MouseDown
+                       : EventType::MouseUp;
+          e.button = (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP)   ? MouseButton::Right
+                     : (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONUP) ? MouseButton::Middle
+                                                                      : MouseButton::Left;
+        }
+        Push(e);
+        return 0;
+      default:
+        break;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+  }
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+      auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<Impl*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(hwnd, msg, wp, lp);
+    return self->Handle(hwnd, msg, wp, lp);
+  }
+
+  // Outer size, style, z-order, caption and visibility as the state asks; only what changed
+  // is touched.
+  void Apply(Win& w, const WindowState& s) {
+    const WindowState& old = w.state;
+    UINT flags = SWP_NOACTIVATE;
+    const bool styleChanged = old.bordered != s.bordered;
+    if (styleChanged) {
+      const LONG_PTR visible = GetWindowLongPtrA(w.hwnd, GWL_STYLE) & WS_VISIBLE;
+      SetWindowLongPtrA(w.hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(s)) | visible);
+      flags |= SWP_FRAMECHANGED;
+    }
+    const bool zChanged = old.topmost != s.topmost;
+    if (!zChanged) flags |= SWP_NOZORDER;
+    if (styleChanged || zChanged || old.left != s.left || old.top != s.top ||
+        old.clientWidth != s.clientWidth || old.clientHeight != s.clientHeight) {
+      const SIZE outer = OuterSize(s);
+      SetWindowPos(w.hwnd, s.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, s.left, s.top, outer.cx,
+                   outer.cy, flags);
+    }
+    if (old.caption != s.caption) {
+      w.caption.assign(s.caption.data(), s.caption.size());
+      SetWindowTextA(w.hwnd, w.caption.c_str());
+    }
+    const bool visibleChanged = old.visible != s.visible;
+    w.state = s;
+    w.state.caption = w.caption;
+    if (visibleChanged) ShowWindow(w.hwnd, s.visible ? SW_SHOW : SW_HIDE);
+  }
+};
+
+Win32Backend::Win32Backend() : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.instance = GetModuleHandleA(nullptr);
+  QueryPerformanceFrequency(&m.frequency);
+  // The game's 30 ms tick wants waits that end on time, not on the next 15.6 ms step.
+  m.finePeriod = timeBeginPeriod(1) == TIMERR_NOERROR;
+
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = &Impl::Proc;
+  wc.hInstance = m.instance;
+  wc.hIcon = LoadIconA(m.instance, "APPICON");
+  if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = kWindowClass;
+  if (RegisterClassA(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    m.error = "cannot register the window class (error " + std::to_string(GetLastError()) + ")";
+    return;
+  }
+  m.ok = true;
+}
+
+Win32Backend::~Win32Backend() {
+  for (auto& [id, w] : impl_->windows) {
+    if (w.hwnd) ::DestroyWindow(w.hwnd);
+  }
+  impl_->windows.clear();
+  if (impl_->finePeriod) timeEndPeriod(1);
+}
+
+bool Win32Backend::Ok() const { return impl_->ok; }
+const std::string& Win32Backend::Error() const { return impl_->error; }
+
+void* Win32Backend::NativeHandle(WindowId id) const {
+  auto it = impl_->windows.find(id);
+  return it == impl_->windows.end() ? nullptr : it->second.hwnd;
+}
+
+std::int64_t Win32Backend::NowMs() {
+  LARGE_INTEGER now;
+  if (impl_->frequency.QuadPart <= 0 || !QueryPerformanceCounter(&now)) {
+    return static_cast<std::int64_t>(GetTickCount64());
+  }
+  const std::int64_t f = impl_->frequency.QuadPart;
+  return now.QuadPart / f * 1000 + now.QuadPart % f * 1000 / f;
+}
+
+bool Win32Backend::WaitEvent(Event& e, std::int64_t untilMs) {
+  Impl& m = *impl_;
+  for (;;) {
+    if (m.Pop(e)) return true;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        Event quit;
+        quit.type = EventType::Quit;
+        m.Push(quit);
+        break;
+      }
+      DispatchMessageA(&msg);
+      if (m.count > 0) break;
+    }
+    if (m.Pop(e)) return true;
+    const std::int64_t now = NowMs();
+    if (now >= untilMs) return false;
+    const std::int64_t wait = std::min<std::int64_t>(untilMs - now, 0x7FFFFFFF);
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+  }
+}
+
+WindowId Win32Backend::CreateWindow(const WindowState& state) {
+  Impl& m = *impl_;
+  if (!m.ok) return 0;
+  const WindowId id = m.nextId++;
+  Impl::Win& w = m.windows[id];
+  w.caption.assign(state.caption.data(), state.caption.size());
+  const SIZE outer = OuterSize(state);
+  // The record exists before the window, so the first messages already find it.
+  w.hwnd = CreateWindowExA(ExStyleOf(state), kWindowClass, w.caption.c_str(), StyleOf(state),
+                           state.left, state.top, outer.cx, outer.cy, nullptr, nullptr,
+                           m.instance, &m);
+  if (!w.hwnd) {
+    m.windows.erase(id);
+    return 0;
+  }
+  w.state = state;
+  w.state.caption = w.caption;
+  if (state.visible) ShowWindow(w.hwnd, SW_SHOW);
+  return id;
+}
+
+void Win32Backend::UpdateWindow(WindowId id, const WindowState& state) {
+  if (Impl::Win* w = impl_->Find(id)) impl_->Apply(*w, state);
+}
+
+void Win32Backend::Present(WindowId id, const Surface& client) {
+  Impl::Win* w = impl_->Find(id);
+  if (!w) return;
+  Surface& f = w->frame;
+  const bool sameSize = f.Width() == client.Width() && f.Height() == client.Height();
+  // The toolkit presents every form after every event: an unchanged frame is not sent again.
+  if (w->hasFrame && sameSize &&
+      std::memcmp(f.Pixels().data(), client.Pixels().data(), f.Pixels().size() * sizeof(Color)) ==
+          0) {
+    return;
+  }
+  if (!sameSize) f.Resize(client.Width(), client.Height());
+  std::copy(client.Pixels().begin(), client.Pixels().end(), f.Pixels().begin());
+  w->hasFrame = true;
+  if (HDC dc = GetDC(w->hwnd)) {
+    Blit(dc, f);
+    ReleaseDC(w->hwnd, dc);
+  }
+}
+
+void Win32Backend::DestroyWindow(WindowId id) {
+  Impl::Win* w = impl_->Find(id);
+  if (!w) return;
+  HWND hwnd = w->hwnd;
+  impl_->windows.erase(id);
+  if (hwnd) ::DestroyWindow(hwnd);
+}
+
+int Win32Backend::FrameWidth() const {
+  WindowState s;
+  s.clientWidth = s.clientHeight = 100;
+  return static_cast<int>(OuterSize(s).cx) - 100;
+}
+
+int Win32Backend::FrameHeight() const {
+  WindowState s;
+  s.clientWidth = s.clientHeight = 100;
+  return static_cast<int>(OuterSize(s).cy) - 100;
+}
+
+MsgResult Win32Backend::MessageBox(WindowId owner, std::string_view text,
+                                   std::string_view caption, MsgIcon icon, MsgButtons buttons) {
+  UINT flags = buttons == MsgButtons::YesNo ? MB_YESNO : MB_OK;
+  switch (icon) {
+    case MsgIcon::Information: flags |= MB_ICONINFORMATION; break;
+    case MsgIcon::Warning: flags |= MB_ICONWARNING; break;
+    case MsgIcon::Error: flags |= MB_ICONERROR; break;
+    case MsgIcon::Question: flags |= MB_ICONQUESTION; break;
+    case MsgIcon::None: break;
+  }
+  HWND ownerWindow = nullptr;
+  if (Impl::Win* w = impl_->Find(owner)) ownerWindow = w->hwnd;
+  // Without an owner the box still keeps the program's windows from taking input.
+  if (!ownerWindow) flags |= MB_TASKMODAL;
+  const std::string t(text), c(caption);
+  const int answer = MessageBoxA(ownerWindow, t.c_str(), c.c_str(), flags);
+  if (buttons == MsgButtons::Ok) return MsgResult::Ok;
+  return answer == IDYES ? MsgResult::Yes : MsgResult::No;
+}
+
+DisplayMode Win32Backend::CurrentDisplayMode() {
+  DisplayMode d;
+  d.width = GetSystemMetrics(SM_CXSCREEN);
+  d.height = GetSystemMetrics(SM_CYSCREEN);
+  HWND desktop = GetDesktopWindow();
+  if (HDC dc = GetDC(desktop)) {
+    d.bitsPerPixel = GetDeviceCaps(dc, BITSPIXEL);
+    ReleaseDC(desktop, dc);
+  }
+  return d;
+}
+
+int Win32Backend::ChangeDisplayMode(const DisplayMode& mode) {
+  DEVMODEA dm;
+  std::memset(&dm, 0, sizeof dm);
+  dm.dmSize = sizeof dm;
+  dm.dmPelsWidth = static_cast<DWORD>(mode.width);
+  dm.dmPelsHeight = static_cast<DWORD>(mode.height);
+  dm.dmBitsPerPel = static_cast<DWORD>(mode.bitsPerPixel);
+  dm.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+  static_assert((DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT) == 0x1C0000);
+  return static_cast<int>(ChangeDisplaySettingsA(&dm, CDS_FULLSCREEN));
+}
+
+int Win32Backend::ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
+
+int Win32Backend::JoyGetPos(int id, JoyState& state) {
+  JOYINFO info{};
+  const MMRESULT r = joyGetPos(static_cast<UINT>(id), &info);
+  if (r == JOYERR_NOERROR) {
+    state.x = info.wXpos;
+    state.buttons = info.wButtons;
+  }
+  return static_cast<int>(r);
+}
+
+void* Win32Backend::LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }
+
+void* Win32Backend::GetProcAddress(void* library, const char* symbol) {
+  return LookUpFunction(library, symbol);
+}
+
+}  // namespace tk
