@@ -2,8 +2,10 @@
 #   -DSIM=vorpa-sim -DGAME_DIR=dir-with-vorpa.dat -DLEVEL=N -DMODE=door|finish|stand [-DSCRIPT=file]
 # door:   the replay ends with a dump after the players went through the open door of level N.
 # finish: the replay reaches the Finish door: both end messages and the caption.
-# stand:  two players stand at the start of level N for 300 ticks and nobody dies.
+# stand:  two players stand at the start of level N for 1000 ticks and nobody dies.
 # search: levelsearch (-DSEARCH=...) writes the replay of level N first; then as door.
+# -DPLAYERS=2 plays a door or finish replay as a two-player game (F2): player 1 plays it,
+# player 2 stands by from the start, and neither may die.
 cmake_minimum_required(VERSION 3.25)
 
 if(MODE STREQUAL "search")
@@ -18,7 +20,14 @@ endif()
 
 if(MODE STREQUAL "stand")
   set(SCRIPT "${WORK_DIR}/stand-${LEVEL}.vsim")
-  file(WRITE "${SCRIPT}" "press F2\ngoto ${LEVEL}\ntick 300\ndump\n")
+  file(WRITE "${SCRIPT}" "press F2\ngoto ${LEVEL}\ntick 1000\ndump\n")
+endif()
+
+if(PLAYERS EQUAL 2)
+  file(READ "${SCRIPT}" text)
+  string(REGEX REPLACE "(^|\n)press F1\n" "\\1press F2\n" text "${text}")
+  set(SCRIPT "${WORK_DIR}/two-players-${LEVEL}.vsim")
+  file(WRITE "${SCRIPT}" "${text}")
 endif()
 
 execute_process(COMMAND "${SIM}" --dir "${GAME_DIR}" "${SCRIPT}"
