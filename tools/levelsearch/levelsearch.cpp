@@ -2,7 +2,11 @@
 // replay. A best-first search over the keys pressed each tick: first every gem, red gem and
 // needed switch, then the nearest open door (or the Finish door).
 //
-//   levelsearch [--dir GAMEDIR] [--nodes N] LEVEL [REPLAY]
+//   levelsearch [--dir GAMEDIR] [--nodes N] [--ticks T] [--geometry] LEVEL [REPLAY]
+//
+// The replay is written to REPLAY, or to standard output. --geometry leaves out the enemies and
+// the fireball to check a design's walls and floors, and prints the cells reached when no way
+// is found.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <queue>
 #include <string>
 #include <unordered_map>
@@ -358,9 +363,7 @@ class Search {
 
  private:
   std::uint32_t Intern(const vorpa::TGrid& g) {
-    std::uint64_t h = 0;
-    for (std::uint8_t c : g) h = h * 131 + c;
-    auto [it, fresh] = gridIndex_.try_emplace(h, static_cast<std::uint32_t>(grids_.size()));
+    auto [it, fresh] = gridIndex_.try_emplace(g, static_cast<std::uint32_t>(grids_.size()));
     if (fresh) grids_.push_back(g);
     return it->second;
   }
@@ -379,7 +382,7 @@ class Search {
   double weight_ = 3.0;
   std::vector<Node> nodes_;
   std::vector<vorpa::TGrid> grids_;
-  std::unordered_map<std::uint64_t, std::uint32_t> gridIndex_;
+  std::map<vorpa::TGrid, std::uint32_t> gridIndex_;  // a level has few grids: one per gem taken
   std::unordered_map<std::uint32_t, std::array<int, vorpa::kCells>> distances_;
   std::vector<vorpa::TEnemy> enemyStore_;
   std::array<bool, vorpa::kCells> visited_{};
