@@ -93,12 +93,9 @@ bool WaitForExit(pid_t pid, int& status, int seconds) {
   return false;
 }
 
-TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
-  tk::testing::Xvfb x("1024x768");
-  ASSERT_TRUE(x.Running());
-
+// The game from its folder, as a player starts it.
+pid_t StartGame() {
   const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     // From the game folder, as a player starts it.
     if (chdir(VORPA_GAME_DIR) != 0) _exit(126);
@@ -109,8 +106,12 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
     execl("./vorpa", "./vorpa", static_cast<char*>(nullptr));
     _exit(127);
   }
+  return pid;
+}
 
-  // Without the music library in the folder, its box comes first: answer it.
+// The game window once it shows; a music box that comes first (no library in the folder) is
+// answered.
+WindowInfo WaitForGameWindow(tk::testing::Xvfb& x) {
   WindowInfo game;
   for (int i = 0; i < 200 && !game.found; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -118,6 +119,34 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
     if (box.found) x.Run("xdotool windowfocus " + box.id + " key Return");
     game = FindWindow("Murel Vorpa (preview version)");
   }
+  return game;
+}
+
+// Pixels of the shot at (left, top) that differ from the title picture, its note at the bottom
+// left left out; silver counts the note's pixels.
+int TitleMismatches(const tk::Surface& shot, int left, int top, int& silver) {
+  const vorpa::assets::Picture title = vorpa::assets::TitleScreen();
+  int mismatches = 0;
+  silver = 0;
+  for (int y = 0; y < 359; ++y) {
+    for (int px = 0; px < 479; ++px) {
+      const tk::Color seen = shot.Pixel(left + px, top + y);
+      if (y >= 338 && px < 140) {
+        silver += seen == tk::kSilver;
+        continue;
+      }
+      mismatches += seen != title.pixels[y * title.width + px];
+    }
+  }
+  return mismatches;
+}
+
+TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
+  tk::testing::Xvfb x("1024x768");
+  ASSERT_TRUE(x.Running());
+  const pid_t pid = StartGame();
+  ASSERT_GE(pid, 0);
+  WindowInfo game = WaitForGameWindow(x);
   if (!game.found) kill(pid, SIGKILL);
   ASSERT_TRUE(game.found);
   // Centred on the screen, at 1:1 on a desktop of this size.
@@ -159,18 +188,7 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(x.Screenshot(shot, std::string(::testing::TempDir()) + "vorpa-title.png"));
-    mismatches = 0;
-    silver = 0;
-    for (int y = 0; y < 359; ++y) {
-      for (int px = 0; px < 479; ++px) {
-        const tk::Color seen = shot.Pixel(game.left + px, game.top + y);
-        if (y >= 338 && px < 140) {
-          silver += seen == tk::kSilver;
-          continue;
-        }
-        mismatches += seen != title.pixels[y * title.width + px];
-      }
-    }
+    mismatches = TitleMismatches(shot, game.left, game.top, silver);
   }
   EXPECT_EQ(mismatches, 0);
   EXPECT_GT(silver, 0);
@@ -223,6 +241,37 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   if (!ended) kill(pid, SIGKILL);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// On a screen of the mode's own size no scaling is needed: the borderless game window at the
+// top-left corner must stay above the background window, which only now gets onto the screen.
+TEST(GameWindow, FullScreenOnAScreenOfTheModesSizeShowsTheGameAboveTheBackground) {
+  tk::testing::Xvfb x("480x360");
+  ASSERT_TRUE(x.Running());
+  const pid_t pid = StartGame();
+  ASSERT_GE(pid, 0);
+  const WindowInfo game = WaitForGameWindow(x);
+  if (!game.found) kill(pid, SIGKILL);
+  ASSERT_TRUE(game.found);
+
+  x.Run("xdotool windowfocus " + game.id + " key F8");
+  tk::Surface shot;
+  int mismatches = -1, silver = 0;
+  for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(x.Screenshot(shot, std::string(::testing::TempDir()) + "vorpa-small-full.png"));
+    mismatches = TitleMismatches(shot, 0, 0, silver);
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(silver, 0);
+
+  const WindowInfo full = FindWindow("Murel Vorpa (preview version)");
+  x.Run("xdotool windowfocus " + full.id + " key alt+F4");
+  int status = 0;
+  const bool ended = WaitForExit(pid, status, 10);
+  if (!ended) kill(pid, SIGKILL);
+  ASSERT_TRUE(ended);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

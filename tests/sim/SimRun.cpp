@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -243,12 +244,32 @@ Png ReadPng(const std::string& path) {
 
 std::string SimPath() { return VORPA_SIM_PATH; }
 
+namespace {
+
+// Every folder handed out, removed with whatever the game left in it when the test program
+// ends, so runs do not pile up in the temporary folder.
+struct TempDirs {
+  std::vector<std::string> made;
+  ~TempDirs() {
+    std::error_code ignored;
+    for (const std::string& d : made) std::filesystem::remove_all(d, ignored);
+  }
+};
+
+TempDirs& MadeDirs() {
+  static TempDirs dirs;
+  return dirs;
+}
+
+}  // namespace
+
 std::string MakeTempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorpa-sim-test-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("cannot make a temporary directory");
+  MadeDirs().made.emplace_back(buf.data());
   return buf.data();
 }
 
@@ -287,10 +308,6 @@ SimResult RunSim(const std::vector<std::string>& options, const std::string& scr
     r.lines.push_back(line);
     r.objects.push_back(ParseJson(line));
   }
-  std::remove(scriptPath.c_str());
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
-  rmdir(work.c_str());  // kept when the game wrote files there
   return r;
 }
 

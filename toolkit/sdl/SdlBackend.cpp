@@ -241,6 +241,20 @@ struct SdlBackend::Impl {
     SDL_ShowWindow(w.sdl);
     if (w.state.topmost) SDL_SetWindowAlwaysOnTop(w.sdl, SDL_TRUE);
     if (w.hasPixels) Show(w);
+    RaiseNearerThan(w);
+  }
+
+  // A window that gets its platform window late (the background, moved onto the screen), or
+  // that SDL raises, would land above the windows nearer the user; put those back on top,
+  // nearest last.
+  void RaiseNearerThan(const Win& w) {
+    stack.clear();
+    for (const auto& [id, other] : windows) {
+      if (&other != &w && other.sdl && other.order > w.order) stack.push_back(&other);
+    }
+    std::sort(stack.begin(), stack.end(),
+              [](const Win* a, const Win* b) { return a->order < b->order; });
+    for (const Win* other : stack) SDL_RaiseWindow(other->sdl);
   }
 
   static void ApplyIcon(Win& w) {
@@ -669,6 +683,8 @@ void SdlBackend::UpdateWindow(WindowId id, const WindowState& state) {
   if (old.clientWidth != state.clientWidth || old.clientHeight != state.clientHeight) {
     const int k = impl_->Scale(w);
     SDL_SetWindowSize(w.sdl, state.clientWidth * k, state.clientHeight * k);
+    // SDL raises a fixed-size window it resizes.
+    impl_->RaiseNearerThan(w);
   }
   if (old.left != state.left || old.top != state.top || old.clientWidth != state.clientWidth ||
       old.clientHeight != state.clientHeight) {
