@@ -77,7 +77,7 @@ bool ModPlayer::Load(const std::uint8_t* data, std::size_t size) {
     Sample& s = samples_[static_cast<std::size_t>(i)];
     const std::size_t declared = static_cast<std::size_t>(Word(h + 22)) * 2;
     const std::size_t present = at < size ? std::min(declared, size - at) : 0;
-    s.data.assign(data + at, data + at + present);
+    if (present > 0) s.data.assign(data + at, data + at + present);
     at += declared;
     s.length = static_cast<int>(present);
     s.finetune = (h[24] & 0x0F) >= 8 ? (h[24] & 0x0F) - 16 : (h[24] & 0x0F);
@@ -325,7 +325,9 @@ void ModPlayer::EndRow() {
     position = position_ + 1;
     row = 0;
   }
+  // A pattern loop plays its rows again on purpose: that is no return of the song.
   const bool counts = !loopBack_;
+  if (loopBack_) visited_[static_cast<std::size_t>(position_)].fill(false);
   jumpPosition_ = breakRow_ = -1;
   loopBack_ = false;
   GoTo(position, row, counts);
