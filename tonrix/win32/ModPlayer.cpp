@@ -33,6 +33,12 @@ bool FourChannelTag(const std::uint8_t* tag) {
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
+// The vibrato and tremolo wave: a sine over 64 steps, `depth` 128ths of its peak.
+int Wave(int pos, int depth) {
+  const int delta = kSine[static_cast<std::size_t>(pos & 31)] * depth / 128;
+  return (pos & 32) ? -delta : delta;
+}
+
 // A period moved by whole semitones (positive: higher).
 int Transpose(int period, int semitones) {
   if (semitones == 0) return period;
@@ -246,11 +252,6 @@ void ModPlayer::StartRow() {
   }
 }
 
-int ModPlayer::Vibrato(Channel&, int pos, int depth) const {
-  const int delta = kSine[static_cast<std::size_t>(pos & 31)] * depth / 128;
-  return (pos & 32) ? -delta : delta;
-}
-
 void ModPlayer::TickEffects() {
   for (Channel& ch : channels_) {
     const int x = ch.param >> 4, y = ch.param & 0x0F;
@@ -261,7 +262,7 @@ void ModPlayer::TickEffects() {
       else ch.period = std::max(ch.period - ch.portaSpeed, ch.portaTarget);
     };
     auto vibrato = [&] {
-      ch.outPeriod = ch.period + Vibrato(ch, ch.vibratoPos, ch.vibratoDepth);
+      ch.outPeriod = ch.period + Wave(ch.vibratoPos, ch.vibratoDepth);
       ch.vibratoPos = (ch.vibratoPos + ch.vibratoSpeed) & 63;
     };
     ch.outPeriod = ch.period;
@@ -279,7 +280,7 @@ void ModPlayer::TickEffects() {
       case 0x5: tonePortamento(); ch.outPeriod = ch.period; volumeSlide(); break;
       case 0x6: vibrato(); volumeSlide(); break;
       case 0x7:
-        ch.outVolume = Clamp(ch.volume + Vibrato(ch, ch.tremoloPos, ch.tremoloDepth * 4) / 2, 0, 64);
+        ch.outVolume = Clamp(ch.volume + Wave(ch.tremoloPos, ch.tremoloDepth * 2), 0, 64);
         ch.tremoloPos = (ch.tremoloPos + ch.tremoloSpeed) & 63;
         continue;
       case 0xA: volumeSlide(); break;

@@ -87,7 +87,6 @@ class ModPlayer {
   void Cut(Channel& ch);
   int NotePeriod(int period, const Sample* sample) const;
   void GoTo(int position, int row, bool counts);
-  int Vibrato(Channel& ch, int pos, int depth) const;
   double FramesPerTick() const { return kRate * 2.5 / tempo_; }
 
   bool loaded_ = false;
