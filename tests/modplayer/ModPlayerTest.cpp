@@ -343,6 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"pattern_break", {0, 1}, {{0, 0, 0, kC3, 1}, {0, 8, 0, 0, 0, 0xD, 0x16}, {1, 16, 0, kG3, 1}, {1, 20, 0, 0, 0, 0xD, 0}}},
         EffectCase{"position_jump", {0, 1, 2}, {{0, 0, 0, kC3, 1}, {0, 4, 0, 0, 0, 0xB, 2}, {1, 0, 0, kC2, 1}, {2, 0, 0, kG3, 1}, {2, 8, 0, 0, 0, 0xB, 1}}},
         EffectCase{"sample_end_and_offset", {0}, {{0, 0, 0, kC3, 2}, {0, 16, 0, kC3, 2, 0x9, 0x08}}},
+        EffectCase{"tremolo", {0}, NoteThen(kC3, 1, 0x7, 0x48, 32)},
+        EffectCase{"vibrato_and_volume_slide", {0}, NoteThen(kG3, 1, 0x4, 0x4F, 2) + std::vector<Cell>{{0, 2, 0, 0, 0, 0x6, 0x02}, {0, 3, 0, 0, 0, 0x6, 0x02}}},
         EffectCase{"pattern_loop", {0}, {{0, 0, 0, kC3, 1, 0xE, 0x60}, {0, 4, 0, kG3, 1}, {0, 7, 0, 0, 0, 0xE, 0x62}, {0, 8, 0, kC2, 1, 0xD, 0}}},
         EffectCase{"note_cut_and_delay", {0}, {{0, 0, 0, kC3, 1, 0xE, 0xC3}, {0, 4, 0, kG3, 1, 0xE, 0xD2}}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -242,13 +242,16 @@ void ModPlayer::StartRow() {
         break;
       default: break;
     }
-    // A vibrato going on keeps its last bend through the row's first tick, as on the Amiga,
-    // where nothing rewrote the period then.
+    // A vibrato or tremolo going on stays bent through the row's first tick, where its wave
+    // stands still, instead of snapping back to the plain note for a tick.
     const bool vibratoGoesOn = (note.effect == 0x4 || note.effect == 0x6) && note.period == 0 &&
                                (ch.lastEffect == 0x4 || ch.lastEffect == 0x6);
-    if (!vibratoGoesOn) ch.outPeriod = ch.period;
+    const bool tremoloGoesOn = note.effect == 0x7 && note.period == 0 && note.sample == 0 &&
+                               ch.lastEffect == 0x7;
+    ch.outPeriod = ch.period + (vibratoGoesOn ? Wave(ch.vibratoPos, ch.vibratoDepth) : 0);
+    ch.outVolume = tremoloGoesOn ? Clamp(ch.volume + Wave(ch.tremoloPos, ch.tremoloDepth * 2), 0, 64)
+                                 : ch.volume;
     ch.lastEffect = note.effect;
-    ch.outVolume = ch.volume;
   }
 }
 
