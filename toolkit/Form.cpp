@@ -113,16 +113,7 @@ void Form::Show() {
   shownOnce_ = true;
   visible_ = true;
   if (id_ == 0) {
-    WindowState state;
-    state.caption = std::string_view(caption_, captionLength_);
-    state.left = left_;
-    state.top = top_;
-    state.clientWidth = clientWidth_;
-    state.clientHeight = clientHeight_;
-    state.bordered = border_ == BorderStyle::Single;
-    state.topmost = topmost_;
-    state.visible = true;
-    id_ = app_.GetBackend().CreateWindow(state);
+    id_ = app_.GetBackend().CreateWindow(State());
     if (icon_.Width() > 0) app_.GetBackend().SetWindowIcon(id_, icon_, iconMask_.data());
   } else {
     SyncWindow();
@@ -159,8 +150,7 @@ void Form::DispatchPaint() {
   HandlePaint();
 }
 
-void Form::SyncWindow() {
-  if (id_ == 0) return;
+WindowState Form::State() const {
   WindowState state;
   state.caption = std::string_view(caption_, captionLength_);
   state.left = left_;
@@ -170,7 +160,12 @@ void Form::SyncWindow() {
   state.bordered = border_ == BorderStyle::Single;
   state.topmost = topmost_;
   state.visible = visible_;
-  app_.GetBackend().UpdateWindow(id_, state);
+  return state;
+}
+
+void Form::SyncWindow() {
+  if (id_ == 0) return;
+  app_.GetBackend().UpdateWindow(id_, State());
 }
 
 }  // namespace tk

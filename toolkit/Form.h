@@ -99,6 +99,8 @@ class Form {
   WindowId Id() const { return id_; }
   void DispatchPaint();
   void SyncWindow();
+  // The settings as the backend is told them.
+  WindowState State() const;
 
  private:
   Application& app_;

@@ -166,7 +166,9 @@ TEST_F(LevelCompiler, DecompilesTheShippedLevelsBackToTheirSources) {
     const std::string name = e.path().filename().string();
     if (name.rfind("level", 0) != 0 || e.path().extension() != ".txt") continue;
     ASSERT_TRUE(fs::exists(dir / name)) << name;
-    EXPECT_EQ(Read(dir / name), Read(e.path())) << name;
+    std::string source = Read(e.path());
+    std::erase(source, '\r');  // a source saved with Windows line ends is the same level
+    EXPECT_EQ(Read(dir / name), source) << name;
     ++compared;
   }
   EXPECT_EQ(compared, VORPA_LEVEL_COUNT);

@@ -1,13 +1,34 @@
 # Plays one level's replay in vorpa-sim and checks that it leaves the level as it should.
 #   -DSIM=vorpa-sim -DGAME_DIR=dir-with-vorpa.dat -DLEVEL=N -DMODE=door|finish|stand [-DSCRIPT=file]
+#   [-DSOURCE=levelNN.txt]: the level's source, to check that every red gem was taken
 # door:   the replay ends with a dump after the players went through the open door of level N.
 # finish: the replay reaches the Finish door: both end messages and the caption.
-# stand:  two players stand at the start of level N for 300 ticks and nobody dies.
+# stand:  two players stand at the start of level N for 1000 ticks and nobody dies.
+# search: levelsearch (-DSEARCH=...) writes the replay of level N first; then as door.
+# -DPLAYERS=2 plays a door or finish replay as a two-player game (F2): player 1 plays it,
+# player 2 stands by from the start, and neither may die.
 cmake_minimum_required(VERSION 3.25)
+
+if(MODE STREQUAL "search")
+  set(SCRIPT "${WORK_DIR}/found-${LEVEL}.vsim")
+  execute_process(COMMAND "${SEARCH}" --dir "${GAME_DIR}" ${LEVEL} "${SCRIPT}"
+    ERROR_VARIABLE err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "level ${LEVEL}: levelsearch found no replay (${rc})\n${err}")
+  endif()
+  set(MODE door)
+endif()
 
 if(MODE STREQUAL "stand")
   set(SCRIPT "${WORK_DIR}/stand-${LEVEL}.vsim")
-  file(WRITE "${SCRIPT}" "press F2\ngoto ${LEVEL}\ntick 300\ndump\n")
+  file(WRITE "${SCRIPT}" "press F2\ngoto ${LEVEL}\ntick 1000\ndump\n")
+endif()
+
+if(PLAYERS EQUAL 2)
+  file(READ "${SCRIPT}" text)
+  string(REGEX REPLACE "(^|\n)press F1\n" "\\1press F2\n" text "${text}")
+  set(SCRIPT "${WORK_DIR}/two-players-${LEVEL}.vsim")
+  file(WRITE "${SCRIPT}" "${text}")
 endif()
 
 execute_process(COMMAND "${SIM}" --dir "${GAME_DIR}" "${SCRIPT}"
@@ -43,6 +64,23 @@ if(NOT message STREQUAL "Label1")
   message(FATAL_ERROR "level ${LEVEL}: a player died on the way (message \"${message}\")")
 endif()
 
+# Each red gem gives a life and nobody died, so the lives tell whether every red gem was taken.
+if(DEFINED SOURCE AND NOT MODE STREQUAL "stand")
+  file(READ "${SOURCE}" source)
+  string(REGEX MATCHALL "\\+" red_gems "${source}")
+  list(LENGTH red_gems red_gem_count)
+  string(JSON lives GET "${dump}" Lives)
+  string(JSON two GET "${dump}" TwoPlayers)
+  if(two)
+    math(EXPR want "12 + ${red_gem_count}")
+  else()
+    math(EXPR want "6 + ${red_gem_count}")
+  endif()
+  if(NOT lives EQUAL want)
+    message(FATAL_ERROR "level ${LEVEL}: ${lives} lives at the end, not ${want}: a red gem was left")
+  endif()
+endif()
+
 if(MODE STREQUAL "door")
   math(EXPR next "${LEVEL} + 1")
   if(NOT level EQUAL next)
@@ -58,6 +96,17 @@ elseif(MODE STREQUAL "finish")
   if(NOT caption STREQUAL "Game finished!")
     message(FATAL_ERROR "level ${LEVEL}: the caption is \"${caption}\", not \"Game finished!\"")
   endif()
+  # No door waits for the gems here; the grid at the end shows that none was left.
+  string(JSON grid GET "${dump}" Grid)
+  foreach(cell RANGE 299)
+    math(EXPR at "${cell} * 2")
+    string(SUBSTRING "${grid}" ${at} 2 code)
+    if(code STREQUAL "02" OR code STREQUAL "14")
+      math(EXPR col "${cell} % 20")
+      math(EXPR row "${cell} / 20")
+      message(FATAL_ERROR "level ${LEVEL}: a gem was left in cell (${col}, ${row})")
+    endif()
+  endforeach()
 elseif(MODE STREQUAL "stand")
   foreach(p 0 1)
     string(JSON dead GET "${dump}" Dead ${p})

@@ -1,7 +1,7 @@
 #!/bin/bash
-# The Windows programs under Wine: their imports, the toolkit and backend checks, the game on
-# an X server (title screen, keys, full screen refused and granted, Alt+F4) and the uninstaller
-# answered both ways.
+# The Windows programs under Wine: their imports, the toolkit and backend checks, the music
+# library with and without an audio device, the game on an X server (title screen, keys, music,
+# full screen refused and granted, Alt+F4) and the uninstaller answered both ways.
 # Usage: tests/windows/run-wine-tests.sh [build-mingw]
 set -u
 build=$(cd "${1:-build-mingw}" && pwd)
@@ -90,33 +90,78 @@ wait_exit() {
 }
 
 # --- Only the system's own DLLs are imported.
-for exe in "$game/vorpa.exe" "$game/uninstaller.exe"; do
+for exe in "$game/vorpa.exe" "$game/uninstaller.exe" "$game/tonrix.dll"; do
   imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | sort | tr '\n' ' ')
   extra=$(echo "$imports" | tr ' ' '\n' | grep -v -i -x -E 'GDI32.dll|KERNEL32.dll|msvcrt.dll|USER32.dll|WINMM.dll|' )
   if [ -z "$extra" ]; then pass "$(basename "$exe") imports $imports"; else fail "$(basename "$exe") imports $extra"; fi
-  x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "$(basename "$exe") has no icon resource"
+  case "$exe" in *.exe)
+    x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "$(basename "$exe") has no icon resource";;
+  esac
 done
+# The music library exports its three functions by their plain names, and nothing else.
+exports=$(x86_64-w64-mingw32-objdump -p "$game/tonrix.dll" |
+  sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/\[/ && !/Table/ {print $NF}' | sort | tr '\n' ' ')
+if [ "$exports" = "initTonrix playModule shutdownTonrix " ]; then
+  pass "tonrix.dll exports $exports"
+else
+  fail "tonrix.dll exports [$exports]"
+fi
+
+# An ALSA configuration whose default device writes what it plays into a file: Wine then
+# offers a sound device on a machine that has none, and the file shows what was heard.
+# Usage, in a subshell (it becomes the command): with_audio FILE command...
+with_audio() {
+  local raw=$1
+  shift
+  printf 'pcm.!default {\n  type file\n  slave.pcm "null"\n  file "%s"\n  format "raw"\n}\n' "$raw" \
+    >"$work/audio-$(basename "$raw").conf"
+  rm -f "$raw"
+  ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$work/audio-$(basename "$raw").conf" exec "$@"
+}
+# The share of nonzero bytes in a file, in percent; 0 when there is no file.
+loud_percent() {
+  [ -s "$1" ] || { echo 0; return; }
+  python3 -c 'import sys; d=open(sys.argv[1],"rb").read(); print(100*sum(1 for b in d if b)//len(d))' "$1"
+}
 
 # --- The toolkit core, as a console program.
 if wine "$build/tests/windows/toolkit-check.exe"; then pass "toolkit-check"; else fail "toolkit-check"; fi
 if wine "$build/tests/windows/level-file-check.exe"; then pass "level-file-check"; else fail "level-file-check"; fi
 
+# --- The music library as the game binds it: with no sound device init fails and every call
+# is harmless; with one the music is heard, unknown and broken modules are silent, and init
+# works again after shutdown.
+lib="$work/tonrix"
+mkdir -p "$lib"
+cp "$build/tests/windows/tonrix-check.exe" "$game/tonrix.dll" "$game/title.mod" "$game/music1.mod" "$lib/"
+if (cd "$lib" && wine ./tonrix-check.exe none) >"$work/tonrix-none.log" 2>&1; then
+  pass "tonrix-check without a sound device"
+else
+  fail "tonrix-check without a sound device: $(grep -v ^ALSA "$work/tonrix-none.log" | tr '\n' ' ')"
+fi
+if (cd "$lib" && with_audio "$work/tonrix.raw" wine ./tonrix-check.exe device "$(winepath -w "$work/tonrix.raw" 2>/dev/null)") \
+    >"$work/tonrix-device.log" 2>&1; then
+  pass "tonrix-check with a sound device"
+else
+  fail "tonrix-check with a sound device: $(grep -v ^ALSA "$work/tonrix-device.log" | tr '\n' ' ')"
+fi
+
 # --- The backend itself on this display.
 if wine "$build/tests/windows/backend-check.exe" 1024x768; then pass "backend-check"; else fail "backend-check"; fi
 
-# --- The game: the missing music library is reported, the title screen shows, F1 starts a game
-# and Alt+F4 ends the program.
+# --- The game: with no sound device the music library cannot start, which is reported; the
+# title screen shows, F1 starts a game and Alt+F4 ends the program.
 run="$work/game"
 mkdir -p "$run"
-cp "$game/vorpa.exe" "$game/vorpa.dat" "$run/"
+cp "$game/vorpa.exe" "$game/vorpa.dat" "$game/tonrix.dll" "$game"/*.mod "$run/"
 (cd "$run" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe) >"$work/game.log" 2>&1 &
 pid=$!
 if box=$(wait_window "Murel Vorpa" 20); then
-  pass "the missing music library is reported"
+  pass "the music library's failing start is reported"
   # A new window takes the focus by itself (there is no window manager): keys go to it.
   xdotool key Return
 else
-  fail "no box for the missing music library"
+  fail "no box for the music library's failing start"
 fi
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -147,15 +192,45 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   fi
   xdotool key alt+F4
   if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi
-  expect_boxes "$work/game.log" "windowed start" "Cannot find tonrix.dll! No music..."
+  expect_boxes "$work/game.log" "windowed start" "Cannot initialize Tonrix"
 else
   fail "no game window"
   kill "$pid" 2>/dev/null
 fi
 
-# --- Full screen at start on a screen without the 480 x 360 mode: the missing music library
-# and the refused mode are reported, and the game comes up in its centred window.
-(cd "$run" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-refused.log" 2>&1 &
+# --- The game with a sound device: no box, the title music plays, and the game's music after F1.
+(cd "$run" && with_audio "$work/game.raw" env WINEDEBUG=-all,trace+msgbox wine ./vorpa.exe) \
+  >"$work/game-music.log" 2>&1 &
+pid=$!
+if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+  sleep 1.5
+  title_loud=$(loud_percent "$work/game.raw")
+  xdotool key F1
+  wait_window "Murel Vorpa" 10 >/dev/null
+  before=$(stat -c %s "$work/game.raw" 2>/dev/null || echo 0)
+  sleep 1.5
+  tail -c +$((before + 1)) "$work/game.raw" >"$work/game-f1.raw" 2>/dev/null
+  game_loud=$(loud_percent "$work/game-f1.raw")
+  if [ "$title_loud" -ge 50 ] && [ "$game_loud" -ge 50 ]; then
+    pass "music plays: title screen $title_loud%, after F1 $game_loud% of the sound's bytes nonzero"
+  else
+    fail "music: title screen $title_loud%, after F1 $game_loud% of the sound's bytes nonzero"
+  fi
+  xdotool key alt+F4
+  if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game with music"; else fail "the game with music did not end on Alt+F4 ($exit_code)"; fi
+  expect_boxes "$work/game-music.log" "start with a sound device"
+else
+  fail "with a sound device: no game window"
+  kill "$pid" 2>/dev/null
+fi
+
+# --- Full screen at start on a screen without the 480 x 360 mode, in a folder without the
+# music library: the missing library and the refused mode are reported, and the game comes up
+# in its centred window.
+nolib="$work/game-nolib"
+mkdir -p "$nolib"
+cp "$game/vorpa.exe" "$game/vorpa.dat" "$nolib/"
+(cd "$nolib" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-refused.log" 2>&1 &
 pid=$!
 boxes=0
 for i in 1 2; do
@@ -242,8 +317,8 @@ run_uninstaller "Program extermination=y" "Error=Return"
 expect_boxes "$work/uninstaller.log" "uninstaller without a log" "Do you want to remove this program from your computer?" \
   "Cannot open _kelvap.log! Aborting..."
 
-# --- Full screen for real, on a screen that is 480 x 360 in 16 bits: the game window covers
-# the corner without a border, F8 brings the border back, and Alt+F4 ends the program.
+# --- Full screen for real, on a screen that is 480 x 360 in 16 bits (the music library's
+# failing start is the one box): the game window covers the corner without a border, F8 brings the border back, and Alt+F4 ends the program.
 stop_display
 start_display 480x360x16 prefix16
 (cd "$run" && exec wine ./vorpa.exe --fullscreen) >"$work/game-fullscreen.log" 2>&1 &

@@ -2,7 +2,11 @@
 // replay. A best-first search over the keys pressed each tick: first every gem, red gem and
 // needed switch, then the nearest open door (or the Finish door).
 //
-//   levelsearch [--dir GAMEDIR] [--nodes N] LEVEL [REPLAY]
+//   levelsearch [--dir GAMEDIR] [--nodes N] [--ticks T] [--geometry] LEVEL [REPLAY]
+//
+// The replay is written to REPLAY, or to standard output. --geometry leaves out the enemies and
+// the fireball to check a design's walls and floors, and prints the cells reached when no way
+// is found.
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <queue>
 #include <string>
 #include <unordered_map>
@@ -183,7 +189,7 @@ class Search {
     return n + (steel && sw ? 1 : 0);
   }
 
-  // Steps (in cells, through everything but brick) from every cell to the nearest target.
+  // Moves (in cells) from every cell to the nearest target.
   const std::array<int, vorpa::kCells>& Distances(std::uint32_t gridIndex) {
     auto it = distances_.find(gridIndex);
     if (it != distances_.end()) return it->second;
@@ -206,14 +212,27 @@ class Search {
         queue.push_back(i);
       }
     }
+    // Backwards from the targets over the moves a player has: sideways and down anywhere, up
+    // only within two cells of a floor below (a jump rises a little over two cells).
+    const auto solid = [&](int col, int row) {
+      if (col < 0 || col >= vorpa::kCols || row < 0 || row >= vorpa::kRows) return true;
+      const std::uint8_t c = g[static_cast<std::size_t>(vorpa::CellIndex(col, row))];
+      return c == vorpa::Brick || c == vorpa::Steel;
+    };
+    const auto canRise = [&](int col, int row) {
+      return solid(col, row + 1) || (!solid(col, row + 1) && solid(col, row + 2));
+    };
     for (std::size_t q = 0; q < queue.size(); ++q) {
       const int i = queue[q];
       const int col = i % vorpa::kCols, row = i / vorpa::kCols;
-      const int next[4][2] = {{col + 1, row}, {col - 1, row}, {col, row + 1}, {col, row - 1}};
-      for (const auto& n : next) {
+      // (from col, from row, needs the rise rule)
+      const int from[6][3] = {{col - 1, row, 0},     {col + 1, row, 0},     {col, row - 1, 0},
+                              {col, row + 1, 1},     {col - 1, row + 1, 1}, {col + 1, row + 1, 1}};
+      for (const auto& n : from) {
         if (n[0] < 0 || n[0] >= vorpa::kCols || n[1] < 0 || n[1] >= vorpa::kRows) continue;
+        if (solid(n[0], n[1])) continue;
+        if (n[2] && !canRise(n[0], n[1])) continue;
         const int j = vorpa::CellIndex(n[0], n[1]);
-        if (g[static_cast<std::size_t>(j)] == vorpa::Brick) continue;
         if (d[static_cast<std::size_t>(j)] <= d[static_cast<std::size_t>(i)] + 1) continue;
         d[static_cast<std::size_t>(j)] = d[static_cast<std::size_t>(i)] + 1;
         queue.push_back(j);
@@ -344,9 +363,7 @@ class Search {
 
  private:
   std::uint32_t Intern(const vorpa::TGrid& g) {
-    std::uint64_t h = 0;
-    for (std::uint8_t c : g) h = h * 131 + c;
-    auto [it, fresh] = gridIndex_.try_emplace(h, static_cast<std::uint32_t>(grids_.size()));
+    auto [it, fresh] = gridIndex_.try_emplace(g, static_cast<std::uint32_t>(grids_.size()));
     if (fresh) grids_.push_back(g);
     return it->second;
   }
@@ -365,7 +382,7 @@ class Search {
   double weight_ = 3.0;
   std::vector<Node> nodes_;
   std::vector<vorpa::TGrid> grids_;
-  std::unordered_map<std::uint64_t, std::uint32_t> gridIndex_;
+  std::map<vorpa::TGrid, std::uint32_t> gridIndex_;  // a level has few grids: one per gem taken
   std::unordered_map<std::uint32_t, std::array<int, vorpa::kCells>> distances_;
   std::vector<vorpa::TEnemy> enemyStore_;
   std::array<bool, vorpa::kCells> visited_{};
@@ -432,6 +449,9 @@ int main(int argc, char** argv) {
   if (rest.empty() || rest.size() > 2) return Usage();
   const int level = std::atoi(rest[0].c_str());
   if (level < 1 || level > 255) return Usage();
+  // The replay is named from where the search was started; the level file is read in GAMEDIR.
+  const std::string replayPath =
+      rest.size() == 2 ? std::filesystem::absolute(rest[1]).string() : std::string();
   if (chdir(dir.c_str()) != 0) {
     std::cerr << "levelsearch: cannot use " << dir << "\n";
     return 2;
@@ -460,7 +480,7 @@ int main(int argc, char** argv) {
     if (found) break;
   }
   if (!found) {
-    if (geometry) search.PrintReached(std::cerr);
+    search.PrintReached(std::cerr);
     return 1;
   }
   if (geometry) return 0;
@@ -472,9 +492,12 @@ int main(int argc, char** argv) {
   if (!search.Check(path)) return 1;
   const std::string script = Script(level, level == records, path);
   if (rest.size() == 2) {
-    std::ofstream out(rest[1]);
+    std::ofstream out(replayPath);
     out << script;
-    if (!out) return 1;
+    if (!out) {
+      std::cerr << "levelsearch: cannot write " << replayPath << "\n";
+      return 1;
+    }
   } else {
     std::cout << script;
   }

@@ -1,0 +1,143 @@
+// tonrix.dll as the game binds it: loaded by name, its three functions looked up by name.
+// Run in a folder holding tonrix.dll and title.mod. A console program; its exit code is the
+// number of failures.
+//   tonrix-check none           no audio device: init fails, every call stays harmless
+//   tonrix-check device FILE    an audio device whose output lands in FILE (raw PCM): the
+//                               music is heard, unknown and broken modules give silence,
+//                               shutdown and a second init work
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "toolkit/win32/WinApi.h"
+
+namespace {
+
+int failures = 0;
+
+#define CHECK(cond)                                                 \
+  do {                                                              \
+    if (!(cond)) {                                                  \
+      ++failures;                                                   \
+      std::printf("%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
+    }                                                               \
+  } while (0)
+
+using InitFn = unsigned char (*)();
+using PlayFn = void (*)(const char*);
+using ShutdownFn = void (*)();
+
+InitFn init = nullptr;
+PlayFn play = nullptr;
+ShutdownFn shutdown = nullptr;
+
+std::vector<unsigned char> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+long long FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The share of nonzero bytes the device wrote between two sizes of its file.
+double Loudness(const std::string& path, long long from, long long to) {
+  const std::vector<unsigned char> all = ReadAll(path);
+  if (to > static_cast<long long>(all.size())) to = static_cast<long long>(all.size());
+  if (from < 0) from = 0;
+  if (to <= from) return -1;
+  long long nonzero = 0;
+  for (long long i = from; i < to; ++i) nonzero += all[static_cast<std::size_t>(i)] != 0;
+  return static_cast<double>(nonzero) / static_cast<double>(to - from);
+}
+
+// What the device wrote while `ms` went by, after `settle` ms for what was already queued.
+double Listen(const std::string& path, int settle, int ms) {
+  Sleep(static_cast<DWORD>(settle));
+  const long long from = FileSize(path);
+  Sleep(static_cast<DWORD>(ms));
+  const long long to = FileSize(path);
+  const double loud = Loudness(path, from, to);
+  std::printf("  %lld bytes written, %.3f of them nonzero\n", to - from, loud);
+  return loud;
+}
+
+void WriteBroken() {
+  // The head of a real module: the header promises patterns and samples that are not there.
+  std::vector<unsigned char> bytes = ReadAll("title.mod");
+  CHECK(bytes.size() > 2000);
+  bytes.resize(1500);
+  std::ofstream out("broken.mod", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WithoutDevice() {
+  CHECK(init() == 0);
+  play("title.mod");
+  play("missing.mod");
+  shutdown();
+  shutdown();
+  CHECK(init() == 0);
+  play("title.mod");
+  shutdown();
+}
+
+void WithDevice(const std::string& out) {
+  CHECK(init() != 0);
+  CHECK(init() != 0);  // already open: still ready
+  std::printf("title.mod:\n");
+  play("title.mod");
+  CHECK(Listen(out, 300, 1000) > 0.5);
+  std::printf("an unknown module:\n");
+  play("missing.mod");
+  CHECK(Listen(out, 500, 700) == 0.0);
+  std::printf("title.mod again:\n");
+  play("title.mod");
+  CHECK(Listen(out, 300, 700) > 0.5);
+  std::printf("a broken module:\n");
+  play("broken.mod");
+  CHECK(Listen(out, 500, 700) == 0.0);
+  std::printf("music1.mod, then shutdown twice and a call after it:\n");
+  play("music1.mod");
+  Sleep(300);
+  shutdown();
+  shutdown();
+  play("title.mod");
+  std::printf("init after shutdown:\n");
+  CHECK(init() != 0);
+  play("title.mod");
+  CHECK(Listen(out, 300, 700) > 0.5);
+  shutdown();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode != "none" && !(mode == "device" && argc > 2)) {
+    std::printf("usage: tonrix-check none | device FILE\n");
+    return 2;
+  }
+  HMODULE library = LoadLibraryA("tonrix.dll");
+  CHECK(library != nullptr);
+  if (library == nullptr) return failures;
+  init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(library, "initTonrix")));
+  play = reinterpret_cast<PlayFn>(reinterpret_cast<void*>(GetProcAddress(library, "playModule")));
+  shutdown = reinterpret_cast<ShutdownFn>(reinterpret_cast<void*>(GetProcAddress(library, "shutdownTonrix")));
+  CHECK(init != nullptr && play != nullptr && shutdown != nullptr);
+  if (init == nullptr || play == nullptr || shutdown == nullptr) return failures;
+
+  // Before init nothing happens.
+  play("title.mod");
+  shutdown();
+  WriteBroken();
+  if (mode == "none") WithoutDevice();
+  else WithDevice(argv[2]);
+  std::printf("tonrix-check %s: %d failure(s)\n", mode.c_str(), failures);
+  return failures;
+}
