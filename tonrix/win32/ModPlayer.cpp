@@ -16,6 +16,8 @@ constexpr int kPeriodMin = 113, kPeriodMax = 856;
 // From one channel at full volume (sample * volume, about +-8192) to the 16-bit output: the
 // same level libxmp gives the Linux library, so both builds sound equally loud.
 constexpr float kMasterGain = 2.0f;
+// About 2 ms: long enough to take the click out of a volume step, short enough to keep attacks.
+constexpr int kRampFrames = 96;
 
 constexpr std::array<int, 32> kSine = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
                                        224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
@@ -146,6 +148,9 @@ void ModPlayer::Trigger(Channel& ch, const Note& note) {
   ch.position = 0;
   ch.vibratoPos = ch.tremoloPos = 0;
   ch.playing = sample != nullptr && sample->length > 0;
+  // A new note rises from silence rather than starting with a click.
+  ch.mixLeft = ch.mixRight = 0;
+  ch.targetLeft = ch.targetRight = -1;
   if (note.effect == 0x9) {
     if (note.param != 0) ch.offsetMemory = note.param;
     ch.position = ch.offsetMemory * 256.0;
@@ -154,6 +159,13 @@ void ModPlayer::Trigger(Channel& ch, const Note& note) {
       else ch.playing = false;
     }
   }
+}
+
+// A cut is meant to be sharp: no fade.
+void ModPlayer::Cut(Channel& ch) {
+  ch.volume = ch.outVolume = 0;
+  ch.mixLeft = ch.mixRight = ch.targetLeft = ch.targetRight = 0;
+  ch.rampFrames = 0;
 }
 
 void ModPlayer::StartRow() {
@@ -210,7 +222,7 @@ void ModPlayer::StartRow() {
           case 0xA: ch.volume = std::min(ch.volume + y, 64); break;
           case 0xB: ch.volume = std::max(ch.volume - y, 0); break;
           case 0xC:
-            if (y == 0) ch.volume = 0;
+            if (y == 0) Cut(ch);
             break;
           case 0xE: patternDelay_ = y; break;
           default: break;
@@ -224,7 +236,12 @@ void ModPlayer::StartRow() {
         break;
       default: break;
     }
-    ch.outPeriod = ch.period;
+    // A vibrato going on keeps its last bend through the row's first tick, as on the Amiga,
+    // where nothing rewrote the period then.
+    const bool vibratoGoesOn = (note.effect == 0x4 || note.effect == 0x6) && note.period == 0 &&
+                               (ch.lastEffect == 0x4 || ch.lastEffect == 0x6);
+    if (!vibratoGoesOn) ch.outPeriod = ch.period;
+    ch.lastEffect = note.effect;
     ch.outVolume = ch.volume;
   }
 }
@@ -268,8 +285,11 @@ void ModPlayer::TickEffects() {
       case 0xA: volumeSlide(); break;
       case 0xE:
         if (x == 0x9 && y != 0 && tick_ % y == 0) ch.position = 0;
-        if (x == 0xC && tick_ == y) ch.volume = 0;
-        if (x == 0xD && tick_ == y) Trigger(ch, ch.delayed);
+        if (x == 0xC && tick_ == y) Cut(ch);
+        if (x == 0xD && tick_ == y) {
+          Trigger(ch, ch.delayed);
+          ch.outPeriod = ch.period;
+        }
         break;
       default: break;
     }
@@ -318,7 +338,13 @@ void ModPlayer::Render(std::int16_t* out, int frames) {
   }
   while (frames > 0) {
     if (framesLeftInTick_ <= 0) {
-      // tick_ counts the ticks of the row, repeated ones of a pattern delay included.
+      // tick_ counts the ticks of the row, repeated ones of a pattern delay included. The
+      // next row begins when its first tick does, so a pass ends after its last tick.
+      if (tick_ >= speed_ * (1 + patternDelay_)) {
+        tick_ = 0;
+        patternDelay_ = 0;
+        EndRow();
+      }
       const int inRow = tick_ % speed_;
       if (tick_ == 0) StartRow();
       else {
@@ -328,11 +354,6 @@ void ModPlayer::Render(std::int16_t* out, int frames) {
         tick_ = saved;
       }
       ++tick_;
-      if (tick_ >= speed_ * (1 + patternDelay_)) {
-        tick_ = 0;
-        patternDelay_ = 0;
-        EndRow();
-      }
       framesLeftInTick_ += FramesPerTick();
     }
     const int run = std::min(frames, static_cast<int>(std::ceil(framesLeftInTick_)));
@@ -340,13 +361,19 @@ void ModPlayer::Render(std::int16_t* out, int frames) {
     frames -= run;
     framesPlayed_ += run;
 
-    std::array<float, kChannels * 2> gain{};
     std::array<double, kChannels> step{};
     for (int c = 0; c < kChannels; ++c) {
-      const Channel& ch = channels_[static_cast<std::size_t>(c)];
+      Channel& ch = channels_[static_cast<std::size_t>(c)];
       const float volume = static_cast<float>(ch.outVolume);
-      gain[static_cast<std::size_t>(2 * c)] = ch.gainLeft * volume;
-      gain[static_cast<std::size_t>(2 * c + 1)] = ch.gainRight * volume;
+      const float left = ch.gainLeft * volume, right = ch.gainRight * volume;
+      if (left != ch.targetLeft || right != ch.targetRight) {
+        // A new volume fades in over a few milliseconds instead of clicking.
+        ch.targetLeft = left;
+        ch.targetRight = right;
+        ch.rampLeft = (left - ch.mixLeft) / kRampFrames;
+        ch.rampRight = (right - ch.mixRight) / kRampFrames;
+        ch.rampFrames = kRampFrames;
+      }
       step[static_cast<std::size_t>(c)] =
           ch.outPeriod > 0 ? kPaulaClock / (ch.outPeriod * static_cast<double>(kRate)) : 0.0;
     }
@@ -363,8 +390,13 @@ void ModPlayer::Render(std::int16_t* out, int frames) {
         const float a = s.data[static_cast<std::size_t>(i)];
         const float b = next >= 0 ? s.data[static_cast<std::size_t>(next)] : 0.0f;
         const float v = a + (b - a) * frac;
-        left += v * gain[static_cast<std::size_t>(2 * c)];
-        right += v * gain[static_cast<std::size_t>(2 * c + 1)];
+        if (ch.rampFrames > 0) {
+          ch.mixLeft += ch.rampLeft;
+          ch.mixRight += ch.rampRight;
+          if (--ch.rampFrames == 0) ch.mixLeft = ch.targetLeft, ch.mixRight = ch.targetRight;
+        }
+        left += v * ch.mixLeft;
+        right += v * ch.mixRight;
         ch.position += step[static_cast<std::size_t>(c)];
         if (ch.position >= s.length) {
           if (s.loopLength > 0) {
