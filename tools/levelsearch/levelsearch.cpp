@@ -280,6 +280,12 @@ class Search {
             Restore(node.s, node.action.dir);
             Tick(a);
             if (f_.Level != level_) {
+              // A door left with a red gem behind is no way: the replay must take them all.
+              const vorpa::TGrid& g = grids_[node.s.grid];
+              if (std::find(g.begin(), g.end(), vorpa::RedGem) != g.end()) {
+                StartLevel();  // back on this level, with its enemies, for the next try
+                continue;
+              }
               nodes_.push_back({node.s, at, a, node.ticks + 1});
               Unwind(static_cast<std::int32_t>(nodes_.size()) - 1, path);
               return true;
