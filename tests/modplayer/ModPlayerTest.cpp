@@ -221,4 +221,187 @@ INSTANTIATE_TEST_SUITE_P(AllSix, GameModule,
                            return name.substr(0, name.find('.'));
                          });
 
+// --- Small made-up modules, one effect each, heard against libxmp.
+
+struct Cell {
+  int pattern = 0, row = 0, channel = 0;
+  int period = 0, sample = 0, effect = 0, param = 0;
+};
+
+constexpr int kC2 = 428, kC3 = 214, kG3 = 143;
+
+// Two samples: 1 a looped sine of 32 bytes (a C-3 plays it at 518 Hz), 2 the same sine played
+// once for 4096 bytes. The order is `order`; the song loops at its end.
+Bytes MakeModule(const std::vector<int>& order, const std::vector<Cell>& cells) {
+  int patterns = 0;
+  for (int p : order) patterns = std::max(patterns, p + 1);
+  Bytes b(1084 + std::size_t(patterns) * 1024, 0);
+  std::vector<std::int8_t> looped(32), once(4096);
+  for (std::size_t i = 0; i < once.size(); ++i) {
+    const auto v = static_cast<std::int8_t>(std::lround(100 * std::sin(2 * M_PI * double(i % 32) / 32)));
+    if (i < looped.size()) looped[i] = v;
+    once[i] = v;
+  }
+  auto header = [&](int slot, std::size_t bytes, bool loops) {
+    std::uint8_t* h = &b[20 + std::size_t(slot - 1) * 30];
+    h[22] = std::uint8_t(bytes / 2 >> 8), h[23] = std::uint8_t(bytes / 2 & 0xFF);
+    h[25] = 64;
+    h[28] = 0, h[29] = loops ? std::uint8_t(bytes / 2) : 1;
+  };
+  header(1, looped.size(), true);
+  header(2, once.size(), false);
+  b[950] = std::uint8_t(order.size());
+  b[951] = 127;
+  for (std::size_t i = 0; i < order.size(); ++i) b[952 + i] = std::uint8_t(order[i]);
+  std::copy_n("M.K.", 4, b.begin() + 1080);
+  for (const Cell& c : cells) {
+    std::uint8_t* at = &b[1084 + ((std::size_t(c.pattern) * 64 + std::size_t(c.row)) * 4 + std::size_t(c.channel)) * 4];
+    at[0] = std::uint8_t((c.sample & 0xF0) | (c.period >> 8));
+    at[1] = std::uint8_t(c.period & 0xFF);
+    at[2] = std::uint8_t((c.sample & 0x0F) << 4 | c.effect);
+    at[3] = std::uint8_t(c.param);
+  }
+  b.insert(b.end(), looped.begin(), looped.end());
+  b.insert(b.end(), once.begin(), once.end());
+  return b;
+}
+
+// A note and then the same effect on each of `rows` rows.
+std::vector<Cell> NoteThen(int period, int sample, int effect, int param, int rows) {
+  std::vector<Cell> cells{{0, 0, 0, period, sample, effect, param}};
+  for (int r = 1; r < rows; ++r) cells.push_back({0, r, 0, 0, 0, effect, param});
+  return cells;
+}
+
+std::vector<Cell> operator+(std::vector<Cell> a, const std::vector<Cell>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+int ZeroCrossings(const Pcm& pcm, std::size_t from, std::size_t frames) {
+  int n = 0;
+  for (std::size_t i = from + 1; i < from + frames; ++i) {
+    const int a = pcm[2 * (i - 1)] + pcm[2 * (i - 1) + 1], b = pcm[2 * i] + pcm[2 * i + 1];
+    n += (a < 0) != (b < 0);
+  }
+  return n;
+}
+
+struct EffectCase {
+  const char* name;
+  std::vector<int> order;
+  std::vector<Cell> cells;
+};
+
+class Effect : public testing::TestWithParam<EffectCase> {};
+
+TEST_P(Effect, SoundsLikeLibxmp) {
+  const Bytes bytes = MakeModule(GetParam().order, GetParam().cells);
+  ModPlayer player;
+  const Pcm ours = RenderOurs(bytes, 60LL * kRate, &player);
+  ASSERT_GE(player.FramesBeforeLoop(), 0) << "never looped";
+  const std::size_t frames = ours.size() / 2;
+  const XmpRender theirs = RenderXmp(bytes, frames);
+  ASSERT_GT(theirs.durationMs, 0);
+  EXPECT_NEAR(1000.0 * double(frames) / kRate, theirs.durationMs, 30.0);
+
+  // Blocks of 20 ms, a tick at the default pace: loudness and pitch tick by tick.
+  // A block 20 dB below the loudest is a fading tail or silence: there both must be quiet.
+  const std::size_t block = 882;
+  double loudest = -90;
+  for (std::size_t s = 0; s + block <= frames; s += block) loudest = std::max(loudest, RmsDb(theirs.pcm, s, block));
+  int wrong = 0;
+  for (std::size_t s = 0; s + block <= frames; s += block) {
+    const double db = RmsDb(ours, s, block), theirDb = RmsDb(theirs.pcm, s, block);
+    const int zc = ZeroCrossings(ours, s, block), theirZc = ZeroCrossings(theirs.pcm, s, block);
+    const bool quiet = theirDb < loudest - 20;
+    const bool same = quiet ? db < loudest - 15
+                            : std::fabs(db - theirDb) < 1.5 && std::abs(zc - theirZc) <= 2 + theirZc / 20;
+    if (!same && ++wrong <= 5)
+      ADD_FAILURE() << "at " << s * 1000 / kRate << " ms: " << db << " dB, " << zc
+                    << " zero crossings; libxmp " << theirDb << " dB, " << theirZc;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneEach, Effect,
+    testing::Values(
+        // One tone at a time, so that zero crossings tell its pitch.
+        EffectCase{"plain_notes",
+                   {0},
+                   {{0, 0, 0, kC3, 1}, {0, 16, 0, kG3, 1}, {0, 32, 0, 0, 0, 0xC, 0}, {0, 32, 1, kC2, 1},
+                    {0, 48, 1, 0, 0, 0xC, 0}, {0, 48, 2, kC3, 2}}},
+        EffectCase{"arpeggio", {0}, NoteThen(kC3, 1, 0x0, 0x47, 32)},
+        EffectCase{"vibrato", {0}, NoteThen(kG3, 1, 0x4, 0x4F, 32)},
+        EffectCase{"set_volume", {0}, NoteThen(kC3, 1, 0xC, 0x20, 1) + std::vector<Cell>{{0, 16, 0, 0, 0, 0xC, 0x08}}},
+        EffectCase{"volume_slide", {0}, NoteThen(kC3, 1, 0xA, 0x02, 24) + std::vector<Cell>{{0, 32, 0, 0, 0, 0xA, 0x30}}},
+        EffectCase{"portamento_up_and_down", {0}, NoteThen(kC2, 1, 0x1, 0x03, 16) + std::vector<Cell>{{0, 16, 0, 0, 0, 0x2, 0x02}}},
+        EffectCase{"tone_portamento", {0}, NoteThen(kC2, 1, 0x0, 0, 1) + std::vector<Cell>{{0, 8, 0, kC3, 0, 0x3, 0x04}, {0, 9, 0, 0, 0, 0x3, 0}, {0, 10, 0, 0, 0, 0x3, 0}}},
+        EffectCase{"speed_and_tempo",
+                   {0},
+                   {{0, 0, 0, kC3, 1, 0xF, 0x03}, {0, 0, 1, 0, 0, 0xF, 0xA0}, {0, 8, 0, kG3, 1}, {0, 16, 0, kC2, 1, 0xF, 0x50}}},
+        EffectCase{"pattern_break", {0, 1}, {{0, 0, 0, kC3, 1}, {0, 8, 0, 0, 0, 0xD, 0x16}, {1, 16, 0, kG3, 1}, {1, 20, 0, 0, 0, 0xD, 0}}},
+        EffectCase{"position_jump", {0, 1, 2}, {{0, 0, 0, kC3, 1}, {0, 4, 0, 0, 0, 0xB, 2}, {1, 0, 0, kC2, 1}, {2, 0, 0, kG3, 1}, {2, 8, 0, 0, 0, 0xB, 1}}},
+        EffectCase{"sample_end_and_offset", {0}, {{0, 0, 0, kC3, 2}, {0, 16, 0, kC3, 2, 0x9, 0x08}}},
+        EffectCase{"tremolo", {0}, NoteThen(kC3, 1, 0x7, 0x48, 32)},
+        EffectCase{"vibrato_and_volume_slide", {0}, NoteThen(kG3, 1, 0x4, 0x4F, 2) + std::vector<Cell>{{0, 2, 0, 0, 0, 0x6, 0x02}, {0, 3, 0, 0, 0, 0x6, 0x02}}},
+        EffectCase{"pattern_loop", {0}, {{0, 0, 0, kC3, 1, 0xE, 0x60}, {0, 4, 0, kG3, 1}, {0, 7, 0, 0, 0, 0xE, 0x62}, {0, 8, 0, kC2, 1, 0xD, 0}}},
+        EffectCase{"note_cut_and_delay", {0}, {{0, 0, 0, kC3, 1, 0xE, 0xC3}, {0, 4, 0, kG3, 1, 0xE, 0xD2}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Files that are no module, and what they leave.
+
+struct BadFile {
+  const char* name;
+  Bytes (*make)(Bytes good);
+};
+
+class Broken : public testing::TestWithParam<BadFile> {};
+
+TEST_P(Broken, GivesSilence) {
+  const Bytes good = ReadFile(GameFile("title.mod"));
+  ASSERT_GT(good.size(), 4096u);
+  const Bytes bad = GetParam().make(good);
+  ModPlayer player;
+  // Whatever played before is replaced by the silence.
+  ASSERT_TRUE(player.Load(good.data(), good.size()));
+  EXPECT_FALSE(player.Load(bad.data(), bad.size()));
+  EXPECT_FALSE(player.Loaded());
+  Pcm out(2 * 8192, 0x5555);
+  player.Render(out.data(), 8192);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t v) { return v == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Broken,
+    testing::Values(
+        BadFile{"missing", [](Bytes) { return ReadFile(GameFile("no-such-tune.mod")); }},
+        BadFile{"header_cut_short", [](Bytes b) { b.resize(1000); return b; }},
+        BadFile{"patterns_cut_short", [](Bytes b) { b.resize(1084 + 1500); return b; }},
+        BadFile{"not_four_channels", [](Bytes b) { std::copy_n("6CHN", 4, b.begin() + 1080); return b; }},
+        BadFile{"no_positions", [](Bytes b) { b[950] = 0; return b; }},
+        BadFile{"too_many_positions", [](Bytes b) { b[950] = 129; return b; }},
+        BadFile{"text", [](Bytes) { const std::string t(4000, 'x'); return Bytes(t.begin(), t.end()); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ModPlayer, PlaysWhatIsThereOfASampleCutShortByTheFilesEnd) {
+  Bytes bytes = ReadFile(GameFile("title.mod"));
+  ASSERT_GT(bytes.size(), 4096u);
+  bytes.resize(bytes.size() - 1000);
+  ModPlayer player;
+  player.SetStereoMix(kStereoMix);
+  ASSERT_TRUE(player.Load(bytes.data(), bytes.size()));
+  Pcm out(2 * 10 * std::size_t(kRate));
+  player.Render(out.data(), 10 * kRate);
+  EXPECT_GT(RmsDb(out, 0, 10 * std::size_t(kRate)), 50.0);
+}
+
+TEST(ModPlayer, NothingLoadedIsSilence) {
+  ModPlayer player;
+  Pcm out(2 * 1000, 0x5555);
+  player.Render(out.data(), 1000);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t v) { return v == 0; }));
+  EXPECT_FALSE(player.Load(nullptr, 0));
+}
+
 }  // namespace

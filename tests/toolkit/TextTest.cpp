@@ -175,5 +175,31 @@ TEST(DrawText, DrawingWithALoadedFontAllocatesNothing) {
   EXPECT_EQ(gAllocations.load() - before, 0);
 }
 
+// More faces in use than the cache holds: a face pushed out and rendered again must measure and
+// draw exactly as it did the first time.
+TEST(DrawText, AFaceDroppedFromTheCacheComesBackTheSame) {
+  const Font message = MessageFont();
+  auto render = [&](const Font& f) {
+    Surface s(220, 40, kBlack);
+    Font ink = f;
+    ink.color = kWhite;
+    DrawText(s, 3, 5, ink, "Oops! Take care...");
+    return s.Pixels();
+  };
+  const TextMetrics before = MeasureText(message, "Oops! Take care...");
+  const auto pixelsBefore = render(message);
+  for (int height = -8; height >= -40; --height) {
+    for (const char* name : {"Courier", "MS Sans Serif"}) {
+      (void)MeasureText(MakeFont(name, height, height % 2 == 0), "x");
+    }
+  }
+  const TextMetrics after = MeasureText(message, "Oops! Take care...");
+  EXPECT_EQ(after.width, before.width);
+  EXPECT_EQ(after.height, before.height);
+  EXPECT_EQ(after.ascent, before.ascent);
+  EXPECT_EQ(render(message), pixelsBefore);
+  EXPECT_GT(before.width, 0);
+}
+
 }  // namespace
 }  // namespace tk

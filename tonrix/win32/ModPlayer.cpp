@@ -16,6 +16,8 @@ constexpr int kPeriodMin = 113, kPeriodMax = 856;
 // From one channel at full volume (sample * volume, about +-8192) to the 16-bit output: the
 // same level libxmp gives the Linux library, so both builds sound equally loud.
 constexpr float kMasterGain = 2.0f;
+// About 2 ms: long enough to take the click out of a volume step, short enough to keep attacks.
+constexpr int kRampFrames = 96;
 
 constexpr std::array<int, 32> kSine = {0,   24,  49,  74,  97,  120, 141, 161, 180, 197, 212,
                                        224, 235, 244, 250, 253, 255, 253, 250, 244, 235, 224,
@@ -30,6 +32,12 @@ bool FourChannelTag(const std::uint8_t* tag) {
 }
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+
+// The vibrato and tremolo wave: a sine over 64 steps, `depth` 128ths of its peak.
+int Wave(int pos, int depth) {
+  const int delta = kSine[static_cast<std::size_t>(pos & 31)] * depth / 128;
+  return (pos & 32) ? -delta : delta;
+}
 
 // A period moved by whole semitones (positive: higher).
 int Transpose(int period, int semitones) {
@@ -75,7 +83,7 @@ bool ModPlayer::Load(const std::uint8_t* data, std::size_t size) {
     Sample& s = samples_[static_cast<std::size_t>(i)];
     const std::size_t declared = static_cast<std::size_t>(Word(h + 22)) * 2;
     const std::size_t present = at < size ? std::min(declared, size - at) : 0;
-    s.data.assign(data + at, data + at + present);
+    if (present > 0) s.data.assign(data + at, data + at + present);
     at += declared;
     s.length = static_cast<int>(present);
     s.finetune = (h[24] & 0x0F) >= 8 ? (h[24] & 0x0F) - 16 : (h[24] & 0x0F);
@@ -146,6 +154,9 @@ void ModPlayer::Trigger(Channel& ch, const Note& note) {
   ch.position = 0;
   ch.vibratoPos = ch.tremoloPos = 0;
   ch.playing = sample != nullptr && sample->length > 0;
+  // A new note rises from silence rather than starting with a click.
+  ch.mixLeft = ch.mixRight = 0;
+  ch.targetLeft = ch.targetRight = -1;
   if (note.effect == 0x9) {
     if (note.param != 0) ch.offsetMemory = note.param;
     ch.position = ch.offsetMemory * 256.0;
@@ -154,6 +165,13 @@ void ModPlayer::Trigger(Channel& ch, const Note& note) {
       else ch.playing = false;
     }
   }
+}
+
+// A cut is meant to be sharp: no fade.
+void ModPlayer::Cut(Channel& ch) {
+  ch.volume = ch.outVolume = 0;
+  ch.mixLeft = ch.mixRight = ch.targetLeft = ch.targetRight = 0;
+  ch.rampFrames = 0;
 }
 
 void ModPlayer::StartRow() {
@@ -210,7 +228,7 @@ void ModPlayer::StartRow() {
           case 0xA: ch.volume = std::min(ch.volume + y, 64); break;
           case 0xB: ch.volume = std::max(ch.volume - y, 0); break;
           case 0xC:
-            if (y == 0) ch.volume = 0;
+            if (y == 0) Cut(ch);
             break;
           case 0xE: patternDelay_ = y; break;
           default: break;
@@ -224,14 +242,17 @@ void ModPlayer::StartRow() {
         break;
       default: break;
     }
-    ch.outPeriod = ch.period;
-    ch.outVolume = ch.volume;
+    // A vibrato or tremolo going on stays bent through the row's first tick, where its wave
+    // stands still, instead of snapping back to the plain note for a tick.
+    const bool vibratoGoesOn = (note.effect == 0x4 || note.effect == 0x6) && note.period == 0 &&
+                               (ch.lastEffect == 0x4 || ch.lastEffect == 0x6);
+    const bool tremoloGoesOn = note.effect == 0x7 && note.period == 0 && note.sample == 0 &&
+                               ch.lastEffect == 0x7;
+    ch.outPeriod = ch.period + (vibratoGoesOn ? Wave(ch.vibratoPos, ch.vibratoDepth) : 0);
+    ch.outVolume = tremoloGoesOn ? Clamp(ch.volume + Wave(ch.tremoloPos, ch.tremoloDepth * 2), 0, 64)
+                                 : ch.volume;
+    ch.lastEffect = note.effect;
   }
-}
-
-int ModPlayer::Vibrato(Channel&, int pos, int depth) const {
-  const int delta = kSine[static_cast<std::size_t>(pos & 31)] * depth / 128;
-  return (pos & 32) ? -delta : delta;
 }
 
 void ModPlayer::TickEffects() {
@@ -244,7 +265,7 @@ void ModPlayer::TickEffects() {
       else ch.period = std::max(ch.period - ch.portaSpeed, ch.portaTarget);
     };
     auto vibrato = [&] {
-      ch.outPeriod = ch.period + Vibrato(ch, ch.vibratoPos, ch.vibratoDepth);
+      ch.outPeriod = ch.period + Wave(ch.vibratoPos, ch.vibratoDepth);
       ch.vibratoPos = (ch.vibratoPos + ch.vibratoSpeed) & 63;
     };
     ch.outPeriod = ch.period;
@@ -262,14 +283,17 @@ void ModPlayer::TickEffects() {
       case 0x5: tonePortamento(); ch.outPeriod = ch.period; volumeSlide(); break;
       case 0x6: vibrato(); volumeSlide(); break;
       case 0x7:
-        ch.outVolume = Clamp(ch.volume + Vibrato(ch, ch.tremoloPos, ch.tremoloDepth * 4) / 2, 0, 64);
+        ch.outVolume = Clamp(ch.volume + Wave(ch.tremoloPos, ch.tremoloDepth * 2), 0, 64);
         ch.tremoloPos = (ch.tremoloPos + ch.tremoloSpeed) & 63;
         continue;
       case 0xA: volumeSlide(); break;
       case 0xE:
         if (x == 0x9 && y != 0 && tick_ % y == 0) ch.position = 0;
-        if (x == 0xC && tick_ == y) ch.volume = 0;
-        if (x == 0xD && tick_ == y) Trigger(ch, ch.delayed);
+        if (x == 0xC && tick_ == y) Cut(ch);
+        if (x == 0xD && tick_ == y) {
+          Trigger(ch, ch.delayed);
+          ch.outPeriod = ch.period;
+        }
         break;
       default: break;
     }
@@ -305,7 +329,9 @@ void ModPlayer::EndRow() {
     position = position_ + 1;
     row = 0;
   }
+  // A pattern loop plays its rows again on purpose: that is no return of the song.
   const bool counts = !loopBack_;
+  if (loopBack_) visited_[static_cast<std::size_t>(position_)].fill(false);
   jumpPosition_ = breakRow_ = -1;
   loopBack_ = false;
   GoTo(position, row, counts);
@@ -318,7 +344,13 @@ void ModPlayer::Render(std::int16_t* out, int frames) {
   }
   while (frames > 0) {
     if (framesLeftInTick_ <= 0) {
-      // tick_ counts the ticks of the row, repeated ones of a pattern delay included.
+      // tick_ counts the ticks of the row, repeated ones of a pattern delay included. The
+      // next row begins when its first tick does, so a pass ends after its last tick.
+      if (tick_ >= speed_ * (1 + patternDelay_)) {
+        tick_ = 0;
+        patternDelay_ = 0;
+        EndRow();
+      }
       const int inRow = tick_ % speed_;
       if (tick_ == 0) StartRow();
       else {
@@ -328,11 +360,6 @@ void ModPlayer::Render(std::int16_t* out, int frames) {
         tick_ = saved;
       }
       ++tick_;
-      if (tick_ >= speed_ * (1 + patternDelay_)) {
-        tick_ = 0;
-        patternDelay_ = 0;
-        EndRow();
-      }
       framesLeftInTick_ += FramesPerTick();
     }
     const int run = std::min(frames, static_cast<int>(std::ceil(framesLeftInTick_)));
@@ -340,13 +367,19 @@ void ModPlayer::Render(std::int16_t* out, int frames) {
     frames -= run;
     framesPlayed_ += run;
 
-    std::array<float, kChannels * 2> gain{};
     std::array<double, kChannels> step{};
     for (int c = 0; c < kChannels; ++c) {
-      const Channel& ch = channels_[static_cast<std::size_t>(c)];
+      Channel& ch = channels_[static_cast<std::size_t>(c)];
       const float volume = static_cast<float>(ch.outVolume);
-      gain[static_cast<std::size_t>(2 * c)] = ch.gainLeft * volume;
-      gain[static_cast<std::size_t>(2 * c + 1)] = ch.gainRight * volume;
+      const float left = ch.gainLeft * volume, right = ch.gainRight * volume;
+      if (left != ch.targetLeft || right != ch.targetRight) {
+        // A new volume fades in over a few milliseconds instead of clicking.
+        ch.targetLeft = left;
+        ch.targetRight = right;
+        ch.rampLeft = (left - ch.mixLeft) / kRampFrames;
+        ch.rampRight = (right - ch.mixRight) / kRampFrames;
+        ch.rampFrames = kRampFrames;
+      }
       step[static_cast<std::size_t>(c)] =
           ch.outPeriod > 0 ? kPaulaClock / (ch.outPeriod * static_cast<double>(kRate)) : 0.0;
     }
@@ -363,8 +396,13 @@ void ModPlayer::Render(std::int16_t* out, int frames) {
         const float a = s.data[static_cast<std::size_t>(i)];
         const float b = next >= 0 ? s.data[static_cast<std::size_t>(next)] : 0.0f;
         const float v = a + (b - a) * frac;
-        left += v * gain[static_cast<std::size_t>(2 * c)];
-        right += v * gain[static_cast<std::size_t>(2 * c + 1)];
+        if (ch.rampFrames > 0) {
+          ch.mixLeft += ch.rampLeft;
+          ch.mixRight += ch.rampRight;
+          if (--ch.rampFrames == 0) ch.mixLeft = ch.targetLeft, ch.mixRight = ch.targetRight;
+        }
+        left += v * ch.mixLeft;
+        right += v * ch.mixRight;
         ch.position += step[static_cast<std::size_t>(c)];
         if (ch.position >= s.length) {
           if (s.loopLength > 0) {

@@ -64,13 +64,18 @@ class ModPlayer {
     int volume = 0;
     int outVolume = 0;
     int effect = 0, param = 0;
+    int lastEffect = 0;  // the effect of the row before
     int portaTarget = 0, portaSpeed = 0;
     int vibratoSpeed = 0, vibratoDepth = 0, vibratoPos = 0;
     int tremoloSpeed = 0, tremoloDepth = 0, tremoloPos = 0;
     int offsetMemory = 0;
     int loopRow = 0, loopCount = 0;
     Note delayed;  // a note held back by EDx
-    float gainLeft = 0, gainRight = 0;
+    float gainLeft = 0, gainRight = 0;  // the channel's place in the stereo image
+    // What the mixer applies now, and where a fade is taking it.
+    float mixLeft = 0, mixRight = 0, targetLeft = 0, targetRight = 0;
+    float rampLeft = 0, rampRight = 0;
+    int rampFrames = 0;
   };
 
   void Reset();
@@ -79,9 +84,9 @@ class ModPlayer {
   void EndRow();
   void Trigger(Channel& ch, const Note& note);
   void TakeSample(Channel& ch, int number);
+  void Cut(Channel& ch);
   int NotePeriod(int period, const Sample* sample) const;
   void GoTo(int position, int row, bool counts);
-  int Vibrato(Channel& ch, int pos, int depth) const;
   double FramesPerTick() const { return kRate * 2.5 / tempo_; }
 
   bool loaded_ = false;

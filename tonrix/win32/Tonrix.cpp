@@ -141,6 +141,8 @@ unsigned char initTonrix() {
     Close(out);
     return 0;
   }
+  // Refilling is short and must not lag behind a busy game.
+  SetThreadPriority(out->thread, THREAD_PRIORITY_HIGHEST);
   output = out;
   return 1;
 }

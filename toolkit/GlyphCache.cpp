@@ -1,0 +1,133 @@
+// Text on pictures from a fixed cache of sized faces: each is rendered by the platform's
+// rasteriser once, on first use, and then measured and blended here, so drawing allocates
+// nothing and every backend places text the same way.
+#include "toolkit/GlyphCache.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "toolkit/Text.h"
+
+namespace tk {
+namespace {
+
+struct SizedFace {
+  bool used = false;
+  std::uint64_t lastUse = 0;
+  char name[sizeof(Font::name)] = {};
+  int height = 0;
+  bool bold = false;
+  bool italic = false;
+  bool valid = false;  // false: measures and draws as nothing
+  RenderedFace image;
+};
+
+constexpr int kSizedFaces = 16;
+
+struct GlyphCache {
+  SizedFace faces[kSizedFaces];
+  std::uint64_t clock = 0;
+
+  // The face for a font; the least recently used one makes room for a new one.
+  SizedFace& Face(const Font& font) {
+    ++clock;
+    for (SizedFace& s : faces) {
+      if (s.used && s.height == font.height && s.bold == font.bold && s.italic == font.italic &&
+          std::strcmp(s.name, font.name) == 0) {
+        s.lastUse = clock;
+        return s;
+      }
+    }
+    SizedFace* slot = &faces[0];
+    for (SizedFace& s : faces) {
+      if (!s.used) {
+        slot = &s;
+        break;
+      }
+      if (s.lastUse < slot->lastUse) slot = &s;
+    }
+    Fill(*slot, font);
+    slot->lastUse = clock;
+    return *slot;
+  }
+
+  static void Fill(SizedFace& s, const Font& font) {
+    Font key = font;
+    key.name[sizeof(key.name) - 1] = '\0';
+    s.used = true;
+    std::memcpy(s.name, key.name, sizeof(s.name));
+    s.height = key.height;
+    s.bold = key.bold;
+    s.italic = key.italic;
+    RenderedFace& f = s.image;
+    f.ascent = f.descent = 0;
+    for (Glyph& g : f.glyphs) g = Glyph{};
+    f.coverage.clear();
+    f.source.clear();
+    s.valid = PlatformRasteriser().Render(key, f);
+    f.coverage.shrink_to_fit();
+  }
+};
+
+GlyphCache& TheCache() {
+  static GlyphCache c;
+  return c;
+}
+
+const Glyph* GlyphOf(const RenderedFace& f, unsigned char c) {
+  if (c < kFirstGlyph) return nullptr;
+  return &f.glyphs[c - kFirstGlyph];
+}
+
+// Coverage 0..255 of colour over the old pixel, rounded to nearest.
+inline Color Blend(Color old, Color ink, int a) {
+  const int na = 255 - a;
+  const int r = (RedOf(old) * na + RedOf(ink) * a + 127) / 255;
+  const int g = (GreenOf(old) * na + GreenOf(ink) * a + 127) / 255;
+  const int b = (BlueOf(old) * na + BlueOf(ink) * a + 127) / 255;
+  return Rgb(r, g, b);
+}
+
+}  // namespace
+
+TextMetrics MeasureText(const Font& font, std::string_view text) {
+  const SizedFace& s = TheCache().Face(font);
+  TextMetrics m;
+  if (!s.valid) return m;
+  const RenderedFace& f = s.image;
+  m.ascent = f.ascent;
+  m.height = f.ascent + f.descent;
+  for (char ch : text) {
+    if (const Glyph* g = GlyphOf(f, static_cast<unsigned char>(ch))) m.width += g->advance;
+  }
+  return m;
+}
+
+void DrawText(Surface& target, int x, int y, const Font& font, std::string_view text) {
+  const SizedFace& s = TheCache().Face(font);
+  if (!s.valid) return;
+  const RenderedFace& f = s.image;
+  int pen = x;
+  for (char ch : text) {
+    const Glyph* g = GlyphOf(f, static_cast<unsigned char>(ch));
+    if (!g) continue;
+    const std::uint8_t* cov = f.coverage.data() + g->offset;
+    const int gx = pen + g->left, gy = y + g->top;
+    const int x0 = std::max(0, -gx), x1 = std::min(g->width, target.Width() - gx);
+    const int y0 = std::max(0, -gy), y1 = std::min(g->rows, target.Height() - gy);
+    for (int iy = y0; iy < y1; ++iy) {
+      Color* row = target.Row(gy + iy) + gx;
+      const std::uint8_t* c = cov + static_cast<std::size_t>(iy) * g->width;
+      for (int ix = x0; ix < x1; ++ix) {
+        if (c[ix] != 0) row[ix] = Blend(row[ix], font.color, c[ix]);
+      }
+    }
+    pen += g->advance;
+  }
+}
+
+void PreloadFont(const Font& font) { TheCache().Face(font); }
+
+std::string_view FontFileFor(const Font& font) { return TheCache().Face(font).image.source; }
+
+}  // namespace tk

@@ -1,0 +1,176 @@
+// FreeType rasteriser with fontconfig look-up. The platform's face names are served by the
+// metric-compatible Liberation families.
+#include "toolkit/GlyphCache.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+namespace tk {
+namespace {
+
+// The family that stands in for a face name the game uses.
+const char* FamilyFor(const char* name) {
+  if (strcasecmp(name, "Courier") == 0 || strcasecmp(name, "Courier New") == 0) {
+    return "Liberation Mono";
+  }
+  if (strcasecmp(name, "Arial") == 0 || strcasecmp(name, "MS Sans Serif") == 0 ||
+      strcasecmp(name, "Helvetica") == 0 || name[0] == '\0') {
+    return "Liberation Sans";
+  }
+  return name;
+}
+
+// One file of a family, bold or not, italic or not.
+struct FaceFile {
+  std::string family;
+  bool bold = false;
+  bool italic = false;
+  std::string path;  // empty: not found
+  int index = 0;
+};
+
+constexpr int kFaceFiles = 16;
+
+class FreeTypeRasteriser final : public GlyphRasteriser {
+ public:
+  ~FreeTypeRasteriser() {
+    if (library_) FT_Done_FreeType(library_);
+    // Gives back fontconfig's caches, so leak checkers see only our own memory.
+    if (fontconfigStarted_) FcFini();
+  }
+
+  bool Render(const Font& font, RenderedFace& out) override {
+    const FaceFile& file = File(font.name, font.bold, font.italic);
+    out.source = file.path;
+    if (file.path.empty() || font.height == 0) return false;
+    if (!library_ && !libraryFailed_ && FT_Init_FreeType(&library_) != 0) {
+      libraryFailed_ = true;
+      library_ = nullptr;
+    }
+    if (!library_) return false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0) {
+      Warn(file.family.c_str());
+      return false;
+    }
+    const bool scalable = FT_IS_SCALABLE(face);
+    if (scalable) {
+      const int span = face->ascender - face->descender;
+      int pixels = font.height < 0 ? -font.height
+                                   : std::max(1, (font.height * face->units_per_EM + span / 2) /
+                                                     std::max(span, 1));
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
+      // 26.6 values: the ascent rounded up, the descent rounded down in size, as the platform
+      // reports them (Liberation Sans Bold at 21 pixels: ascent 20, line height 24).
+      const FT_Fixed scale = face->size->metrics.y_scale;
+      const FT_Long asc = FT_MulFix(face->ascender, scale);
+      const FT_Long desc = -FT_MulFix(face->descender, scale);
+      out.ascent = static_cast<int>((asc + 63) / 64);
+      out.descent = static_cast<int>(desc / 64);
+      RenderGlyphs(face, out);
+    }
+    FT_Done_Face(face);
+    return scalable;
+  }
+
+ private:
+  void Warn(const char* family) {
+    if (warned_) return;
+    warned_ = true;
+    std::fprintf(stderr,
+                 "vorpa: no font file for \"%s\" was found, so text is not drawn. "
+                 "Install the Debian package fonts-liberation2 (apt-get install "
+                 "fonts-liberation2).\n",
+                 family);
+  }
+
+  // A full table reuses its last slot (the game asks for a handful of faces); the sized faces
+  // already made from it keep their glyphs and their own copy of the path.
+  const FaceFile& File(const char* fontName, bool bold, bool italic) {
+    const char* family = FamilyFor(fontName);
+    for (int i = 0; i < fileCount_; ++i) {
+      const FaceFile& f = files_[i];
+      if (f.bold == bold && f.italic == italic && strcasecmp(f.family.c_str(), family) == 0) {
+        return f;
+      }
+    }
+    FaceFile& f = files_[fileCount_ < kFaceFiles ? fileCount_++ : kFaceFiles - 1];
+    f = FaceFile{family, bold, italic, {}, 0};
+    Lookup(f);
+    if (f.path.empty()) Warn(family);
+    return f;
+  }
+
+  void Lookup(FaceFile& f) {
+    if (!FcInit()) return;
+    fontconfigStarted_ = true;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, f.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, f.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return;
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    int index = 0;
+    // Only the family asked for: another family's metrics would move every text of the game.
+    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+        strcasecmp(reinterpret_cast<const char*>(family), f.family.c_str()) == 0 &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+      f.path = reinterpret_cast<const char*>(file);
+      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) f.index = index;
+    }
+    FcPatternDestroy(match);
+  }
+
+  static void RenderGlyphs(FT_Face face, RenderedFace& out) {
+    for (int c = kFirstGlyph; c <= kLastGlyph; ++c) {
+      FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
+      if (index == 0) continue;  // no glyph: no ink, no advance
+      if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
+      if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
+      const FT_GlyphSlot slot = face->glyph;
+      const FT_Bitmap& bm = slot->bitmap;
+      Glyph& g = out.At(c);
+      g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+      if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+      g.left = slot->bitmap_left;
+      g.top = out.ascent - slot->bitmap_top;
+      const int width = static_cast<int>(bm.width), rows = static_cast<int>(bm.rows);
+      std::uint8_t* ink = out.AddInk(g, width, rows);
+      for (int y = 0; width > 0 && y < rows; ++y) {
+        std::memcpy(ink + static_cast<std::size_t>(y) * width,
+                    bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch, width);
+      }
+    }
+  }
+
+  FT_Library library_ = nullptr;
+  bool libraryFailed_ = false;
+  bool warned_ = false;
+  bool fontconfigStarted_ = false;
+  FaceFile files_[kFaceFiles];
+  int fileCount_ = 0;
+};
+
+}  // namespace
+
+GlyphRasteriser& PlatformRasteriser() {
+  static FreeTypeRasteriser r;
+  return r;
+}
+
+}  // namespace tk
