@@ -10,28 +10,11 @@
 #include "toolkit/win32/Win32Backend.h"
 #include "toolkit/win32/WinApi.h"
 
+#include "tests/windows/Check.h"
+
 namespace {
 
-int failures = 0;
 long allocations = 0;
-
-#define CHECK(cond)                                                          \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
-      ++failures;                                                            \
-      std::printf("%s:%d: failed: %s\n", __FILE__, __LINE__, #cond);          \
-    }                                                                        \
-  } while (0)
-
-#define CHECK_EQ(a, b)                                                                    \
-  do {                                                                                    \
-    const long long va = static_cast<long long>(a), vb = static_cast<long long>(b);       \
-    if (va != vb) {                                                                       \
-      ++failures;                                                                         \
-      std::printf("%s:%d: failed: %s == %s (%lld vs %lld)\n", __FILE__, __LINE__, #a, #b, \
-                  va, vb);                                                                \
-    }                                                                                     \
-  } while (0)
 
 HWND Hwnd(tk::Win32Backend& b, tk::WindowId id) { return static_cast<HWND>(b.NativeHandle(id)); }
 

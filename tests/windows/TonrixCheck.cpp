@@ -14,17 +14,9 @@
 
 #include "toolkit/win32/WinApi.h"
 
+#include "tests/windows/Check.h"
+
 namespace {
-
-int failures = 0;
-
-#define CHECK(cond)                                                 \
-  do {                                                              \
-    if (!(cond)) {                                                  \
-      ++failures;                                                   \
-      std::printf("%s:%d: failed: %s\n", __FILE__, __LINE__, #cond); \
-    }                                                               \
-  } while (0)
 
 using InitFn = unsigned char (*)();
 using PlayFn = void (*)(const char*);
