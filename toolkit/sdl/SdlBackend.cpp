@@ -772,7 +772,8 @@ MsgResult SdlBackend::MessageBox(WindowId owner, std::string_view text,
   int hit = -1;
   if (!impl_->ok || SDL_ShowMessageBox(&box, &hit) != 0) {
     // No way to ask: say it on the terminal and take the answer that changes nothing.
-    std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    std::fprintf(stderr, "%s: %s\n(no message box: %s)\n", utf8Caption.c_str(), utf8Text.c_str(),
+                 impl_->ok ? SDL_GetError() : impl_->error.c_str());
     return askYesNo ? MsgResult::No : MsgResult::Ok;
   }
   if (!askYesNo) return MsgResult::Ok;
