@@ -191,7 +191,7 @@ TEST_F(LevelFileTest, AFailedSaveReportsAndLeavesTheFileAsItWas) {
       {"level 0 creates no file", [] {}, 0, "Invalid filename.", Case::Absent},
       {"a directory of that name", [] { ::mkdir("vorpa.dat", 0755); }, 1,
        "I/O error " + std::to_string(EISDIR) + ".", Case::Other},
-      {"disk full", [] { ::symlink("/dev/full", "vorpa.dat"); }, 1, "Disk full.", Case::Other},
+      {"disk full", [] { ASSERT_EQ(::symlink("/dev/full", "vorpa.dat"), 0); }, 1, "Disk full.", Case::Other},
       {"working directory removed", [this] { ::rmdir(dir_.c_str()); }, 1, "File not found.",
        Case::Absent},
   };

@@ -1,62 +1,57 @@
 #include "tests/toolkit/Xvfb.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 namespace tk::testing {
-namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-}  // namespace
 
 Xvfb::Xvfb(const std::string& size) {
-  // Each try takes a number no lock file claims; a server that loses the race exits and the
-  // next number is tried.
-  for (int n = 40 + static_cast<int>(getpid() % 200); n < 600; ++n) {
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (Exists(lock) || Exists(socket)) continue;
-    const std::string display = ":" + std::to_string(n);
-    const std::string screen = size + "x24";
-    pid_t pid = fork();
-    if (pid < 0) return;
-    if (pid == 0) {
-      std::freopen("/dev/null", "w", stdout);
-      std::freopen("/dev/null", "w", stderr);
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-br",
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up on this number
-      up = Exists(socket);
-    }
-    if (!up) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-      continue;
-    }
-    pid_ = pid;
-    display_ = display;
-    setenv("DISPLAY", display_.c_str(), 1);
+  // The server picks a free display number itself and writes it to the pipe once it takes
+  // connections (-displayfd), so parallel runs never race for a number. Only its built-in fonts:
+  // nothing we show may need the X core fonts a desktop may lack.
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  const std::string screen = size + "x24";
+  const std::string fd = std::to_string(fds[1]);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
     return;
   }
+  if (pid == 0) {
+    close(fds[0]);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
+           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  // A loaded machine may take a while; a server that fails closes the pipe at once.
+  while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (c != '\n' || number.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return;
+  }
+  pid_ = pid;
+  display_ = ":" + number;
+  setenv("DISPLAY", display_.c_str(), 1);
 }
 
 Xvfb::~Xvfb() {

@@ -1,5 +1,6 @@
-// A private X server for tests that need a display: started on a free display number, ended
-// with the test program.
+// A private X server for tests that need a display: on a display number of its own choosing,
+// with no window manager and only the server's built-in fonts; ended with the test program.
+// The shell tests start theirs with xvfb.sh beside this file.
 #pragma once
 
 #include <string>

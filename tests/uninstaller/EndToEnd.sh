@@ -9,21 +9,17 @@ for tool in Xvfb xdotool xwininfo; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
+source "$(dirname "$0")/../toolkit/xvfb.sh"
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and writes it to the pipe.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 20 number <"$work/display" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$number SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
-xwininfo -root >/dev/null 2>&1 || { echo "the display :$number does not answer"; exit 1; }
+# A display of its own, as bare as a desktop can be: no window manager, no X core fonts.
+xvfb_start 800x600x24 || exit 1
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+xwininfo -root >/dev/null 2>&1 || { echo "the display $DISPLAY does not answer"; exit 1; }
 # Only for sanitized builds: leaks inside outside libraries are not ours to mend.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 

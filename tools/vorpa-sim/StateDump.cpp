@@ -319,7 +319,9 @@ bool SetState(TForm1& f, std::string_view name, std::string_view value, std::str
   }
   long long v = 0;
   if (!ParseInteger(value, v)) {
-    error = "\"" + std::string(value) + "\" is not an integer or boolean";
+    // Built up piece by piece: GCC 12 at -O3 misreads "x" + std::string(...) as overlapping.
+    error.clear();
+    error.append(1, '"').append(value).append("\" is not an integer or boolean");
     return false;
   }
   const Scalar* s = Find(kFlags, name);
