@@ -97,10 +97,11 @@ menu() {
 menu c
 menu r
 if wait_for "Restore"; then
-  xdotool windowfocus --sync "$(window_of Restore)" key Escape  # No
+  # The box takes the keys, and gives them back to the game when it goes.
+  xvfb_wait_focus Restore || fail "the box did not take the keyboard"
+  xdotool key Escape  # No
   wait_for "Restore" gone
 fi
-xdotool windowfocus --sync "$game"
 cmp -s "$work/vorpa.dat" "$work/original.dat" || fail "the level file changed before Save"
 menu s
 [ "$(stat -c %s "$work/vorpa.dat")" = 600 ] && [ "$(get "$work/vorpa.dat" 1 3 1)" = 0 ] &&
@@ -111,10 +112,11 @@ menu s
 cp "$work/vorpa.dat" "$work/saved.dat"
 menu r
 if wait_for "Restore"; then
-  xdotool windowfocus --sync "$(window_of Restore)" key Return  # Yes
+  # The box takes the keys, and gives them back to the game when it goes.
+  xvfb_wait_focus Restore || fail "the box did not take the keyboard"
+  xdotool key Return  # Yes
   wait_for "Restore" gone
 fi
-xdotool windowfocus --sync "$game"
 menu s
 cmp -s "$work/vorpa.dat" "$work/saved.dat" || fail "restore and save changed the level"
 

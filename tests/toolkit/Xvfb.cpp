@@ -1,5 +1,6 @@
 #include "tests/toolkit/Xvfb.h"
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
@@ -34,7 +35,7 @@ Xvfb::Xvfb(const std::string& size) {
       dup2(null, STDERR_FILENO);
     }
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
-           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+           "-fp", "built-ins", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -79,6 +80,33 @@ bool Xvfb::Wait(pid_t pid) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Xvfb::RequestClose(const std::string& name) const {
+  ::Display* d = XOpenDisplay(display_.c_str());
+  if (!d) return false;
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool sent = false;
+  if (XQueryTree(d, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !sent; ++i) {
+      char* title = nullptr;
+      if (XFetchName(d, children[i], &title) && title && name == title) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = children[i];
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        sent = XSendEvent(d, children[i], False, NoEventMask, &e) != 0;
+      }
+      if (title) XFree(title);
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(d);
+  return sent;
 }
 
 bool Xvfb::Screenshot(Surface& out, const std::string& path) const {

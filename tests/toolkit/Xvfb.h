@@ -28,6 +28,9 @@ class Xvfb {
   // The same without waiting; Wait gives whether it exited with 0.
   pid_t Start(const std::string& command) const;
   static bool Wait(pid_t pid);
+  // Asks the top-level window of this name to close, as a window manager's close button does
+  // (WM_DELETE_WINDOW); false when there is no such window.
+  bool RequestClose(const std::string& name) const;
 
  private:
   pid_t pid_ = -1;

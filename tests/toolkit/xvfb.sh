@@ -7,7 +7,7 @@ xvfb_start() {
   local dir number
   dir=$(mktemp -d) || return 1
   mkfifo "$dir/display"
-  Xvfb -displayfd 3 -screen 0 "$1" -br -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "$1" -br -fp built-ins -nolisten tcp -noreset \
     3>"$dir/display" >/dev/null 2>&1 &
   xvfb_pid=$!
   read -r -t 20 number <"$dir/display"
@@ -25,4 +25,15 @@ xvfb_stop() {
     wait "$xvfb_pid" 2>/dev/null
   fi
   xvfb_pid=
+}
+# xvfb_wait_focus CAPTION: waits (up to 10 s) until the window of this caption has the keyboard
+# focus; returns nonzero when it never gets it.
+xvfb_wait_focus() {
+  local id
+  for _ in $(seq 200); do
+    id=$(xwininfo -name "$1" 2>/dev/null | awk '/Window id/ {print $4}')
+    [ -n "$id" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((id))" ] && return 0
+    sleep 0.05
+  done
+  return 1
 }

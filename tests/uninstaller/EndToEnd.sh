@@ -1,6 +1,7 @@
 #!/bin/bash
-# Runs the built uninstaller on its own X display and answers its SDL message boxes with keys,
-# as a user would: Return takes Yes or OK, Escape takes No.
+# Runs the built uninstaller on its own X display, bare of a window manager and X core fonts,
+# and answers its message boxes with keys, as a user would: Return takes Yes or OK, Escape takes
+# No. Each box takes the keyboard itself.
 # Usage: EndToEnd.sh path/to/uninstaller
 set -u
 program=$(realpath "$1")
@@ -40,9 +41,8 @@ answer() {
         fail "expected the box \"$caption\", saw \"$shown\""
         return 1
       fi
-      local id
-      id=$(xwininfo -name "$caption" | awk '/Window id/ {print $4}')
-      xdotool windowfocus --sync "$id" key "$key"
+      xvfb_wait_focus "$caption" || { fail "the box \"$caption\" did not take the keyboard"; return 1; }
+      xdotool key "$key"
       # Until it has gone, so the next wait does not see it again.
       for _ in $(seq 200); do
         [ -z "$(captions | grep -Fx "$caption")" ] && return 0
