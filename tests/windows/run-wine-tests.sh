@@ -9,7 +9,7 @@ set -u
 build=$(cd "${1:-build-mingw}" && pwd)
 native=$(cd "${2:-$build/../build}" && pwd)
 game="$build/game"
-title_png="$build/game/assets/art/title.png"
+title_png="$build/game-build/assets/art/title.png"
 work="$build/wine"
 failures=0
 
