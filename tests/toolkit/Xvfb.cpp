@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace tk::testing {
@@ -52,6 +53,8 @@ Xvfb::Xvfb(const std::string& size) {
   }
   pid_ = pid;
   display_ = ":" + number;
+  char shots[] = "/tmp/vorpa-xvfb-XXXXXX";
+  if (mkdtemp(shots)) shots_ = shots;
   setenv("DISPLAY", display_.c_str(), 1);
 }
 
@@ -59,6 +62,8 @@ Xvfb::~Xvfb() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+  std::error_code ignored;
+  if (!shots_.empty()) std::filesystem::remove_all(shots_, ignored);
 }
 
 bool Xvfb::Run(const std::string& command) const {
@@ -110,8 +115,11 @@ bool Xvfb::RequestClose(const std::string& name) const {
 }
 
 bool Xvfb::Screenshot(Surface& out, const std::string& path) const {
-  if (!Run("import -window root " + path)) return false;
-  return ReadPng(path, out);
+  // Into this server's own folder: runs side by side must not read each other's pictures.
+  if (shots_.empty()) return false;
+  const std::string file = shots_ + "/" + std::filesystem::path(path).filename().string();
+  if (!Run("import -window root " + file)) return false;
+  return ReadPng(file, out);
 }
 
 bool ReadPng(const std::string& path, Surface& out) {

@@ -21,7 +21,8 @@ class Xvfb {
   bool Running() const { return pid_ > 0; }
   // ":N", also put into DISPLAY.
   const std::string& Display() const { return display_; }
-  // The whole screen, taken with ImageMagick's import.
+  // The whole screen, taken with ImageMagick's import; the file, named after path's last part,
+  // goes into a folder of this server's own, removed with it.
   bool Screenshot(Surface& out, const std::string& path) const;
   // Runs a command against this display (xdotool ...); true when it exits with 0.
   bool Run(const std::string& command) const;
@@ -35,6 +36,7 @@ class Xvfb {
  private:
   pid_t pid_ = -1;
   std::string display_;
+  std::string shots_;
 };
 
 bool ReadPng(const std::string& path, Surface& out);

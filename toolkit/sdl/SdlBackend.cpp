@@ -177,6 +177,7 @@ struct SdlBackend::Impl {
   int cursorCount = 0;
   SDL_Joystick* sticks[2] = {nullptr, nullptr};
   std::deque<Event> pending;
+  std::vector<SDL_Window*> spareDialogs;
 
   DisplayMode Desktop() const {
     SDL_DisplayMode dm;
@@ -237,13 +238,20 @@ struct SdlBackend::Impl {
   void CreateSdl(Win& w) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!w.state.bordered) flags |= SDL_WINDOW_BORDERLESS;
-    if (w.state.dialog && w.state.owner != 0) flags |= SDL_WINDOW_SKIP_TASKBAR;
     if (w.state.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     int x = 0, y = 0;
     RealPosition(w, x, y);
     const int k = Scale(w);
-    w.sdl = SDL_CreateWindow(Utf8(w.caption).c_str(), x, y, w.state.clientWidth * k,
-                             w.state.clientHeight * k, flags);
+    if (w.state.dialog && !spareDialogs.empty()) {
+      w.sdl = spareDialogs.back();
+      spareDialogs.pop_back();
+      SDL_SetWindowTitle(w.sdl, Utf8(w.caption).c_str());
+      SDL_SetWindowSize(w.sdl, w.state.clientWidth * k, w.state.clientHeight * k);
+      SDL_SetWindowPosition(w.sdl, x, y);
+    } else {
+      w.sdl = SDL_CreateWindow(Utf8(w.caption).c_str(), x, y, w.state.clientWidth * k,
+                               w.state.clientHeight * k, flags);
+    }
     if (!w.sdl) {
       std::fprintf(stderr, "vorpa: cannot open a window: %s\n", SDL_GetError());
       return;
@@ -301,7 +309,16 @@ struct SdlBackend::Impl {
 
   void DestroySdl(Win& w) {
     if (!w.sdl) return;
-    SDL_DestroyWindow(w.sdl);
+    if (w.state.dialog) {
+      // Boxes' windows are hidden and kept for the next box. SDL wakes its own event wait with
+      // a message to the focused window over a second X connection; destroying that window
+      // at once lets the message arrive after it, and Xlib ends the program on the error.
+      SDL_HideWindow(w.sdl);
+      SDL_SetWindowTitle(w.sdl, "");  // a spare is nobody's box
+      spareDialogs.push_back(w.sdl);
+    } else {
+      SDL_DestroyWindow(w.sdl);
+    }
     w.sdl = nullptr;
     w.sdlId = 0;
   }
@@ -605,6 +622,7 @@ SdlBackend::~SdlBackend() {
     s = nullptr;
   }
   for (auto& [id, w] : impl_->windows) impl_->DestroySdl(w);
+  for (SDL_Window* spare : impl_->spareDialogs) SDL_DestroyWindow(spare);
   if (impl_->screen) SDL_DestroyWindow(impl_->screen);
   SDL_Quit();
 }
