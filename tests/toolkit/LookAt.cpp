@@ -25,10 +25,13 @@ bool WriteBoxes(const std::string& path) {
       {"Do you want to remove this program from your computer?", "Program extermination",
        tk::MsgIcon::Question, tk::MsgButtons::YesNo},
       {"Cannot open _kelvap.log! Aborting...", "Error", tk::MsgIcon::Error, tk::MsgButtons::Ok},
-      {"Murel Vorpa has been removed from your computer.", "Finished",
-       tk::MsgIcon::Information, tk::MsgButtons::Ok},
-      {"Could not switch to 480 x 360 at 16 bits.\nThe game goes on in a window.", "Murel Vorpa",
-       tk::MsgIcon::Warning, tk::MsgButtons::Ok},
+      {"The program has been removed. However, maybe some files are still here.\nIn order to "
+       "remove all files, delete the folders that the installer and the program made.",
+       "Finished", tk::MsgIcon::None, tk::MsgButtons::Ok},
+      {"Congratulations! You've finished the game!", "Murel Vorpa", tk::MsgIcon::Information,
+       tk::MsgButtons::Ok},
+      {"Cannot switch to 480x360 resolution in 16 bits", "Murel Vorpa", tk::MsgIcon::Warning,
+       tk::MsgButtons::Ok},
       {"Sure?", "Restore", tk::MsgIcon::None, tk::MsgButtons::YesNo},
   };
   int width = 0, height = 8;
