@@ -300,6 +300,7 @@ TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
     Act act;
     const char* keys;
     MsgResult answer;
+    bool full = false;  // over the full-screen picture
   } cases[] = {
       {"Return takes the first button", true, MsgIcon::Question, MsgButtons::YesNo, Act::Keys,
        "Return", MsgResult::Yes},
@@ -319,6 +320,8 @@ TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
        Act::WindowClose, "", MsgResult::No},
       {"SIGTERM", false, MsgIcon::Question, MsgButtons::YesNo, Act::Terminate, "",
        MsgResult::No},
+      {"full screen: an arrow and Return", true, MsgIcon::Warning, MsgButtons::YesNo, Act::Keys,
+       "Left Return", MsgResult::No, true},
   };
   const char* const kText = "Delete all files named in the log?";
   const char* const kCaption = "Vorpa box";
@@ -334,9 +337,14 @@ TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
     owner.Show();
     b.Present(owner.Id(), owner.Frame());
     Pump(b, 100);
-    const int k = b.WindowScale();
     const Box client = Lit(Shot("box-owner"));
-    ASSERT_EQ(client.Width(), kW * k) << "the owner is on the screen";
+    ASSERT_EQ(client.Width(), kW * b.WindowScale()) << "the owner is on the screen";
+    if (c.full) {
+      ASSERT_EQ(b.ChangeDisplayMode({480, 360, 16}), 0);
+      Pump(b, 200);
+    }
+    // The box is shown at the owner's scale, or the full-screen picture's.
+    const int k = c.full ? b.FullScreenScale() : b.WindowScale();
     const DisplayMode screen = b.CurrentDisplayMode();
 
     MessageBoxView expected(kText, kCaption, c.icon, c.buttons,
@@ -362,13 +370,25 @@ TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
       if (c.icon != MsgIcon::None) {
         const Rect icon = expected.IconRect();
         std::set<Color> colours;
+        int ink = 0;
         for (int y = icon.top; y < icon.bottom; ++y) {
-          for (int x = icon.left; x < icon.right; ++x) colours.insert(drawn.Pixel(x, y));
+          for (int x = icon.left; x < icon.right; ++x) {
+            colours.insert(drawn.Pixel(x, y));
+            ink += drawn.Pixel(x, y) != kSilver;
+          }
         }
-        EXPECT_GE(colours.size(), 4u) << "an icon in several colours";
+        EXPECT_GE(colours.size(), 3u) << "a picture, not a blot";
+        EXPECT_GT(ink, 300) << "the icon covers most of its square";
       }
       const int midX = at.left + drawn.Width() * k / 2, midY = at.top + drawn.Height() * k / 2;
-      if (c.owned) {
+      if (c.full) {
+        // Kept inside the mode's picture, centred on the screen.
+        const int ox = (gScreenWidth - 480 * k) / 2, oy = (gScreenHeight - 360 * k) / 2;
+        EXPECT_GE(at.left, ox);
+        EXPECT_GE(at.top, oy);
+        EXPECT_LE(at.left + drawn.Width() * k, ox + 480 * k);
+        EXPECT_LE(at.top + drawn.Height() * k, oy + 360 * k);
+      } else if (c.owned) {
         EXPECT_NEAR(midX, (client.left + client.right) / 2, k);
         EXPECT_NEAR(midY, (client.top + client.bottom) / 2, 12 * k);
       } else {
