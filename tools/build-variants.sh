@@ -11,6 +11,7 @@ all=(gcc-debug gcc-relwithdebinfo gcc-release gcc-debian
      clang-debug clang-relwithdebinfo clang-release clang-debian gcc-notests)
 names=("${@:-${all[@]}}")
 
+mkdir -p build-variants
 failed=()
 for name in "${names[@]}"; do
   compiler=${name%%-*}
@@ -51,8 +52,8 @@ for name in "${names[@]}"; do
     rm -rf "$dir"  # only the log is kept: a build is large
   else
     echo "   FAILED, the end of $dir.log:"
-    grep -m 20 -E 'error|warning' "$dir.log" | sed 's/^/   /'
-    tail -n 5 "$dir.log" | sed 's/^/   /'
+    { grep -m 20 -E 'error|warning' "$dir.log" || true; } | sed 's/^/   /'
+    tail -n 5 "$dir.log" | sed 's/^/   /' || true
     failed+=("$name")
   fi
 done
