@@ -759,7 +759,8 @@ void SdlBackend::Present(WindowId id, const Surface& client) {
 void SdlBackend::DestroyWindow(WindowId id) {
   auto it = impl_->windows.find(id);
   if (it == impl_->windows.end()) return;
-  const bool hadFocus = it->second.sdl && (SDL_GetWindowFlags(it->second.sdl) & SDL_WINDOW_INPUT_FOCUS);
+  const bool hadFocus =
+      it->second.sdl && (SDL_GetWindowFlags(it->second.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
   SDL_Window* owner = it->second.state.dialog ? impl_->OwnerSdl(it->second) : nullptr;
   impl_->DestroySdl(it->second);
   impl_->windows.erase(it);
@@ -774,6 +775,8 @@ void SdlBackend::DestroyWindow(WindowId id) {
         impl_->focus = other;
       }
     }
+    // The full-screen window is named after the window that has the keys again.
+    impl_->RetitleScreen();
   }
   if (impl_->full) impl_->ShowScreen();
 }
