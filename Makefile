@@ -2,8 +2,9 @@
 # make windows: cross-build the Windows programs into build-mingw/game.  make windows-test: run them under Wine.
 .PHONY: play test deps build build-asan clean windows windows-test
 
+# What the presets build and run; tools/build-variants.sh installs its own group.
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh build run test
 
 build/CMakeCache.txt:
 	cmake --preset default

@@ -11,6 +11,7 @@ all=(gcc-debug gcc-relwithdebinfo gcc-release gcc-debian
      clang-debug clang-relwithdebinfo clang-release clang-debian gcc-notests)
 names=("${@:-${all[@]}}")
 
+tools/install-deps.sh build test variants
 mkdir -p build-variants
 failed=()
 for name in "${names[@]}"; do
