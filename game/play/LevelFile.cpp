@@ -98,7 +98,10 @@ class FileSizeSignalIgnored {
   struct sigaction was_ {};
 };
 #else
-struct FileSizeSignalIgnored {};
+// Windows has no such signal.
+struct FileSizeSignalIgnored {
+  FileSizeSignalIgnored() {}
+};
 #endif
 
 // Writes one record in place. A save that fails at any step leaves the file as it was, its
