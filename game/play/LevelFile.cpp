@@ -133,7 +133,8 @@ int WriteRecord(off_t offset, const TGrid& grid) {
     if (error != 0) {
       WriteAt(fd, old, static_cast<std::size_t>(oldBytes), offset);
       // Past this nothing more can be done; the save's own error is the one reported.
-      if (offset + kRecordSize > st.st_size && ::ftruncate(fd, st.st_size) != 0) {
+      if (offset + kRecordSize > st.st_size) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, st.st_size);
       }
       ::fsync(fd);
     }
