@@ -1,6 +1,6 @@
 // A level file as anyone may hand it over, loaded, set up and played with random keys.
 // Input: one byte n, then the file (n % 3 + 1 records, or less when the input ends early),
-// then one byte a tick for the play.
+// then one byte a tick for the play, which starts on level n / 3 % 3 + 1.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -52,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   app.SetActiveForm(&form);
   // F2 for an odd first key, F1 otherwise: both games' set-up of level 1.
   form.FormKeyDown(keyCount > 0 && (keys[0] & 1) ? tk::vk::F2 : tk::vk::F1);
+  // As vorpa-sim's goto: any of the records, also one the file holds only in part or not at all.
+  form.Level = static_cast<std::uint8_t>(data[0] / 3 % 3 + 1);
+  form.LoadLevel();
+  form.SetupLevel();
+  form.FormPaint();
   for (int t = 0; t < kTicks; ++t) {
     if (static_cast<std::size_t>(t) < keyCount) vorpa::fuzz::PlayByte(form, backend, keys[t]);
     vorpa::fuzz::Tick(form);
