@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <string_view>
 
 namespace vorpa {
 
@@ -22,6 +23,11 @@ constexpr int kNoBullet = -40;        // BulletX <= this: no bullet in flight
 constexpr int kInEditor = 1000;       // PlayerX of the player who opened the editor
 constexpr std::int8_t kGameOver = -1; // Lives
 constexpr int kStanding = 255;        // TEnemy::Dir of an enemy that never moves
+
+// Pixel positions stay well inside +-kPixelLimit: a fall out of the grid stops at kFarBelow,
+// long out of sight.
+constexpr std::int32_t kPixelLimit = 1000000;
+constexpr std::int32_t kFarBelow = 100000;
 
 enum TileCode : std::uint8_t {
   Empty = 0,
@@ -158,6 +164,62 @@ struct TGameState {
   std::int32_t SavedBitsPerPixel = 0;
   // The seed of Random: 0 at every start, never taken from the clock.
   std::uint32_t RandSeed = 0;
+
+  // Points add up to the counter's top and stay there rather than wrap.
+  void AddScore(int p, std::int32_t points) {
+    Score[p] = Score[p] > INT32_MAX - points ? INT32_MAX : Score[p] + points;
+  }
 };
+
+// The values each field holds in play. Tools that set the state from outside refuse others:
+// the game's code is not built for them.
+struct StateRange {
+  std::string_view field;  // without index: "PlayerX", "Enemies.Dir", "Grid"
+  std::int64_t min;
+  std::int64_t max;
+};
+
+inline constexpr StateRange kStateRanges[] = {
+    {"Level", 0, 255},
+    {"Lives", kGameOver, INT8_MAX},
+    {"PlayerX", -kPixelLimit, kPixelLimit},
+    {"PlayerY", -kPixelLimit, kPixelLimit},
+    {"AnimStep", 0, 3},
+    {"Facing", 0, 4},
+    {"Walk", 0, 2},
+    {"JumpPhase", 0, 15},
+    {"Score", 0, INT32_MAX},
+    {"HitCol", kNone, kCols - 1},
+    {"HitRow", 0, kRows - 1},
+    {"BulletX", -kPixelLimit, kPixelLimit},
+    {"BulletY", -kPixelLimit, kPixelLimit},
+    {"EditorTile", 0, 29},
+    {"CursorCol", -kPixelLimit / kCellSize, kPixelLimit / kCellSize},  // also off the grid
+    {"CursorRow", -kPixelLimit / kCellSize, kPixelLimit / kCellSize},
+    {"PivotX", -kPixelLimit, kPixelLimit},
+    {"PivotY", -kPixelLimit, kPixelLimit},
+    {"SpinAngle", INT32_MIN, INT32_MAX},  // grows and wraps; only its sine and cosine count
+    {"FireballX", -kPixelLimit, kPixelLimit},
+    {"FireballY", -kPixelLimit, kPixelLimit},
+    {"EnemyCount", 0, kMaxEnemies},
+    {"Enemies.X", -kPixelLimit, kPixelLimit},
+    {"Enemies.Y", -kPixelLimit, kPixelLimit},
+    {"Enemies.Dir", 0, kStanding},
+    {"Enemies.Frame", 0, 255},
+    {"Enemies.FirstFrame", 0, 255},
+    {"Enemies.LastFrame", 0, 255},
+    {"ParticleCount", 0, kMaxParticles},
+    {"MessageX", -kPixelLimit, kPixelLimit},
+    {"Grid", 0, 255},
+    {"Tag", 1, 2},
+    {"Timer2Tag", 0, 1},
+};
+
+// The range of field; a zero range {"", 0, 0} when none is listed.
+constexpr StateRange StateRangeOf(std::string_view field) {
+  for (const StateRange& r : kStateRanges)
+    if (r.field == field) return r;
+  return {"", 0, 0};
+}
 
 }  // namespace vorpa

@@ -47,8 +47,9 @@ void TForm1::EnemiesStep() {
       KillPlayer(2, CauseHit);
     }
 
-    // Dir is compared signed: below 2 are the walkers, and only they fall.
-    if (e.Dir < 2) {
+    // Dir is compared signed: below 2 are the walkers, and only they fall, down to far below
+    // the grid.
+    if (e.Dir < 2 && e.Y < kFarBelow) {
       for (int d = 5; d >= 1; --d) {
         if (!TouchesTile(e.X, e.Y + d, 24, 24, Brick)) {
           RedrawAround(e.X, e.Y);

@@ -64,7 +64,7 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
         }
         Grid[CellIndex(col, row)] = SwitchOn;
         RedrawCell(col, row);
-        Score[t] += 5;
+        AddScore(t, 5);
       }
     }
   }

@@ -62,6 +62,8 @@ class TForm1 : public tk::Form, public TGameState {
   // Level file and set-up (game/play/LevelFile.cpp, LevelSetup.cpp).
   void LoadLevel();
   void SaveLevel();
+  // Whether the level file holds the whole record of level.
+  bool LevelStored(std::uint8_t level);
   void SetupLevel();
 
   // Drawing (game/play/Drawing.cpp).
@@ -81,6 +83,8 @@ class TForm1 : public tk::Form, public TGameState {
 
   // Players (game/play/PlayerUpdate.cpp).
   void UpdatePlayer(int p);
+  // The end of the game: the caption and the two messages (Timer1 already stopped).
+  void ShowGameFinished();
 
   // Bullet, enemies and fireball (game/play/Hazards.cpp).
   void BulletStep();

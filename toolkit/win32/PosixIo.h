@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,3 +30,6 @@ inline ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offse
   if (_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
   return _write(fd, buffer, static_cast<unsigned>(count));
 }
+
+// Data written through the descriptor reaches the disk before the save counts as done.
+inline int fsync(int fd) { return _commit(fd); }

@@ -13,6 +13,13 @@ namespace {
 
 using vorpa::TForm1;
 
+// The range of a field that the game lists; a field without one does not build.
+consteval vorpa::StateRange Listed(std::string_view field) {
+  const vorpa::StateRange r = vorpa::StateRangeOf(field);
+  if (r.field.empty()) throw "no range listed for this field";
+  return r;
+}
+
 // One integer or boolean of the dump that a script may also set.
 struct Scalar {
   const char* name;
@@ -23,11 +30,13 @@ struct Scalar {
   void (*set)(TForm1&, long long);
 };
 
-#define VORPA_STATE(field, lo, hi)                                                  \
+#define VORPA_STATE_IN(field, lo, hi)                                               \
   Scalar {                                                                          \
     #field, false, lo, hi, [](TForm1& f) -> long long { return f.field; },          \
         [](TForm1& f, long long v) { f.field = static_cast<decltype(f.field)>(v); } \
   }
+// A field of the game's state, within the values the game holds.
+#define VORPA_STATE(field) VORPA_STATE_IN(field, Listed(#field).min, Listed(#field).max)
 #define VORPA_FLAG(field)                                                     \
   Scalar {                                                                    \
     #field, true, 0, 1, [](TForm1& f) -> long long { return f.field ? 1 : 0; }, \
@@ -38,31 +47,30 @@ constexpr long long kI32Min = INT32_MIN, kI32Max = INT32_MAX;
 
 // In the order the dump writes them.
 const Scalar kFlags[] = {
-    VORPA_STATE(Level, 0, 255),     VORPA_STATE(Lives, -128, 127), VORPA_FLAG(TwoPlayers),
-    VORPA_FLAG(EditorMode),         VORPA_FLAG(EditorEnabled),     VORPA_FLAG(FullScreen),
+    VORPA_STATE(Level),           VORPA_STATE(Lives),         VORPA_FLAG(TwoPlayers),
+    VORPA_FLAG(EditorMode),       VORPA_FLAG(EditorEnabled),  VORPA_FLAG(FullScreen),
     VORPA_FLAG(JoystickSteering),
 };
 
 const Scalar kFields[] = {
-    VORPA_STATE(HitCol, kI32Min, kI32Max),     VORPA_STATE(HitRow, kI32Min, kI32Max),
-    VORPA_STATE(BulletX, kI32Min, kI32Max),    VORPA_STATE(BulletY, kI32Min, kI32Max),
-    VORPA_STATE(EditorTile, kI32Min, kI32Max), VORPA_STATE(CursorCol, kI32Min, kI32Max),
-    VORPA_STATE(CursorRow, kI32Min, kI32Max),  VORPA_STATE(PivotX, kI32Min, kI32Max),
-    VORPA_STATE(PivotY, kI32Min, kI32Max),     VORPA_STATE(SpinAngle, kI32Min, kI32Max),
-    VORPA_STATE(FireballX, kI32Min, kI32Max),  VORPA_STATE(FireballY, kI32Min, kI32Max),
-    VORPA_STATE(EnemyCount, 0, 100),
+    VORPA_STATE(HitCol),     VORPA_STATE(HitRow),    VORPA_STATE(BulletX),
+    VORPA_STATE(BulletY),    VORPA_STATE(EditorTile), VORPA_STATE(CursorCol),
+    VORPA_STATE(CursorRow),  VORPA_STATE(PivotX),    VORPA_STATE(PivotY),
+    VORPA_STATE(SpinAngle),  VORPA_STATE(FireballX), VORPA_STATE(FireballY),
+    VORPA_STATE(EnemyCount),
 };
 
 const Scalar kParticleFields[] = {
-    VORPA_STATE(ParticleCount, 0, 1000),
+    VORPA_STATE(ParticleCount),
 };
 
 const Scalar kMessageFields[] = {
-    VORPA_STATE(MessageX, kI32Min, kI32Max),
+    VORPA_STATE(MessageX),
 };
 
 const Scalar kWindowFields[] = {
-    Scalar{"Tag", false, kI32Min, kI32Max, [](TForm1& f) -> long long { return f.Tag; },
+    Scalar{"Tag", false, Listed("Tag").min, Listed("Tag").max,
+           [](TForm1& f) -> long long { return f.Tag; },
            [](TForm1& f, long long v) { f.Tag = static_cast<int>(v); }},
     Scalar{"TitleVisible", true, 0, 1, [](TForm1& f) -> long long { return f.Title.Visible; },
            [](TForm1& f, long long v) {
@@ -73,7 +81,7 @@ const Scalar kWindowFields[] = {
            [](TForm1& f, long long v) { f.Timer1.SetEnabled(v != 0); }},
     Scalar{"Timer2", true, 0, 1, [](TForm1& f) -> long long { return f.Timer2.Enabled(); },
            [](TForm1& f, long long v) { f.Timer2.SetEnabled(v != 0); }},
-    Scalar{"Timer2Tag", false, kI32Min, kI32Max,
+    Scalar{"Timer2Tag", false, Listed("Timer2Tag").min, Listed("Timer2Tag").max,
            [](TForm1& f) -> long long { return f.Timer2.Tag; },
            [](TForm1& f, long long v) { f.Timer2.Tag = static_cast<int>(v); }},
 };
@@ -86,10 +94,10 @@ const Scalar kStayOnTop[] = {
 
 // Beyond the fixed keys: the saved desktop mode and the random seed.
 const Scalar kExtraFields[] = {
-    VORPA_STATE(SavedWidth, kI32Min, kI32Max),
-    VORPA_STATE(SavedHeight, kI32Min, kI32Max),
-    VORPA_STATE(SavedBitsPerPixel, kI32Min, kI32Max),
-    VORPA_STATE(RandSeed, 0, UINT32_MAX),
+    VORPA_STATE_IN(SavedWidth, kI32Min, kI32Max),
+    VORPA_STATE_IN(SavedHeight, kI32Min, kI32Max),
+    VORPA_STATE_IN(SavedBitsPerPixel, kI32Min, kI32Max),
+    VORPA_STATE_IN(RandSeed, 0, UINT32_MAX),
 };
 
 struct PlayerArray {
@@ -114,6 +122,7 @@ const PlayerArray kPlayers[] = {
 };
 
 #undef VORPA_STATE
+#undef VORPA_STATE_IN
 #undef VORPA_FLAG
 #undef VORPA_PLAYERS
 
@@ -346,37 +355,34 @@ bool SetState(TForm1& f, std::string_view name, std::string_view value, std::str
   for (const PlayerArray& a : kPlayers) {
     if (base != a.name || !rest.empty()) continue;
     if (!InRange(index, 1, 2, "the player", error)) return false;
-    if (!InRange(v, a.boolean ? 0 : kI32Min, a.boolean ? 1 : kI32Max, name, error)) return false;
+    const vorpa::StateRange r = a.boolean ? vorpa::StateRange{"", 0, 1} : vorpa::StateRangeOf(a.name);
+    if (!InRange(v, r.min, r.max, name, error)) return false;
     a.set(f, static_cast<int>(index), v);
     return true;
   }
   if (base == "Grid" && rest.empty()) {
     if (!InRange(index, 0, vorpa::kCells - 1, "the cell", error)) return false;
-    if (!InRange(v, 0, 255, name, error)) return false;
+    if (!InRange(v, Listed("Grid").min, Listed("Grid").max, name, error)) return false;
     f.Grid[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(v);
     return true;
   }
   if (base == "Enemies") {
     if (!InRange(index, 1, vorpa::kMaxEnemies, "the enemy", error)) return false;
-    if (!InRange(v, kI32Min, kI32Max, name, error)) return false;
     vorpa::TEnemy& e = f.Enemies[static_cast<int>(index)];
-    const auto value32 = static_cast<std::int32_t>(v);
-    if (rest == ".X") {
-      e.X = value32;
-    } else if (rest == ".Y") {
-      e.Y = value32;
-    } else if (rest == ".Dir") {
-      e.Dir = value32;
-    } else if (rest == ".Frame") {
-      e.Frame = value32;
-    } else if (rest == ".FirstFrame") {
-      e.FirstFrame = value32;
-    } else if (rest == ".LastFrame") {
-      e.LastFrame = value32;
-    } else {
+    std::int32_t* field = rest == ".X"            ? &e.X
+                          : rest == ".Y"          ? &e.Y
+                          : rest == ".Dir"        ? &e.Dir
+                          : rest == ".Frame"      ? &e.Frame
+                          : rest == ".FirstFrame" ? &e.FirstFrame
+                          : rest == ".LastFrame"  ? &e.LastFrame
+                                                  : nullptr;
+    if (!field) {
       error = "no enemy field " + std::string(rest);
       return false;
     }
+    const vorpa::StateRange r = vorpa::StateRangeOf("Enemies" + std::string(rest));
+    if (!InRange(v, r.min, r.max, name, error)) return false;
+    *field = static_cast<std::int32_t>(v);
     return true;
   }
   error = "no state variable " + std::string(name);
