@@ -147,6 +147,8 @@ struct TGameState {
   bool TwoPlayers = false;
   bool EditorMode = false;
   bool EditorEnabled = false;
+  // P pauses play: the tick stands still as while the window is inactive.
+  bool Paused = false;
   std::int8_t Lives = 0;
   TGrid Grid{};
   IndexedArray<TParticle, kMaxParticles> Particles;

@@ -35,6 +35,7 @@ void TForm1::Timer1Timer() {
   if (BulletX > kNoBullet) BulletStep();
   EnemiesStep();
   if (PivotX > -1) FireballStep();
+  DrawHazardsAgain();
 
   // One overlapping icon per life.
   const int iconY = ClientHeight() - 27;

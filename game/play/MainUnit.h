@@ -86,6 +86,11 @@ class TForm1 : public tk::Form, public TGameState {
   void BulletStep();
   void EnemiesStep();
   void FireballStep();
+  // The shell, the enemies and the fireball once more where the steps left them.
+  void DrawHazardsAgain();
+  // The image each enemy was drawn with in the latest enemies' step: a drawing record, not a
+  // rule of the game.
+  IndexedArray<std::int32_t, kMaxEnemies> EnemyShown;
 
   // Deaths (game/play/Deaths.cpp).
   void KillPlayer(std::uint8_t p, DeathCause cause);
