@@ -23,6 +23,12 @@ constexpr int kInEditor = 1000;       // PlayerX of the player who opened the ed
 constexpr std::int8_t kGameOver = -1; // Lives
 constexpr int kStanding = 255;        // TEnemy::Dir of an enemy that never moves
 
+// Bits of StickKeys.
+constexpr std::uint8_t kStickKeyLeft = 1;     // A
+constexpr std::uint8_t kStickKeyRight = 2;    // D
+constexpr std::uint8_t kStickKeyButton1 = 4;  // W
+constexpr std::uint8_t kStickKeyButton2 = 8;  // S
+
 enum TileCode : std::uint8_t {
   Empty = 0,
   Brick = 1,
@@ -149,6 +155,8 @@ struct TGameState {
   bool EditorEnabled = false;
   // P pauses play: the tick stands still as while the window is inactive.
   bool Paused = false;
+  // W, A, S, D held (kStickKey...): player 2's joystick while no second one is plugged in.
+  std::uint8_t StickKeys = 0;
   std::int8_t Lives = 0;
   TGrid Grid{};
   IndexedArray<TParticle, kMaxParticles> Particles;

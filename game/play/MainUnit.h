@@ -69,6 +69,8 @@ class TForm1 : public tk::Form, public TGameState {
   void RedrawAround(int x, int y);
   void RedrawAroundPlayers();
   void FormPaint();
+  // "Paused" in the middle of the window.
+  void DrawPaused();
   void DrawImage(int index, int x, int y) { Img.Draw(BackBuffer.canvas, x, y, index); }
 
   // Collision queries (game/play/Collision.cpp).
@@ -99,6 +101,8 @@ class TForm1 : public tk::Form, public TGameState {
   // Keyboard (game/play/Input.cpp).
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
   void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
+  // W, A, S and D as a joystick's reading.
+  tk::JoyState KeyboardStick() const;
 
   // Level editor (game/editor/Editor.cpp).
   void OpenEditor(int p);

@@ -46,7 +46,7 @@ std::uint16_t VirtualKey(const SDL_Keysym& k) {
     case SDLK_LSHIFT: case SDLK_RSHIFT: return vk::Shift;
     case SDLK_LCTRL: case SDLK_RCTRL: return vk::Control;
     case SDLK_LALT: case SDLK_RALT: return vk::Menu;
-    case SDLK_PAUSE: return 19;
+    case SDLK_PAUSE: return vk::Pause;
     case SDLK_CAPSLOCK: return 20;
     case SDLK_ESCAPE: return vk::Escape;
     case SDLK_SPACE: return vk::Space;
@@ -515,12 +515,16 @@ struct SdlBackend::Impl {
         if (e.window == 0) return false;
         e.type = ev.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
         e.shift = ShiftOf(ev.key.keysym.mod);
+        e.shift.repeat = ev.key.repeat != 0;
         return true;
       }
       case SDL_MOUSEMOTION:
         if (!MapPointer(ev.motion.windowID, ev.motion.x, ev.motion.y, e)) return false;
         e.type = EventType::MouseMove;
         e.shift = ShiftOf(static_cast<Uint16>(SDL_GetModState()));
+        e.shift.left = (ev.motion.state & SDL_BUTTON_LMASK) != 0;
+        e.shift.right = (ev.motion.state & SDL_BUTTON_RMASK) != 0;
+        e.shift.middle = (ev.motion.state & SDL_BUTTON_MMASK) != 0;
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

@@ -42,6 +42,9 @@ ShiftState MouseShift(WPARAM w) {
   s.shift = (w & MK_SHIFT) != 0;
   s.ctrl = (w & MK_CONTROL) != 0;
   s.alt = GetKeyState(VK_MENU) < 0;
+  s.left = (w & MK_LBUTTON) != 0;
+  s.right = (w & MK_RBUTTON) != 0;
+  s.middle = (w & MK_MBUTTON) != 0;
   return s;
 }
 
@@ -143,6 +146,8 @@ struct Win32Backend::Impl {
                                                             : EventType::KeyUp;
         e.key = static_cast<std::uint16_t>(wp & 0xFFFF);
         e.shift = KeyShift();
+        // Bit 30: the key was already down, so this is the auto-repeat.
+        e.shift.repeat = e.type == EventType::KeyDown && (lp & (1 << 30)) != 0;
         Push(e);
         return 0;
       case WM_MOUSEMOVE:

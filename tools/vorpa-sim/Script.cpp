@@ -63,6 +63,7 @@ bool ParseKey(std::string_view text, std::uint16_t& key) {
     std::uint16_t code;
   } kNames[] = {
       {"F1", tk::vk::F1},       {"F2", tk::vk::F2},     {"F4", tk::vk::F4},
+      {"PAUSE", tk::vk::Pause},
       {"F8", tk::vk::F8},       {"ESC", tk::vk::Escape}, {"SPACE", tk::vk::Space},
       {"LEFT", tk::vk::Left},   {"UP", tk::vk::Up},     {"RIGHT", tk::vk::Right},
       {"DOWN", tk::vk::Down},   {"ADD", tk::vk::Add},   {"SUBTRACT", tk::vk::Subtract},
@@ -162,8 +163,16 @@ bool Script::Execute(std::string_view command, std::string_view args) {
     }
     tk::ShiftState shift;
     shift.ctrl = command == "ctrl";
-    if (command != "up") push(tk::EventType::KeyDown, key, shift);
-    if (command != "down") push(tk::EventType::KeyUp, key, shift);
+    if (command != "up") {
+      shift.repeat = held_.count(key) != 0;
+      push(tk::EventType::KeyDown, key, shift);
+      held_.insert(key);
+    }
+    if (command != "down") {
+      shift.repeat = false;
+      push(tk::EventType::KeyUp, key, shift);
+      held_.erase(key);
+    }
     return true;
   }
   if (command == "joy") {
