@@ -153,6 +153,8 @@ struct TGameState {
   bool TwoPlayers = false;
   bool EditorMode = false;
   bool EditorEnabled = false;
+  // The editor's level differs from what was last loaded or saved.
+  bool Unsaved = false;
   // P pauses play: the tick stands still as while the window is inactive.
   bool Paused = false;
   // W, A, S, D held (kStickKey...): player 2's joystick while no second one is plugged in.

@@ -105,6 +105,9 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
   }
 
   if (newGame) {
+    // The editor's changes are saved or dropped first, or the game does not start.
+    if (!EditorMayLeaveLevel()) return;
+    Unsaved = false;
     Title.Visible = false;
     Paused = false;
     Score[1] = 0;

@@ -81,7 +81,7 @@ void TForm1::LoadLevel() {
   ParticleGravity = kNormalGravity;
 }
 
-void TForm1::SaveLevel() {
+bool TForm1::SaveLevel() {
   int error = 0;
   off_t offset = 0;
   if (!RecordOffset(Level, offset)) {
@@ -118,6 +118,7 @@ void TForm1::SaveLevel() {
     App().MessageBox(this, FailureText(error, buffer), "Murel Vorpa", tk::MsgIcon::Error,
                      tk::MsgButtons::Ok);
   }
+  return error == 0;
 }
 
 }  // namespace vorpa

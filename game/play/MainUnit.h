@@ -46,6 +46,7 @@ class TForm1 : public tk::Form, public TGameState {
   // Toolkit events.
   void HandleCreate() override { FormCreate(); }
   void HandleClose() override { FormClose(); }
+  bool HandleCloseQuery() override { return EditorMayLeaveLevel(); }
   void HandlePaint() override { FormPaint(); }
   void HandleKeyDown(std::uint16_t key, tk::ShiftState shift) override { FormKeyDown(key, shift); }
   void HandleKeyUp(std::uint16_t key, tk::ShiftState shift) override { FormKeyUp(key, shift); }
@@ -61,7 +62,8 @@ class TForm1 : public tk::Form, public TGameState {
 
   // Level file and set-up (game/play/LevelFile.cpp, LevelSetup.cpp).
   void LoadLevel();
-  void SaveLevel();
+  // false when the record could not be written (the user has been told).
+  bool SaveLevel();
   void SetupLevel();
 
   // Drawing (game/play/Drawing.cpp).
@@ -115,6 +117,10 @@ class TForm1 : public tk::Form, public TGameState {
   void NextLevel1Click();
   void PrevLevel1Click();
   void SetEditorCaption();
+  // Writes code into a cell (a Start moves the level's Start there).
+  void PlaceTile(int col, int row, std::uint8_t code);
+  // With unsaved changes, asks whether to save them: false when the user would rather stay.
+  bool EditorMayLeaveLevel();
 };
 
 }  // namespace vorpa

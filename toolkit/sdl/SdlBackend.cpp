@@ -754,6 +754,9 @@ MsgResult SdlBackend::MessageBox(WindowId owner, std::string_view text,
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
   SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
                                       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "No"}};
+  SDL_MessageBoxButtonData yesNoCancel[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+                                            {0, 2, "No"},
+                                            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 3, "Cancel"}};
   SDL_MessageBoxData box{};
   switch (icon) {
     case MsgIcon::Error: box.flags = SDL_MESSAGEBOX_ERROR; break;
@@ -771,17 +774,21 @@ MsgResult SdlBackend::MessageBox(WindowId owner, std::string_view text,
   box.title = utf8Caption.c_str();
   box.message = utf8Text.c_str();
   const bool askYesNo = buttons == MsgButtons::YesNo;
-  box.numbuttons = askYesNo ? 2 : 1;
-  box.buttons = askYesNo ? yesNo : ok;
+  const bool askCancel = buttons == MsgButtons::YesNoCancel;
+  box.numbuttons = askCancel ? 3 : askYesNo ? 2 : 1;
+  box.buttons = askCancel ? yesNoCancel : askYesNo ? yesNo : ok;
   int hit = -1;
   if (!impl_->ok || SDL_ShowMessageBox(&box, &hit) != 0) {
     // No way to ask: say it on the terminal and take the answer that changes nothing.
     std::fprintf(stderr, "%s: %s\n(no message box: %s)\n", utf8Caption.c_str(), utf8Text.c_str(),
                  impl_->ok ? SDL_GetError() : impl_->error.c_str());
-    return askYesNo ? MsgResult::No : MsgResult::Ok;
+    return askCancel ? MsgResult::Cancel : askYesNo ? MsgResult::No : MsgResult::Ok;
   }
-  if (!askYesNo) return MsgResult::Ok;
-  return hit == 1 ? MsgResult::Yes : MsgResult::No;
+  if (!askYesNo && !askCancel) return MsgResult::Ok;
+  // Closing the box without a button (hit -1) is Escape's answer.
+  if (hit == 1) return MsgResult::Yes;
+  if (hit == 2) return MsgResult::No;
+  return askCancel ? MsgResult::Cancel : MsgResult::No;
 }
 
 DisplayMode SdlBackend::CurrentDisplayMode() {

@@ -357,7 +357,9 @@ int Win32Backend::FrameHeight() const {
 
 MsgResult Win32Backend::MessageBox(WindowId owner, std::string_view text,
                                    std::string_view caption, MsgIcon icon, MsgButtons buttons) {
-  UINT flags = buttons == MsgButtons::YesNo ? MB_YESNO : MB_OK;
+  UINT flags = buttons == MsgButtons::YesNo         ? MB_YESNO
+               : buttons == MsgButtons::YesNoCancel ? MB_YESNOCANCEL
+                                                    : MB_OK;
   switch (icon) {
     case MsgIcon::Information: flags |= MB_ICONINFORMATION; break;
     case MsgIcon::Warning: flags |= MB_ICONWARNING; break;
@@ -372,7 +374,9 @@ MsgResult Win32Backend::MessageBox(WindowId owner, std::string_view text,
   const std::string t(text), c(caption);
   const int answer = MessageBoxA(ownerWindow, t.c_str(), c.c_str(), flags);
   if (buttons == MsgButtons::Ok) return MsgResult::Ok;
-  return answer == IDYES ? MsgResult::Yes : MsgResult::No;
+  if (answer == IDYES) return MsgResult::Yes;
+  if (buttons == MsgButtons::YesNoCancel && answer != IDNO) return MsgResult::Cancel;
+  return MsgResult::No;
 }
 
 DisplayMode Win32Backend::CurrentDisplayMode() {
