@@ -27,7 +27,8 @@ tk::JoyState TForm1::KeyboardStick() const {
   const bool left = (StickKeys & kStickKeyLeft) != 0;
   const bool right = (StickKeys & kStickKeyRight) != 0;
   stick.x = left && !right ? 0 : right && !left ? 65535 : 32767;
-  stick.buttons = ((StickKeys & kStickKeyButton1) ? 1u : 0u) | ((StickKeys & kStickKeyButton2) ? 2u : 0u);
+  stick.buttons = ((StickKeys & kStickKeyButton1) ? 1u : 0u) |
+                  ((StickKeys & kStickKeyButton2) ? 2u : 0u);
   return stick;
 }
 

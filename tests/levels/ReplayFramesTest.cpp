@@ -86,9 +86,10 @@ class FrameChecker {
 
     std::vector<Drawn> all = hazards;
     for (int i = 1; i <= f.Lives; ++i) all.push_back({0, i * 10, kClientHeight - 27, "life", i});
-    if (!f.Dead[1]) all.push_back({f.AnimStep[1] + f.Facing[1], f.PlayerX[1], f.PlayerY[1], "player", 1});
-    if (f.TwoPlayers && !f.Dead[2])
-      all.push_back({f.AnimStep[2] + f.Facing[2], f.PlayerX[2], f.PlayerY[2], "player", 2});
+    for (int p = 1; p <= (f.TwoPlayers ? 2 : 1); ++p) {
+      if (!f.Dead[p])
+        all.push_back({f.AnimStep[p] + f.Facing[p], f.PlayerX[p], f.PlayerY[p], "player", p});
+    }
 
     // From the top layer down: each picture must show where nothing above it covers.
     covered_.assign(static_cast<std::size_t>(kClientWidth * kClientHeight), 0);
@@ -144,7 +145,8 @@ TEST_P(ReplayFrames, ShowEveryHazardWhole) {
   std::filesystem::current_path(VORPA_GAME_DIR);
 
   tk::HeadlessBackend platform;
-  sim::InstallMusicLibrary(platform, sim::MusicLibrary::Recording, [](std::string_view, const char*) {});
+  sim::InstallMusicLibrary(platform, sim::MusicLibrary::Recording,
+                           [](std::string_view, const char*) {});
   sim::Script runner(in, platform);
   FrameChecker checker;
   const std::string name = std::filesystem::path(replay.file).filename().string() +
@@ -172,7 +174,8 @@ TEST_P(ReplayFrames, ShowEveryHazardWhole) {
 
   EXPECT_FALSE(runner.Failed()) << name << ": a line of the replay could not be carried out";
   EXPECT_GT(ticks, 100) << name << ": the replay hardly played";
-  EXPECT_EQ(failures, 0) << name << ": " << failures << " pictures wiped in " << ticks << " frames";
+  EXPECT_EQ(failures, 0) << name << ": " << failures << " pictures wiped in " << ticks
+                         << " frames";
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Replay>& info) {

@@ -11,11 +11,11 @@ namespace {
 using simtest::Json;
 using simtest::RunSim;
 
-// Player 1 starts at (24, 312) on a floor, player 2 at (36, 312); a switch one cell to the right, water further
-// on, one steel cell up in the air.
+// Player 1 starts at (24, 312) on a floor, player 2 at (36, 312); a switch one cell to the
+// right, water further on, one steel cell up in the air.
 TGrid KeysLevel() {
-  TGrid g = test::MakeGrid({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "..........S", ".",
-                            ".", ".@o...w"});
+  TGrid g = test::MakeGrid({".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
+                            "..........S", ".", ".", ".@o...w"});
   for (int col = 0; col < kCols; ++col) g[static_cast<std::size_t>(CellIndex(col, 14))] = Brick;
   return g;
 }

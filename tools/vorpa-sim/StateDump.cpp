@@ -40,7 +40,8 @@ constexpr long long kI32Min = INT32_MIN, kI32Max = INT32_MAX;
 const Scalar kFlags[] = {
     VORPA_STATE(Level, 0, 255),     VORPA_STATE(Lives, -128, 127), VORPA_FLAG(TwoPlayers),
     VORPA_FLAG(EditorMode),         VORPA_FLAG(EditorEnabled),     VORPA_FLAG(FullScreen),
-    VORPA_FLAG(JoystickSteering),   VORPA_FLAG(Paused),            VORPA_FLAG(Unsaved),            VORPA_STATE(StickKeys, 0, 15),
+    VORPA_FLAG(JoystickSteering),   VORPA_FLAG(Paused),            VORPA_FLAG(Unsaved),
+    VORPA_STATE(StickKeys, 0, 15),
 };
 
 const Scalar kFields[] = {
