@@ -29,6 +29,12 @@ constexpr int kStanding = 255;        // TEnemy::Dir of an enemy that never move
 constexpr std::int32_t kPixelLimit = 1000000;
 constexpr std::int32_t kFarBelow = 100000;
 
+// Bits of StickKeys.
+constexpr std::uint8_t kStickKeyLeft = 1;     // A
+constexpr std::uint8_t kStickKeyRight = 2;    // D
+constexpr std::uint8_t kStickKeyButton1 = 4;  // W
+constexpr std::uint8_t kStickKeyButton2 = 8;  // S
+
 enum TileCode : std::uint8_t {
   Empty = 0,
   Brick = 1,
@@ -153,6 +159,12 @@ struct TGameState {
   bool TwoPlayers = false;
   bool EditorMode = false;
   bool EditorEnabled = false;
+  // The editor's level differs from what was last loaded or saved.
+  bool Unsaved = false;
+  // P pauses play: the tick stands still as while the window is inactive.
+  bool Paused = false;
+  // W, A, S, D held (kStickKey...): player 2's joystick while no second one is plugged in.
+  std::uint8_t StickKeys = 0;
   std::int8_t Lives = 0;
   TGrid Grid{};
   IndexedArray<TParticle, kMaxParticles> Particles;
@@ -213,6 +225,7 @@ inline constexpr StateRange kStateRanges[] = {
     {"Grid", 0, 255},
     {"Tag", 1, 2},
     {"Timer2Tag", 0, 1},
+    {"StickKeys", 0, 15},
 };
 
 // The range of field; a zero range {"", 0, 0} when none is listed.

@@ -27,7 +27,7 @@ std::string_view ScoreText(std::int32_t score, char (&buffer)[24]) {
 void TForm1::Timer1Timer() {
   // The game stands still on the title screen and while any other window (a message box
   // included) has the focus.
-  if (!Active() || Title.Visible) return;
+  if (!Active() || Title.Visible || Paused) return;
 
   MoveParticles(*this);
   UpdatePlayer(1);
@@ -35,6 +35,7 @@ void TForm1::Timer1Timer() {
   if (BulletX > kNoBullet) BulletStep();
   EnemiesStep();
   if (PivotX > -1) FireballStep();
+  DrawHazardsAgain();
 
   // One overlapping icon per life.
   const int iconY = ClientHeight() - 27;

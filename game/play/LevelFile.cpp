@@ -181,7 +181,7 @@ bool TForm1::LevelStored(std::uint8_t level) {
   return whole;
 }
 
-void TForm1::SaveLevel() {
+bool TForm1::SaveLevel() {
   off_t offset = 0;
   // Level 0 has no record: report it and touch no file.
   const int error = RecordOffset(Level, offset) ? WriteRecord(offset, Grid) : EINVAL;
@@ -190,6 +190,7 @@ void TForm1::SaveLevel() {
     App().MessageBox(this, FailureText(error, buffer), "Murel Vorpa", tk::MsgIcon::Error,
                      tk::MsgButtons::Ok);
   }
+  return error == 0;
 }
 
 }  // namespace vorpa

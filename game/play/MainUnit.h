@@ -46,6 +46,7 @@ class TForm1 : public tk::Form, public TGameState {
   // Toolkit events.
   void HandleCreate() override { FormCreate(); }
   void HandleClose() override { FormClose(); }
+  bool HandleCloseQuery() override { return EditorMayLeaveLevel(); }
   void HandlePaint() override { FormPaint(); }
   void HandleKeyDown(std::uint16_t key, tk::ShiftState shift) override { FormKeyDown(key, shift); }
   void HandleKeyUp(std::uint16_t key, tk::ShiftState shift) override { FormKeyUp(key, shift); }
@@ -61,7 +62,8 @@ class TForm1 : public tk::Form, public TGameState {
 
   // Level file and set-up (game/play/LevelFile.cpp, LevelSetup.cpp).
   void LoadLevel();
-  void SaveLevel();
+  // false when the record could not be written (the user has been told).
+  bool SaveLevel();
   // Whether the level file holds the whole record of level.
   bool LevelStored(std::uint8_t level);
   void SetupLevel();
@@ -71,6 +73,8 @@ class TForm1 : public tk::Form, public TGameState {
   void RedrawAround(int x, int y);
   void RedrawAroundPlayers();
   void FormPaint();
+  // "Paused" in the middle of the window.
+  void DrawPaused();
   void DrawImage(int index, int x, int y) { Img.Draw(BackBuffer.canvas, x, y, index); }
 
   // Collision queries (game/play/Collision.cpp).
@@ -90,6 +94,11 @@ class TForm1 : public tk::Form, public TGameState {
   void BulletStep();
   void EnemiesStep();
   void FireballStep();
+  // The shell, the enemies and the fireball once more where the steps left them.
+  void DrawHazardsAgain();
+  // The image each enemy was drawn with in the latest enemies' step: a drawing record, not a
+  // rule of the game.
+  IndexedArray<std::int32_t, kMaxEnemies> EnemyShown;
 
   // Deaths (game/play/Deaths.cpp).
   void KillPlayer(std::uint8_t p, DeathCause cause);
@@ -98,6 +107,8 @@ class TForm1 : public tk::Form, public TGameState {
   // Keyboard (game/play/Input.cpp).
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
   void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
+  // W, A, S and D as a joystick's reading.
+  tk::JoyState KeyboardStick() const;
 
   // Level editor (game/editor/Editor.cpp).
   void OpenEditor(int p);
@@ -110,6 +121,10 @@ class TForm1 : public tk::Form, public TGameState {
   void NextLevel1Click();
   void PrevLevel1Click();
   void SetEditorCaption();
+  // Writes code into a cell (a Start moves the level's Start there).
+  void PlaceTile(int col, int row, std::uint8_t code);
+  // With unsaved changes, asks whether to save them: false when the user would rather stay.
+  bool EditorMayLeaveLevel();
 };
 
 }  // namespace vorpa

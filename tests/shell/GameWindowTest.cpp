@@ -244,6 +244,55 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Held through the keyboard's repeats, F8 switches once; each new press switches again, also
+// one let go while the windows are being made anew.
+TEST(GameWindow, F8SwitchesOncePerPress) {
+  tk::testing::Xvfb x("1024x768");
+  ASSERT_TRUE(x.Running());
+  const pid_t pid = StartGame();
+  ASSERT_GE(pid, 0);
+  const WindowInfo game = WaitForGameWindow(x);
+  if (!game.found) kill(pid, SIGKILL);
+  ASSERT_TRUE(game.found);
+  auto fullScreen = [] {
+    const WindowInfo w = FindWindow("Murel Vorpa (preview version)");
+    return w.width == 1024 && w.left == 0;
+  };
+  // Holds F8 for about ms, watching the screen; the number of switches seen.
+  auto press = [&x, &fullScreen](int ms) {
+    bool was = fullScreen();
+    int switches = 0;
+    auto watch = [&](int forMs) {
+      for (int t = 0; t < forMs; t += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool now = fullScreen();
+        switches += now != was;
+        was = now;
+      }
+    };
+    x.Run("xdotool keydown F8");
+    watch(ms);
+    x.Run("xdotool keyup F8");
+    // Long enough for any switch the repeats would still make.
+    watch(800);
+    return switches;
+  };
+  x.Run("xdotool windowfocus " + game.id);
+  EXPECT_EQ(press(1500), 1) << "held for 1.5 s";
+  EXPECT_TRUE(fullScreen()) << "held for 1.5 s";
+  press(150);
+  EXPECT_FALSE(fullScreen()) << "a short press";
+  press(150);
+  EXPECT_TRUE(fullScreen()) << "another short press";
+
+  x.Run("xdotool key alt+F4");
+  int status = 0;
+  const bool ended = WaitForExit(pid, status, 10);
+  if (!ended) kill(pid, SIGKILL);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // On a screen of the mode's own size no scaling is needed: the borderless game window at the
 // top-left corner must stay above the background window, which only now gets onto the screen.
 TEST(GameWindow, FullScreenOnAScreenOfTheModesSizeShowsTheGameAboveTheBackground) {

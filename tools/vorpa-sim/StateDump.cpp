@@ -49,7 +49,8 @@ constexpr long long kI32Min = INT32_MIN, kI32Max = INT32_MAX;
 const Scalar kFlags[] = {
     VORPA_STATE(Level),           VORPA_STATE(Lives),         VORPA_FLAG(TwoPlayers),
     VORPA_FLAG(EditorMode),       VORPA_FLAG(EditorEnabled),  VORPA_FLAG(FullScreen),
-    VORPA_FLAG(JoystickSteering),
+    VORPA_FLAG(JoystickSteering), VORPA_FLAG(Paused),         VORPA_FLAG(Unsaved),
+    VORPA_STATE(StickKeys),
 };
 
 const Scalar kFields[] = {
