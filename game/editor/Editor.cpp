@@ -61,8 +61,8 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Savecurrentlevel1Click() {
-  // A failed save is reported by SaveLevel; the editor stays open for another try.
-  SaveLevel();
+  // A failed save is reported; the editor stays open for another try.
+  SaveLevelWhereWritable();
 }
 
 void TForm1::Restorecurrentlevel1Click() {

@@ -16,7 +16,6 @@
 namespace vorpa {
 namespace {
 
-constexpr const char* kLevelFile = "vorpa.dat";
 constexpr off_t kRecordSize = kCells;
 
 // Level L lives in record L - 1; level 0 has no record.
@@ -25,6 +24,8 @@ bool RecordOffset(std::uint8_t level, off_t& offset) {
   offset = static_cast<off_t>(level - 1) * kRecordSize;
   return true;
 }
+
+}  // namespace
 
 // The text of a failed save, as the user reads it. Fills buffer; no allocation.
 std::string_view FailureText(int error, char (&buffer)[32]) {
@@ -48,8 +49,6 @@ std::string_view FailureText(int error, char (&buffer)[32]) {
   return {buffer, static_cast<std::size_t>(end - buffer)};
 }
 
-}  // namespace
-
 void TForm1::LoadLevel() {
   HitCol = kNone;
   BulletX = kNone;
@@ -61,7 +60,7 @@ void TForm1::LoadLevel() {
   // cells not read as they were. Read-only, so an installed (write-protected) file still loads.
   off_t offset = 0;
   if (RecordOffset(Level, offset)) {
-    int fd = ::open(kLevelFile, O_RDONLY | O_CLOEXEC);
+    int fd = ::open(LevelFilePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
       std::size_t got = 0;
       while (got < Grid.size()) {
@@ -89,8 +88,8 @@ void TForm1::SaveLevel() {
   } else {
     // Create the file only when there is none: an existing file is never truncated or replaced,
     // whatever kept it from opening.
-    int fd = ::open(kLevelFile, O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) fd = ::open(kLevelFile, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(LevelFilePath.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) fd = ::open(LevelFilePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       error = errno;
     } else {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "game/play/GameState.h"
 #include "game/shell/MusicBinding.h"
@@ -17,6 +19,10 @@
 namespace vorpa {
 
 class TBgnd;
+
+// What the user reads when a save fails with this error number; fills buffer, allocates
+// nothing (game/play/LevelFile.cpp).
+std::string_view FailureText(int error, char (&buffer)[32]);
 
 // What start-up was told on the command line and which window stands behind the game.
 struct TStartup {
@@ -42,6 +48,10 @@ class TForm1 : public tk::Form, public TGameState {
 
   TStartup Startup;
   TMusic Music;
+  // The level file read and saved (game/shell/DataFiles.h finds it at start-up), and the
+  // user's copy a save goes to when that file cannot be written ("" for none).
+  std::string LevelFilePath = "vorpa.dat";
+  std::string UserLevelFile;
 
   // Toolkit events.
   void HandleCreate() override { FormCreate(); }
@@ -62,6 +72,9 @@ class TForm1 : public tk::Form, public TGameState {
   // Level file and set-up (game/play/LevelFile.cpp, LevelSetup.cpp).
   void LoadLevel();
   void SaveLevel();
+  // The editor's save: into LevelFilePath, or into a new user copy of it when it cannot be
+  // written (game/play/UserLevelCopy.cpp).
+  void SaveLevelWhereWritable();
   void SetupLevel();
 
   // Drawing (game/play/Drawing.cpp).

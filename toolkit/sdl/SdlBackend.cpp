@@ -835,6 +835,8 @@ int SdlBackend::JoyGetPos(int id, JoyState& state) {
 
 void* SdlBackend::LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }
 
+std::string SdlBackend::ProgramFolder() { return RunningProgramFolder(); }
+
 void* SdlBackend::GetProcAddress(void* library, const char* symbol) {
   return LookUpFunction(library, symbol);
 }
