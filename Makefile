@@ -1,6 +1,7 @@
 # make play: build and start the game.  make test: build and run every test, also sanitized.
+# make deb: the Debian packages into build/deb.
 # make windows: cross-build the Windows programs into build-mingw/game.  make windows-test: run them under Wine.
-.PHONY: play test deps build build-asan clean windows windows-test
+.PHONY: play test deps build build-asan clean windows windows-test deb
 
 deps:
 	@tools/install-deps.sh
@@ -26,6 +27,10 @@ test: build build-asan
 
 clean:
 	rm -rf build build-asan
+
+# The Debian packages, built from a copy of the sources into build/deb and checked by lintian.
+deb: deps
+	tools/build-deb.sh build/deb
 
 # The Windows build runs this machine's artgen, levelc and modgen from ./build.
 build-mingw/CMakeCache.txt:
