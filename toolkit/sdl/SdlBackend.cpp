@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/posix/Library.h"
+#include "toolkit/sdl/X11Icons.h"
 
 namespace tk {
 namespace {
@@ -274,6 +275,12 @@ struct SdlBackend::Impl {
       }
     }
     SDL_SetWindowIcon(w.sdl, s);
+    // Task switchers and docks want a large icon as well: whole factors keep the pixels crisp.
+    if (w.icon.Width() == w.icon.Height() && s->pitch == w.icon.Width() * 4) {
+      constexpr int kFactors[] = {1, 2, 3, 4};
+      SetX11WindowIcons(w.sdl, static_cast<const std::uint32_t*>(s->pixels), w.icon.Width(),
+                        kFactors, 4);
+    }
     SDL_FreeSurface(s);
   }
 
