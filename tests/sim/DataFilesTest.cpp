@@ -47,6 +47,18 @@ struct Install {
     fs::create_directories(program);
     fs::create_directories(data);
   }
+  // An installed level file of these levels that the ordinary user may read but not write,
+  // in folders that user may enter; userMode: the user's data folder's permissions.
+  std::string InstallReadOnly(int levels, mode_t userMode) const {
+    WriteLevelFile(data, 3, levels);
+    const std::string installed = data + "/vorpa.dat";
+    ::chmod(installed.c_str(), 0444);
+    ::chmod(data.c_str(), 0555);
+    for (const std::string& d : {root, work, program}) ::chmod(d.c_str(), 0777);
+    fs::create_directories(user);
+    ::chmod(user.c_str(), userMode);
+    return installed;
+  }
   std::vector<std::string> Options(std::vector<std::string> more = {}) const {
     more.insert(more.begin(), {"--program-dir", program});
     return more;
@@ -126,14 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
 // file into the user's folder and saves there; the next start reads the copy.
 TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy) {
   Install install;
-  WriteLevelFile(install.data, 3, 3);
-  const std::string installed = install.data + "/vorpa.dat";
+  const std::string installed = install.InstallReadOnly(3, 0777);
   const std::string before = ReadAll(installed);
-  ::chmod(installed.c_str(), 0444);
-  ::chmod(install.data.c_str(), 0555);
-  for (const std::string& d : {install.root, install.work, install.program}) ::chmod(d.c_str(), 0777);
-  fs::create_directories(install.user);
-  ::chmod(install.user.c_str(), 0777);
 
   auto edit = RunSim(install.Options({"--arg", "--editor"}),
                      "goto 2\nset Grid[5] 2\nmenu &Save current level\n", install.work,
@@ -162,14 +168,9 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
 // changes.
 TEST(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
   Install install;
-  WriteLevelFile(install.data, 3, 2);
-  const std::string installed = install.data + "/vorpa.dat";
-  const std::string before = ReadAll(installed);
-  ::chmod(installed.c_str(), 0444);
-  for (const std::string& d : {install.root, install.work, install.program}) ::chmod(d.c_str(), 0777);
   // The user's data folder lies in a folder the user may not write.
-  fs::create_directories(install.user);
-  ::chmod(install.user.c_str(), 0555);
+  const std::string installed = install.InstallReadOnly(2, 0555);
+  const std::string before = ReadAll(installed);
 
   auto edit = RunSim(install.Options({"--arg", "--editor"}),
                      "set Grid[5] 2\nmenu &Save current level\ndump\n", install.work,
