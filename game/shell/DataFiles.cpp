@@ -77,6 +77,13 @@ DataFiles FindDataFiles(const DataFolders& folders) {
   for (std::size_t i = 0; i < std::size(candidates); ++i) {
     const std::string& folder = candidates[i];
     if (i > 0 && folder.empty()) continue;
+    // The game started in its own folder looks there once.
+    bool seen = false;
+    for (std::size_t j = 0; j < i && !seen; ++j) {
+      std::error_code ec;
+      seen = fs::equivalent(candidates[j].empty() ? "." : candidates[j], folder, ec);
+    }
+    if (seen) continue;
     files.searched.push_back(i == 0 ? WorkingDirectoryName() : folder);
     if (!files.levelFound && Opens(folder + kLevelFileName, O_RDONLY)) {
       files.levelFound = true;

@@ -134,6 +134,20 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"NoneSaysSoOnce", 0, 0, 0, 0}),
     [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
+// Started in its own folder with no level file there, the game names that folder once.
+TEST(DataSearch, AProgramStartedInItsOwnFolderLooksThereOnce) {
+  Install install;
+  auto r = RunSim({"--program-dir", install.work}, "", install.work, install.user);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const auto boxes = r.Events("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string folder = fs::canonical(install.work).string() + "/";
+  const std::string& text = boxes[0]["text"].text;
+  const std::size_t first = text.find(folder + "\n");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find(folder + "\n", first + 1), std::string::npos) << text;
+}
+
 // The installed game with its level file read-only: the editor's first save copies the whole
 // file into the user's folder and saves there; the next start reads the copy.
 TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy) {
