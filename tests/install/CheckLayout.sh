@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 expected="${p}games/vorpa
 ${p}lib/games/vorpa/libtonrix.so
-${p}share/applications/org.murelvorpa.Vorpa.desktop
+${p}share/applications/org.murelvorpa.vorpa.desktop
 ${p}share/games/vorpa/music1.mod
 ${p}share/games/vorpa/music2.mod
 ${p}share/games/vorpa/music3.mod
@@ -18,7 +18,7 @@ ${p}share/games/vorpa/music4.mod
 ${p}share/games/vorpa/music5.mod
 ${p}share/games/vorpa/title.mod
 ${p}share/games/vorpa/vorpa.dat
-${p}share/metainfo/org.murelvorpa.Vorpa.metainfo.xml"
+${p}share/metainfo/org.murelvorpa.vorpa.metainfo.xml"
 for size in 16 32 48 64 128 256; do expected="$expected
 ${p}share/icons/hicolor/${size}x${size}/apps/vorpa.png"; done
 # A package compresses the manual page and adds its copyright and changelog.
@@ -36,11 +36,11 @@ missing=$(comm -23 <(sort <<<"$expected") <(sort <<<"$files"))
 [ -z "$unexpected" ] || fail "installed but not expected: $unexpected"
 [ -z "$missing" ] || fail "missing: $missing"
 
-desktop-file-validate "$root/${p}share/applications/org.murelvorpa.Vorpa.desktop" ||
+desktop-file-validate "$root/${p}share/applications/org.murelvorpa.vorpa.desktop" ||
   fail "desktop-file-validate"
-appstreamcli validate --no-net "$root/${p}share/metainfo/org.murelvorpa.Vorpa.metainfo.xml" \
+appstreamcli validate --no-net "$root/${p}share/metainfo/org.murelvorpa.vorpa.metainfo.xml" \
   >/dev/null || fail "appstreamcli validate"
-grep -q '^Categories=Game;ArcadeGame;$' "$root/${p}share/applications/org.murelvorpa.Vorpa.desktop" ||
+grep -q '^Categories=Game;ArcadeGame;$' "$root/${p}share/applications/org.murelvorpa.vorpa.desktop" ||
   fail "the desktop entry's categories"
 
 icons="$root/${p}share/icons/hicolor"

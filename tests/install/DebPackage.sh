@@ -26,7 +26,7 @@ dpkg -i "$deb" >/dev/null || { echo "FAIL: dpkg -i"; exit 1; }
 printf 'press F1\nframe %s\n' "$unpacked/level1.png" |
   "$sim" --dir "$unpacked" --program-dir /usr/games - >/dev/null || fail "vorpa-sim"
 "$here/InstalledGame.sh" /usr/games/vorpa "$unpacked/level1.png" \
-  /usr/share/applications/org.murelvorpa.Vorpa.desktop || failures=$((failures + 1))
+  /usr/share/applications/org.murelvorpa.vorpa.desktop || failures=$((failures + 1))
 dpkg -r vorpa >/dev/null || fail "dpkg -r"
 [ ! -e /usr/games/vorpa ] || fail "dpkg -r left /usr/games/vorpa"
 exit "$failures"

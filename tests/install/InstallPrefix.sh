@@ -21,5 +21,5 @@ readelf -d "$prefix/games/vorpa" | grep -q 'RUNPATH.*\[\$ORIGIN/../lib/games/vor
 printf 'press F1\nframe %s\n' "$prefix/level1.png" |
   "$sim" --dir "$prefix" --program-dir "$prefix/games" - >/dev/null || fail "vorpa-sim"
 "$here/InstalledGame.sh" "$prefix/games/vorpa" "$prefix/level1.png" \
-  "$prefix/share/applications/org.murelvorpa.Vorpa.desktop" || failures=$((failures + 1))
+  "$prefix/share/applications/org.murelvorpa.vorpa.desktop" || failures=$((failures + 1))
 exit "$failures"
