@@ -56,6 +56,18 @@ playing=
 for _ in $(seq 100); do playing=$(window 'Murel Vorpa'); [ -n "$playing" ] && break; sleep 0.05; done
 [ -n "$playing" ] || fail "F1 did not start a game"
 
+# The game's own tune follows, also from the installed folder: what is written from a quarter
+# of a second on (the title's last buffers left behind).
+nonzero_after() {
+  local from=$(($1 + 44100))
+  [ "$(stat -c %s "$work/audio.raw")" -gt $((from + 200000)) ] &&
+    [ -n "$(tail -c +$((from + 1)) "$work/audio.raw" | head -c 200000 | tr -d '\0' | head -c 1)" ]
+}
+started=$(stat -c %s "$work/audio.raw")
+heard=
+for _ in $(seq 100); do nonzero_after "$started" && { heard=1; break; }; sleep 0.05; done
+[ -n "$heard" ] || fail "no music in play"
+
 # Level 1 as it starts; what moves in the first moments (enemies, the players) may differ.
 differing=
 for _ in $(seq 20); do
