@@ -176,9 +176,9 @@ struct SdlBackend::Impl {
   int fsTop = 0;
 
   int cursorCount = 0;
-  SDL_Joystick* sticks[2] = {nullptr, nullptr};
   // The game controller behind a stick when SDL knows its layout; the stick is then its own.
   SDL_GameController* pads[2] = {nullptr, nullptr};
+  SDL_Joystick* sticks[2] = {nullptr, nullptr};
   std::deque<Event> pending;
 
   DisplayMode Desktop() const {
