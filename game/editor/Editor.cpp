@@ -87,7 +87,7 @@ bool TForm1::EditorMayLeaveLevel() {
                            App().Title(), tk::MsgIcon::Question, tk::MsgButtons::YesNoCancel)) {
     case tk::MsgResult::Yes:
       // A save that failed has been reported; the changes stay, and so does the editor.
-      if (!SaveLevel()) return false;
+      if (!SaveLevelWhereWritable()) return false;
       Unsaved = false;
       SetEditorCaption();
       return true;
@@ -143,8 +143,8 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Savecurrentlevel1Click() {
-  // A failed save is reported by SaveLevel; the editor stays open for another try.
-  if (SaveLevel() && Unsaved) {
+  // A failed save has been reported; the editor stays open for another try.
+  if (SaveLevelWhereWritable() && Unsaved) {
     Unsaved = false;
     SetEditorCaption();
   }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "game/play/GameState.h"
 #include "game/shell/MusicBinding.h"
@@ -17,6 +19,10 @@
 namespace vorpa {
 
 class TBgnd;
+
+// What the user reads when a save fails with this error number; fills buffer, allocates
+// nothing (game/play/LevelFile.cpp).
+std::string_view FailureText(int error, char (&buffer)[32]);
 
 // What start-up was told on the command line and which window stands behind the game.
 struct TStartup {
@@ -42,6 +48,10 @@ class TForm1 : public tk::Form, public TGameState {
 
   TStartup Startup;
   TMusic Music;
+  // The level file read and saved (game/shell/DataFiles.h finds it at start-up), and the
+  // user's copy a save goes to when that file cannot be written ("" for none).
+  std::string LevelFilePath = "vorpa.dat";
+  std::string UserLevelFile;
 
   // Toolkit events.
   void HandleCreate() override { FormCreate(); }
@@ -66,6 +76,9 @@ class TForm1 : public tk::Form, public TGameState {
   bool SaveLevel();
   // Whether the level file holds the whole record of level.
   bool LevelStored(std::uint8_t level);
+  // The editor's save: into LevelFilePath, or into a new user copy of it when it cannot be
+  // written (game/play/UserLevelCopy.cpp). false when nothing was saved (the user has been told).
+  bool SaveLevelWhereWritable();
   void SetupLevel();
 
   // Drawing (game/play/Drawing.cpp).

@@ -1,6 +1,9 @@
 // The music library, bound by name at start-up; every call is skipped when it is not bound.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace tk {
 class Application;
 class Form;
@@ -18,9 +21,10 @@ class TMusic {
   // boxes; owner is the window the boxes belong to.
   void Bind(tk::Application& app, tk::Form* owner);
 
-  void playModule(const char* fileName) const {
-    if (play_) play_(fileName);
-  }
+  // Module names are passed with this folder before them ("" or ending in a separator).
+  void SetModuleFolder(const std::string& folder);
+
+  void playModule(const char* fileName) const;
   void shutdownTonrix() const {
     if (shutdown_) shutdown_();
   }
@@ -31,6 +35,9 @@ class TMusic {
   InitFn init_ = nullptr;
   PlayFn play_ = nullptr;
   ShutdownFn shutdown_ = nullptr;
+  // The folder, then room for the longest module name: nothing is allocated in play.
+  mutable char path_[4096] = {};
+  std::size_t folderLength_ = 0;
 };
 
 }  // namespace vorpa

@@ -167,18 +167,30 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   const std::vector<unsigned long> icon = WindowIcon(game.id);
   const vorpa::assets::Picture iconPicture = vorpa::assets::WindowIcon();
   const vorpa::assets::Mask iconMask = vorpa::assets::WindowIconMask();
-  ASSERT_EQ(icon.size(), 2u + 16 * 16);
-  EXPECT_EQ(icon[0], 16u);
-  EXPECT_EQ(icon[1], 16u);
+  // Each size the window manager may choose, 16 x 16 first: the brick icon at 1, 2, 3 and 4
+  // times, each pixel repeated.
   int iconMismatches = 0;
-  for (int i = 0; i < 256; ++i) {
-    const unsigned long seen = icon[2 + static_cast<std::size_t>(i)] & 0xFFFFFFFFul;
-    if (iconMask.transparent[i]) {
-      iconMismatches += (seen >> 24) != 0;
-    } else {
-      iconMismatches += seen != (0xFF000000ul | iconPicture.pixels[i]);
+  std::vector<unsigned long> sizes;
+  for (std::size_t at = 0; at + 2 <= icon.size();) {
+    const unsigned long side = icon[at];
+    ASSERT_EQ(icon[at + 1], side);
+    ASSERT_LE(at + 2 + side * side, icon.size());
+    sizes.push_back(side);
+    const int k = static_cast<int>(side / 16);
+    for (int y = 0; y < static_cast<int>(side); ++y) {
+      for (int x = 0; x < static_cast<int>(side); ++x) {
+        const unsigned long seen = icon[at + 2 + static_cast<std::size_t>(y) * side + x] & 0xFFFFFFFFul;
+        const int i = (y / k) * 16 + x / k;
+        if (iconMask.transparent[i]) {
+          iconMismatches += (seen >> 24) != 0;
+        } else {
+          iconMismatches += seen != (0xFF000000ul | iconPicture.pixels[i]);
+        }
+      }
     }
+    at += 2 + side * side;
   }
+  EXPECT_EQ(sizes, (std::vector<unsigned long>{16, 32, 48, 64}));
   EXPECT_EQ(iconMismatches, 0);
 
   // The title picture as the window shows it, with its note at the bottom left.

@@ -13,5 +13,7 @@ std::string PlatformLibraryName(std::string_view windowsName);
 // path. nullptr when it cannot be loaded.
 void* LoadPlatformLibrary(std::string_view windowsName);
 void* LookUpFunction(void* library, const char* name);
+// The running program's folder with a trailing "/"; empty when /proc cannot tell.
+std::string RunningProgramFolder();
 
 }  // namespace tk

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/posix/Library.h"
+#include "toolkit/sdl/X11Icons.h"
 #include "toolkit/sdl/X11Keys.h"
 
 namespace tk {
@@ -247,6 +248,8 @@ struct SdlBackend::Impl {
   int fsTop = 0;
 
   int cursorCount = 0;
+  // The game controller behind a stick when SDL knows its layout; the stick is then its own.
+  SDL_GameController* pads[2] = {nullptr, nullptr};
   SDL_Joystick* sticks[2] = {nullptr, nullptr};
   std::deque<Event> pending;
   std::vector<SDL_Window*> spareDialogs;
@@ -376,6 +379,12 @@ struct SdlBackend::Impl {
       }
     }
     SDL_SetWindowIcon(w.sdl, s);
+    // Task switchers and docks want a large icon as well: whole factors keep the pixels crisp.
+    if (w.icon.Width() == w.icon.Height() && s->pitch == w.icon.Width() * 4) {
+      constexpr int kFactors[] = {1, 2, 3, 4};
+      SetX11WindowIcons(w.sdl, static_cast<const std::uint32_t*>(s->pixels), w.icon.Width(),
+                        kFactors, 4);
+    }
     SDL_FreeSurface(s);
   }
 
@@ -556,23 +565,55 @@ struct SdlBackend::Impl {
     return true;
   }
 
+  // A pad SDL has a mapping for (built in, or from SDL_GAMECONTROLLERCONFIG_FILE) is read by
+  // its named controls, whatever order its driver reports them in.
+  bool OpenPad(int slot, int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return false;
+    pads[slot] = SDL_GameControllerOpen(deviceIndex);
+    if (!pads[slot]) return false;
+    sticks[slot] = SDL_GameControllerGetJoystick(pads[slot]);
+    return true;
+  }
+
+  bool ClosePad(int slot) {
+    if (!pads[slot]) return false;
+    SDL_GameControllerClose(pads[slot]);
+    pads[slot] = nullptr;
+    return true;
+  }
+
+  // The left stick, overruled by the D-pad, as the 0..65535 of a joystick's X axis; A is
+  // button 1 and B button 2.
+  static void ReadPad(SDL_GameController* pad, JoyState& state) {
+    const bool left = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    const bool right = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    const int stick = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    state.x = left && !right   ? 0u
+              : right && !left ? 65535u
+                               : static_cast<std::uint32_t>(stick + 32768);
+    state.buttons = 0;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) state.buttons |= 1;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B)) state.buttons |= 2;
+  }
+
   void OpenStick(int deviceIndex) {
     SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     for (SDL_Joystick* s : sticks) {
       if (s && SDL_JoystickInstanceID(s) == instance) return;
     }
-    for (SDL_Joystick*& s : sticks) {
-      if (!s) {
-        s = SDL_JoystickOpen(deviceIndex);
+    for (int slot = 0; slot < 2; ++slot) {
+      if (!sticks[slot]) {
+        if (!OpenPad(slot, deviceIndex)) sticks[slot] = SDL_JoystickOpen(deviceIndex);
         return;
       }
     }
   }
 
   void CloseStick(SDL_JoystickID instance) {
-    for (SDL_Joystick*& s : sticks) {
+    for (int slot = 0; slot < 2; ++slot) {
+      SDL_Joystick*& s = sticks[slot];
       if (s && SDL_JoystickInstanceID(s) == instance) {
-        SDL_JoystickClose(s);
+        if (!ClosePad(slot)) SDL_JoystickClose(s);
         s = nullptr;
       }
     }
@@ -706,16 +747,17 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
     return;
   }
   impl_->ok = true;
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+  // Game controllers bring the joysticks with them, and read SDL_GAMECONTROLLERCONFIG_FILE.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "vorpa: joysticks are not available: %s\n", SDL_GetError());
   }
 }
 
 SdlBackend::~SdlBackend() {
   if (!impl_->ok) return;
-  for (SDL_Joystick*& s : impl_->sticks) {
-    if (s) SDL_JoystickClose(s);
-    s = nullptr;
+  for (int slot = 0; slot < 2; ++slot) {
+    if (!impl_->ClosePad(slot) && impl_->sticks[slot]) SDL_JoystickClose(impl_->sticks[slot]);
+    impl_->sticks[slot] = nullptr;
   }
   for (auto& [id, w] : impl_->windows) impl_->DestroySdl(w);
   for (SDL_Window* spare : impl_->spareDialogs) SDL_DestroyWindow(spare);
@@ -940,6 +982,10 @@ int SdlBackend::JoyGetPos(int id, JoyState& state) {
   if (id < 0 || id > 1 || !impl_->sticks[id]) return kJoyErrParms;
   SDL_Joystick* s = impl_->sticks[id];
   if (!SDL_JoystickGetAttached(s)) return kJoyErrParms;
+  if (impl_->pads[id]) {
+    Impl::ReadPad(impl_->pads[id], state);
+    return 0;
+  }
   state.x = static_cast<std::uint32_t>(static_cast<int>(SDL_JoystickGetAxis(s, 0)) + 32768);
   state.buttons = 0;
   if (SDL_JoystickGetButton(s, 0)) state.buttons |= 1;
@@ -948,6 +994,8 @@ int SdlBackend::JoyGetPos(int id, JoyState& state) {
 }
 
 void* SdlBackend::LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }
+
+std::string SdlBackend::ProgramFolder() { return RunningProgramFolder(); }
 
 void* SdlBackend::GetProcAddress(void* library, const char* symbol) {
   return LookUpFunction(library, symbol);

@@ -39,7 +39,9 @@ Bitmap Zoom(const Bitmap& source, int zoom) {
   return out;
 }
 
-void WritePng(const Bitmap& bitmap, const std::string& path) {
+void WritePng(const Bitmap& bitmap, const std::string& path,
+              const std::vector<std::uint8_t>* alpha) {
+  const int channels = alpha ? 4 : 3;
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
   if (!file) throw std::runtime_error(path + ": cannot write");
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -48,27 +50,44 @@ void WritePng(const Bitmap& bitmap, const std::string& path) {
     png_destroy_write_struct(&png, nullptr);
     throw std::runtime_error(path + ": libpng cannot start");
   }
-  std::vector<png_byte> row(static_cast<std::size_t>(bitmap.width) * 3);
+  std::vector<png_byte> row(static_cast<std::size_t>(bitmap.width) * channels);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     throw std::runtime_error(path + ": libpng failed");
   }
   png_init_io(png, file.get());
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width),
-               static_cast<png_uint_32>(bitmap.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               static_cast<png_uint_32>(bitmap.height), 8,
+               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < bitmap.height; ++y) {
     for (int x = 0; x < bitmap.width; ++x) {
       Rgb c = bitmap.At(x, y);
-      row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(Red(c));
-      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(Green(c));
-      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(Blue(c));
+      png_byte* out = &row[static_cast<std::size_t>(x) * channels];
+      out[0] = static_cast<png_byte>(Red(c));
+      out[1] = static_cast<png_byte>(Green(c));
+      out[2] = static_cast<png_byte>(Blue(c));
+      if (alpha) out[3] = (*alpha)[static_cast<std::size_t>(y) * bitmap.width + x];
     }
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+}
+
+void WriteImagePng(const Image& image, int zoom, const std::string& path) {
+  Bitmap bitmap(image.width * zoom, image.height * zoom);
+  std::vector<std::uint8_t> alpha(bitmap.pixels.size(), 0);
+  for (int y = 0; y < bitmap.height; ++y) {
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (const auto& p = image.At(x / zoom, y / zoom)) {
+        bitmap.At(x, y) = *p;
+        alpha[static_cast<std::size_t>(y) * bitmap.width + x] = 255;
+      }
+    }
+  }
+  WritePng(bitmap, path, &alpha);
 }
 
 }  // namespace artgen
