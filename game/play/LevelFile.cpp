@@ -11,12 +11,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "game/play/LevelFile.h"
 #include "game/play/MainUnit.h"
 
 namespace vorpa {
 namespace {
 
-constexpr const char* kLevelFile = "vorpa.dat";
+constexpr const char* kLevelFile = kLevelFileName;
 constexpr off_t kRecordSize = kCells;
 
 // Level L lives in record L - 1; level 0 has no record.
@@ -49,6 +50,17 @@ std::string_view FailureText(int error, char (&buffer)[32]) {
 }
 
 }  // namespace
+
+const char* LevelFileFault(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return "The level file is empty.";
+  if (size % kCells != 0) return "The level file is not a whole number of levels.";
+  // Level is one byte: a record past 255 could never be played.
+  if (size / kCells > 255) return "The level file holds more than 255 levels.";
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] > FaceSpawn && data[i] != Start) return "The level file holds an unknown tile.";
+  }
+  return nullptr;
+}
 
 void TForm1::LoadLevel() {
   HitCol = kNone;
