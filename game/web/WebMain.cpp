@@ -2,7 +2,6 @@
 // storage, level files brought in and taken out by the page, and the page's test hooks.
 #include <emscripten.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,17 +42,6 @@ EM_JS(void, page_ready, (), { if (Module.vorpaReady) Module.vorpaReady(); });
 
 namespace {
 
-std::vector<std::uint8_t> ReadAll(const char* path) {
-  std::vector<std::uint8_t> bytes;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return bytes;
-  std::uint8_t buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  std::fclose(f);
-  return bytes;
-}
-
 bool WriteAll(const char* path, const std::vector<std::uint8_t>& bytes) {
   std::FILE* f = std::fopen(path, "wb");
   if (!f) return false;
@@ -62,34 +50,41 @@ bool WriteAll(const char* path, const std::vector<std::uint8_t>& bytes) {
 }
 
 // The editor writes vorpa.dat in the page's memory; whatever it wrote goes to the page's
-// storage before the game waits again, so a reload finds it.
+// storage before the game waits again, so a reload finds it. Fixed buffers: the check runs on
+// every turn of the loop and allocates nothing.
 class PageBackend final : public tk::WebBackend {
  public:
-  explicit PageBackend(bool virtualClock) : WebBackend(virtualClock) { Remember(); }
+  explicit PageBackend(bool virtualClock) : WebBackend(virtualClock) {
+    kept_ = Read(keptBytes_);
+  }
 
   bool WaitEvent(tk::Event& e, std::int64_t untilMs) override {
-    struct stat st {};
-    if (::stat(vorpa::kLevelFileName, &st) == 0 &&
-        (st.st_mtim.tv_sec != seen_.tv_sec || st.st_mtim.tv_nsec != seen_.tv_nsec ||
-         st.st_size != seenSize_)) {
-      const std::vector<std::uint8_t> bytes = ReadAll(vorpa::kLevelFileName);
-      page_store(bytes.data(), static_cast<int>(bytes.size()));
-      Remember();
+    const long now = Read(nowBytes_);
+    if (now >= 0 && (now != kept_ || std::memcmp(nowBytes_, keptBytes_, static_cast<std::size_t>(now)) != 0)) {
+      page_store(nowBytes_, static_cast<int>(now));
+      std::memcpy(keptBytes_, nowBytes_, static_cast<std::size_t>(now));
+      kept_ = now;
     }
     return WebBackend::WaitEvent(e, untilMs);
   }
 
-  void Remember() {
-    struct stat st {};
-    if (::stat(vorpa::kLevelFileName, &st) == 0) {
-      seen_ = st.st_mtim;
-      seenSize_ = st.st_size;
-    }
+ private:
+  static constexpr std::size_t kMaxBytes = 255 * vorpa::kCells;
+
+  // The file's size, or -1 when it cannot be read whole.
+  static long Read(std::uint8_t (&into)[kMaxBytes]) {
+    const int fd = ::open(vorpa::kLevelFileName, O_RDONLY);
+    if (fd < 0) return -1;
+    std::size_t got = 0;
+    ssize_t n = 0;
+    while (got < kMaxBytes && (n = ::read(fd, into + got, kMaxBytes - got)) > 0) got += static_cast<std::size_t>(n);
+    ::close(fd);
+    return n < 0 ? -1 : static_cast<long>(got);
   }
 
- private:
-  timespec seen_{};
-  off_t seenSize_ = -1;
+  long kept_ = -1;
+  std::uint8_t keptBytes_[kMaxBytes];
+  std::uint8_t nowBytes_[kMaxBytes];
 };
 
 PageBackend* page = nullptr;

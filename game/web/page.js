@@ -96,14 +96,17 @@
   // vorpa-sim dumps it, and its goto.
   window.vorpa = {
     ready: ready,
-    advance: function (ms) {
-      const until = Module._webNow() + ms;
+    // Resolves with the virtual time reached ({now, held}): until, or where a message box
+    // holds the clock (held) until it is answered.
+    advanceTo: function (until) {
       return new Promise(function (resolve) {
         Module.vorpaIdleWaiters.push({ until: until, resolve: resolve });
         Module._webAllowTime(until);
       });
     },
+    advance: function (ms) { return window.vorpa.advanceTo(Module._webNow() + ms); },
     settle: function () { return window.vorpa.advance(0); },
+    boxes: function () { return (Module.vorpaBoxes || []).slice(); },
     dump: function () { return JSON.parse(Module.UTF8ToString(Module._vorpaDump())); },
     goto: function (level) { Module._vorpaGoto(level); },
     sound: function () {

@@ -23,7 +23,8 @@ constexpr int kBufferFrames = 2048;
 std::unique_ptr<tonrix::ModPlayer> playing;
 bool started = false;
 std::vector<std::int16_t> mix(kBufferFrames * 2);
-std::vector<float> left(kBufferFrames), right(kBufferFrames);
+// One buffer as two planes of floats: the right one follows the left.
+std::vector<float> planes(kBufferFrames * 2);
 long long renderedFrames = 0;
 long long loudFrames = 0;
 
@@ -48,53 +49,58 @@ std::vector<std::uint8_t> ReadFile(const char* fileName) {
 EM_JS(int, tonrix_open, (int frames), {
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return 0;
-  let ctx;
-  try { ctx = new Context({ sampleRate: 44100, latencyHint: "interactive" }); } catch (e) { return 0; }
-  const node = ctx.createScriptProcessor(frames, 0, 2);
-  node.onaudioprocess = function(ev) {
-    const out = ev.outputBuffer;
-    const n = out.length;
-    const at = Module._tonrixFill(n);
-    out.getChannelData(0).set(HEAPF32.subarray(at >> 2, (at >> 2) + n));
-    out.getChannelData(1).set(HEAPF32.subarray((at >> 2) + n, (at >> 2) + 2 * n));
-  };
-  node.connect(ctx.destination);
-  Module.tonrixContext = ctx;
+  // Browsers allow sound only from a gesture of the player's, so the output is made at the
+  // first key press or click, and the music plays from then on.
+  const kinds = ["keydown", "mousedown", "touchstart"];
   const start = function() {
+    for (const kind of kinds) window.removeEventListener(kind, start, true);
+    if (Module.tonrixContext !== undefined) return;
+    let ctx;
+    try { ctx = new Context({ sampleRate: 44100, latencyHint: "interactive" }); } catch (e) { Module.tonrixContext = null; return; }
+    const node = ctx.createScriptProcessor(frames, 0, 2);
+    node.onaudioprocess = function(ev) {
+      const out = ev.outputBuffer;
+      const n = out.length;
+      const at = Module._tonrixFill(n) >> 2;
+      out.getChannelData(0).set(HEAPF32.subarray(at, at + n));
+      out.getChannelData(1).set(HEAPF32.subarray(at + n, at + 2 * n));
+    };
+    node.connect(ctx.destination);
     if (ctx.state !== "running") ctx.resume();
+    Module.tonrixContext = ctx;
+    Module.tonrixNode = node;
   };
-  // Browsers start sound only from a gesture of the player"s.
-  for (const kind of ["keydown", "mousedown", "touchstart"]) window.addEventListener(kind, start, true);
+  for (const kind of kinds) window.addEventListener(kind, start, true);
+  Module.tonrixStart = start;
   return 1;
 });
 EM_JS(void, tonrix_close, (), {
+  if (Module.tonrixStart) for (const kind of ["keydown", "mousedown", "touchstart"]) window.removeEventListener(kind, Module.tonrixStart, true);
+  if (Module.tonrixNode) Module.tonrixNode.disconnect();
   if (Module.tonrixContext) Module.tonrixContext.close();
-  Module.tonrixContext = null;
+  Module.tonrixContext = undefined;
+  Module.tonrixNode = null;
 });
 // clang-format on
 
 extern "C" {
 
-// Mixes the next frames (at most one buffer) as two planes of floats; returns where they are.
+// Mixes the next frames (at most one buffer); returns where their planes are.
 EMSCRIPTEN_KEEPALIVE float* tonrixFill(int frames) {
   frames = frames < 0 ? 0 : frames > kBufferFrames ? kBufferFrames : frames;
+  const auto n = static_cast<std::size_t>(frames);
   if (playing) {
     playing->Render(mix.data(), frames);
   } else {
-    std::memset(mix.data(), 0, sizeof(std::int16_t) * 2 * static_cast<std::size_t>(frames));
+    std::memset(mix.data(), 0, sizeof(std::int16_t) * 2 * n);
   }
-  for (int i = 0; i < frames; ++i) {
-    left[static_cast<std::size_t>(i)] = mix[2 * static_cast<std::size_t>(i)] / 32768.0f;
-    right[static_cast<std::size_t>(i)] = mix[2 * static_cast<std::size_t>(i) + 1] / 32768.0f;
-    if (mix[2 * static_cast<std::size_t>(i)] != 0 || mix[2 * static_cast<std::size_t>(i) + 1] != 0) {
-      ++loudFrames;
-    }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int16_t l = mix[2 * i], r = mix[2 * i + 1];
+    planes[i] = l / 32768.0f;
+    planes[n + i] = r / 32768.0f;
+    if (l != 0 || r != 0) ++loudFrames;
   }
   renderedFrames += frames;
-  // One buffer: the right plane follows the left one.
-  static std::vector<float> planes(2 * kBufferFrames);
-  std::memcpy(planes.data(), left.data(), sizeof(float) * static_cast<std::size_t>(frames));
-  std::memcpy(planes.data() + frames, right.data(), sizeof(float) * static_cast<std::size_t>(frames));
   return planes.data();
 }
 

@@ -99,8 +99,15 @@ EM_JS(void, web_idle, (double now), {
   const waiting = Module.vorpaIdleWaiters;
   Module.vorpaIdleWaiters = [];
   for (const w of waiting) {
-    if (w.until <= now) w.resolve(now); else Module.vorpaIdleWaiters.push(w);
+    if (w.until <= now) w.resolve({ now: now, held: false }); else Module.vorpaIdleWaiters.push(w);
   }
+});
+
+// A message box holds the virtual clock until it is answered: every waiter goes on now.
+EM_JS(void, web_idle_held, (double now), {
+  const waiting = Module.vorpaIdleWaiters;
+  Module.vorpaIdleWaiters = [];
+  for (const w of waiting) w.resolve({ now: now, held: true });
 });
 
 EM_JS(void, web_present, (const std::uint8_t* rgba, int width, int height, int full), {
@@ -273,6 +280,19 @@ bool WebBackend::WaitEvent(Event& e, std::int64_t untilMs) {
     if (untilMs <= now) return false;
     web_sleep(static_cast<double>(untilMs - now));
     if (events_.empty() && NowMs() >= untilMs) return false;
+  }
+}
+
+bool WebBackend::WaitInput(Event& e) {
+  if (!virtual_) return WaitEvent(e, NowMs() + 1000);
+  for (;;) {
+    if (!events_.empty()) {
+      e = events_.front();
+      events_.pop_front();
+      return true;
+    }
+    web_idle_held(static_cast<double>(nowMs_));
+    if (events_.empty()) web_sleep(-1);
   }
 }
 

@@ -76,6 +76,9 @@ class WebBackend : public Backend {
   const Surface* Shown();
   void Show();
   void PresentSurface(const Surface& shown);
+  // A modal box's wait for the player: on the virtual clock, time stands still meanwhile (as
+  // vorpa-sim answers its boxes at once).
+  bool WaitInput(Event& e);
   void Push(const Event& e);
   int ClientLeft(const Win& w) const;
   int ClientTop(const Win& w) const;

@@ -1,5 +1,7 @@
 // The browser's message box, drawn by the toolkit over the picture the canvas shows (the
 // page has no box of its own that could wait inside the game's loop), answered by mouse or key.
+#include <emscripten.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,6 +9,16 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/Text.h"
 #include "toolkit/web/WebBackend.h"
+
+// The page keeps a list of the boxes shown (Latin-1 text), for its tests and for the console.
+// clang-format off
+EM_JS(void, web_box_shown, (const char* caption, int captionLength, const char* text, int textLength), {
+  const latin1 = function(at, n) { let s = ""; for (let i = 0; i < n; ++i) s += String.fromCharCode(HEAPU8[at + i]); return s; };
+  const box = { caption: latin1(caption, captionLength), text: latin1(text, textLength) };
+  (Module.vorpaBoxes = Module.vorpaBoxes || []).push(box);
+  console.log("vorpa: message box \"" + box.caption + "\": " + box.text);
+});
+// clang-format on
 
 namespace tk {
 namespace {
@@ -72,6 +84,8 @@ std::vector<std::string> Lines(std::string_view text, const Font& font, int max)
 
 MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_view caption,
                                  MsgIcon, MsgButtons buttons) {
+  web_box_shown(caption.data(), static_cast<int>(caption.size()), text.data(),
+                static_cast<int>(text.size()));
   const Font font = BoxFont(false);
   const Font captionFont = BoxFont(true);
   const std::vector<std::string> lines = Lines(text, font, kMaxTextWidth);
@@ -140,7 +154,12 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
     return -1;
   };
 
-  // The box takes the events the loop would have had; time goes on beneath it.
+  // The box takes the events the loop would have had. Once it is answered the canvas shows the
+  // windows again: their frames have not changed, so presenting them would not.
+  struct Restore {
+    WebBackend& b;
+    ~Restore() { b.Show(); }
+  } restore{*this};
   const WindowId owner = focus_;
   // Pointer events come in the focus window's client pixels; the box lies on the canvas.
   int dx = 0, dy = 0;
@@ -151,7 +170,7 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
   for (;;) {
     draw();
     Event e;
-    if (!WaitEvent(e, NowMs() + 1000)) continue;
+    if (!WaitInput(e)) continue;
     switch (e.type) {
       case EventType::Quit:
         events_.push_front(e);
