@@ -59,6 +59,11 @@ async function open(query = '?virtual', context = null) {
     width: 1280, height: 800, deviceScaleFactor: 1, mobile: false,
     screenWidth: desktop.width, screenHeight: desktop.height,
   });
+  // Gamepads as the tests set them.
+  await page.evaluateOnNewDocument(() => {
+    window.testPads = [null, null];
+    navigator.getGamepads = () => window.testPads.slice();
+  });
   await page.goto(base + query);
   await page.evaluate(() => window.vorpa.ready);
   if (query.includes('virtual')) await page.evaluate(() => window.vorpa.settle());
@@ -135,6 +140,12 @@ async function playInPage(page, script) {
       assert.ok(key, `no key for ${arg}`);
       if (command !== 'up') await page.keyboard.down(key);
       if (command !== 'down') await page.keyboard.up(key);
+    } else if (command === 'joy') {
+      // As the browser's Gamepad interface reports it: axis 0 from -1 to 1, buttons pressed.
+      const [, n, x, buttons] = line.split(/\s+/);
+      await page.evaluate((i, pad) => { window.testPads[i] = pad; }, Number(n) - 1,
+        x === 'none' ? null : { connected: true, axes: [Number(x) / 32767.5 - 1],
+                                buttons: [{ pressed: (buttons & 1) !== 0 }, { pressed: (buttons & 2) !== 0 }] });
     } else if (command === 'goto') {
       await page.evaluate((n) => window.vorpa.goto(n), Number(arg));
     } else if (command === 'dump') {
@@ -185,6 +196,16 @@ test('every committed level replay ends in vorpa-sim\'s state and frame', async 
       await ctx.close();
     });
   }
+});
+
+test('gamepads steer both players as vorpa-sim\'s joysticks do', async () => {
+  const script = 'press F2\ngoto 1\ntick 5\njoy 1 0 1\njoy 2 65535 0\ntick 3\ndump\n' +
+                 'joy 1 32768 0\ntick 12\njoy 2 32768 2\ntick 4\njoy 1 none\ntick 2\ndump\n';
+  const want = runSim(script).lines.filter((l) => 'tick' in l);
+  assert.equal(want[0].JoystickSteering, true);
+  const { page, ctx } = await open();
+  assert.deepEqual(await playInPage(page, script), want);
+  await ctx.close();
 });
 
 test('music starts with the first key press and not before', async () => {

@@ -123,6 +123,8 @@ EM_JS(void, web_present, (const std::uint8_t* rgba, int width, int height, int f
   Module.vorpaImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
   ctx.putImageData(Module.vorpaImage, 0, 0);
   Module.vorpaFull = !!full;
+  if (Module.vorpaFirstFrameMs === undefined) Module.vorpaFirstFrameMs = performance.now();
+  Module.vorpaPresents = (Module.vorpaPresents || 0) + 1;
 });
 
 EM_JS(int, web_request_full_screen, (), {
@@ -145,11 +147,12 @@ EM_JS(void, web_cursor, (int shown), {
 EM_JS(int, web_screen_width, (), { return screen.width | 0; });
 EM_JS(int, web_screen_height, (), { return screen.height | 0; });
 
-// The stick-th gamepad that is connected: axis 0 and buttons 0 and 1, as on Linux.
+// Gamepad number stick (the browser keeps a pad's number while it is connected): axis 0 and
+// buttons 0 and 1, as on Linux.
 EM_JS(int, web_gamepad, (int stick, std::uint32_t* x, std::uint32_t* buttons), {
   if (!navigator.getGamepads) return 0;
-  const pads = Array.prototype.filter.call(navigator.getGamepads(), function(p) { return p && p.connected; });
-  const pad = pads[stick];
+  const pads = navigator.getGamepads();
+  const pad = pads[stick] && pads[stick].connected ? pads[stick] : null;
   if (!pad) return 0;
   const axis = pad.axes.length ? pad.axes[0] : 0;
   HEAPU32[x >> 2] = Math.max(0, Math.min(65535, Math.round((axis + 1) * 32767.5)));
