@@ -83,9 +83,12 @@ class PageBackend final : public tk::WebBackend {
   }
 
   long kept_ = -1;
-  std::uint8_t keptBytes_[kMaxBytes];
-  std::uint8_t nowBytes_[kMaxBytes];
+  static std::uint8_t keptBytes_[kMaxBytes];
+  static std::uint8_t nowBytes_[kMaxBytes];
 };
+
+std::uint8_t PageBackend::keptBytes_[PageBackend::kMaxBytes];
+std::uint8_t PageBackend::nowBytes_[PageBackend::kMaxBytes];
 
 PageBackend* page = nullptr;
 

@@ -308,6 +308,21 @@ test('a level file from disk is checked: broken ones are refused, a good one is 
   }
 });
 
+test('the game\'s keys do only what the game does with them; the browser keeps its own', async () => {
+  const { page, ctx } = await open();
+  await page.evaluate(() => {
+    window.seen = [];
+    window.addEventListener('keydown', (e) => window.seen.push([e.code, e.defaultPrevented]));
+  });
+  const keys = ['F1', 'F2', 'Space', 'ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Escape',
+                'NumpadAdd', 'KeyX', 'F12'];
+  for (const k of keys) await page.keyboard.press(k);
+  const seen = Object.fromEntries(await page.evaluate(() => window.seen));
+  for (const k of keys) assert.equal(seen[k], k !== 'F12', `${k}: default action ${seen[k] ? 'stopped' : 'left'}`);
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
+  await ctx.close();
+});
+
 test('F8 shows the picture full screen at a whole scale, and Esc comes back', async () => {
   const { page, ctx } = await open('?virtual');
   await page.keyboard.press('F8');
