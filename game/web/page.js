@@ -48,6 +48,11 @@
   Module.vorpaLayout = layout;
   Module.vorpaReady = function () { layout(); screen.focus(); readyResolve(); };
 
+  // The page's buttons take clicks but never the keys: those are the game's.
+  for (const b of document.querySelectorAll('#controls button, #controls label')) {
+    b.addEventListener('mousedown', function (e) { e.preventDefault(); });
+  }
+
   const bytesOfLevels = function () { return Module.FS.readFile('vorpa.dat'); };
 
   document.getElementById('download').addEventListener('click', function () {

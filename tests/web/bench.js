@@ -16,7 +16,7 @@ const loads = 7;
 (async () => {
   const server = await serve(site, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;
-  const args = ['--disable-gpu', '--mute-audio'];
+  const args = ['--disable-gpu', '--mute-audio', '--autoplay-policy=document-user-activation-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
                                            headless: true, args });
@@ -43,6 +43,13 @@ const loads = 7;
   await new Promise((r) => setTimeout(r, 5000));
   const end = await page.evaluate(() => [performance.now(), Module.vorpaPresents]);
   const tick = (end[0] - start[0]) / (end[1] - start[1]);
+  // Sound: one mixing buffer ahead of the output, plus what the browser adds.
+  const sound = await page.evaluate(() => {
+    const c = Module.tonrixContext;
+    const n = Module.tonrixNode;
+    return c ? { state: c.state, buffer: n.bufferSize / c.sampleRate * 1000,
+                 base: (c.baseLatency || 0) * 1000, output: (c.outputLatency || 0) * 1000 } : null;
+  });
   await browser.close();
   server.close();
 
@@ -61,6 +68,10 @@ const loads = 7;
               `(${(packed / 1024 / 1024).toFixed(2)} MiB; budget 1.5 MB)`);
   console.log(`title frame after ${times[Math.floor(times.length / 2)].toFixed(0)} ms (median of ${loads}; ` +
               `fastest ${times[0].toFixed(0)}, slowest ${times[times.length - 1].toFixed(0)}; budget 1000 ms)`);
+  if (sound) {
+    console.log(`music ${sound.state}; delay about ${(sound.buffer + sound.base + sound.output).toFixed(0)} ms ` +
+                `(mixing buffer ${sound.buffer.toFixed(0)}, browser ${sound.base.toFixed(0)} + ${sound.output.toFixed(0)})`);
+  }
   console.log(`one tick every ${tick.toFixed(2)} ms on average over 5 s of play (the game's tick: 30 ms)`);
 })().catch((e) => {
   console.error(e);

@@ -38,9 +38,6 @@ EM_JS(void, web_install, (int virtualClock), {
   const free = { 116: 1, 122: 1, 123: 1 };
   const mask = function(e) { return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0); };
   const onKey = function(e) {
-    if (e.target && (e.target.tagName === "INPUT" || e.target.tagName === "BUTTON") && e.target !== screen) {
-      if (e.code !== "F1" && e.code !== "F2" && e.code !== "F8") return;
-    }
     const code = codeOf(e);
     if (!code) return;
     if (free[code]) return;
