@@ -33,15 +33,15 @@ EM_JS(void, web_install, (int virtualClock), {
     if (f && +f[1] >= 1 && +f[1] <= 12) return 111 + +f[1];
     return vk[c] || 0;
   };
-  // The browser keeps what it needs (F5, F11, F12, Ctrl+R, Ctrl+W ...); the game"s keys do
-  // nothing but play: no scrolling, no help page, no find bar.
+  // The browser keeps what it needs (F5, F11, F12, Ctrl+R, Ctrl+W ...); the keys of the game
+  // do nothing but play: no scrolling, no help page, no find bar.
   const free = { 116: 1, 122: 1, 123: 1 };
   const mask = function(e) { return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0); };
   const onKey = function(e) {
     const code = codeOf(e);
     if (!code) return;
     if (free[code]) return;
-    if (e.ctrlKey && !(code === 88 || code === 90)) return;
+    if (e.ctrlKey && code !== 17 && code !== 88 && code !== 90) return;
     e.preventDefault();
     Module._webKey(e.type === "keydown" ? 1 : 0, code, mask(e));
   };
@@ -91,7 +91,7 @@ EM_JS(void, web_sleep, (double ms), {
 
 EM_JS(void, web_wake, (), { if (Module.vorpaWake) Module.vorpaWake(); });
 
-// The virtual clock has used up what it was allowed: the page"s waiters up to now go on.
+// The virtual clock has used up what it was allowed: the waiters of the page up to now go on.
 EM_JS(void, web_idle, (double now), {
   const waiting = Module.vorpaIdleWaiters;
   Module.vorpaIdleWaiters = [];
@@ -128,7 +128,7 @@ EM_JS(int, web_request_full_screen, (), {
   const stage = Module.vorpaStage;
   if (!stage || !stage.requestFullscreen) return 0;
   if (document.fullscreenElement) return 1;
-  // Allowed shortly after the player"s key press: the key that asked is still fresh.
+  // Allowed shortly after a key press of the player: the key that asked is still fresh.
   stage.requestFullscreen().catch(function() { Module._webFullScreenLeft(); });
   return 1;
 });
