@@ -265,6 +265,13 @@ test('a level saved in the editor is there again after a reload', async () => {
   const after = await page.evaluate(() => window.vorpa.dump());
   assert.equal(after.Grid, cleared.Grid);
   assert.notEqual(after.Grid, before.Grid);
+
+  // The menu's shortcut: Ctrl+X, the next level.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyX');
+  await page.keyboard.up('Control');
+  await page.evaluate(() => window.vorpa.advance(60));
+  assert.equal((await page.evaluate(() => window.vorpa.dump())).Level, 2);
   await ctx.close();
 });
 

@@ -27,7 +27,8 @@ EM_JS(void, web_install, (int virtualClock), {
   };
   const codeOf = function(e) {
     const c = e.code || "";
-    if (/^Key[A-Z]$/.test(c)) return c.charCodeAt(3);
+    // Letters as the keyboard layout names them, as on Linux.
+    if (/^Key[A-Z]$/.test(c)) return /^[a-zA-Z]$/.test(e.key || "") ? e.key.toUpperCase().charCodeAt(0) : c.charCodeAt(3);
     if (/^Digit[0-9]$/.test(c)) return c.charCodeAt(5);
     const f = /^F([0-9]+)$/.exec(c);
     if (f && +f[1] >= 1 && +f[1] <= 12) return 111 + +f[1];
