@@ -77,8 +77,13 @@
       const bytes = new Uint8Array(data);
       const at = Module._malloc(Math.max(1, bytes.length));
       Module.HEAPU8.set(bytes, at);
-      const name = Module._malloc(file.name.length * 4 + 1);
-      Module.stringToUTF8(file.name, name, file.name.length * 4 + 1);
+      // The game's text is Latin-1.
+      const name = Module._malloc(file.name.length + 1);
+      for (let i = 0; i < file.name.length; ++i) {
+        const c = file.name.charCodeAt(i);
+        Module.HEAPU8[name + i] = c < 256 ? c : 63;
+      }
+      Module.HEAPU8[name + file.name.length] = 0;
       // The game checks it on its own loop and says what came of it.
       Module._vorpaBringLevelFile(at, bytes.length, name);
       Module._free(at);

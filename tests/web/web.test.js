@@ -315,6 +315,26 @@ test('a level file from disk is checked: broken ones are refused, a good one is 
   }
 });
 
+test('a level file brought while a message box is open is taken once the box is answered', async () => {
+  const { page, ctx } = await open('?editor&virtual');
+  const broken = path.join(tmp, 'first.dat');
+  const good = path.join(tmp, 'second.dat');
+  fs.writeFileSync(broken, Buffer.alloc(10));
+  fs.copyFileSync(path.join(site, 'vorpa.dat'), good);
+  const input = await page.$('#levels-file');
+  await input.uploadFile(broken);
+  await page.waitForFunction(() => window.vorpa.boxes().length === 1, { timeout: 5000 });
+  await input.uploadFile(good);
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+  assert.equal((await page.evaluate(() => window.vorpa.boxes())).length, 1);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.vorpa.boxes().length === 2, { timeout: 5000 });
+  const boxes = await page.evaluate(() => window.vorpa.boxes());
+  assert.match(boxes[0].text, /^first\.dat: /);
+  assert.match(boxes[1].text, /^Loaded 24 levels from second\.dat/);
+  await ctx.close();
+});
+
 test('the game\'s keys do only what the game does with them; the browser keeps its own', async () => {
   const { page, ctx } = await open();
   await page.evaluate(() => {

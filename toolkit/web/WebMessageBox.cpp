@@ -156,10 +156,15 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
 
   // The box takes the events the loop would have had. Once it is answered the canvas shows the
   // windows again: their frames have not changed, so presenting them would not.
+  // Work queued for the game's loop waits until the box is gone.
   struct Restore {
     WebBackend& b;
-    ~Restore() { b.Show(); }
-  } restore{*this};
+    std::vector<Event> calls;
+    ~Restore() {
+      b.events_.insert(b.events_.begin(), calls.begin(), calls.end());
+      b.Show();
+    }
+  } restore{*this, {}};
   const WindowId owner = focus_;
   // Pointer events come in the focus window's client pixels; the box lies on the canvas.
   int dx = 0, dy = 0;
@@ -175,6 +180,9 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
       case EventType::Quit:
         events_.push_front(e);
         return yesNo ? MsgResult::No : MsgResult::Ok;
+      case EventType::Call:
+        restore.calls.push_back(e);
+        break;
       case EventType::KeyDown:
         if (e.key == vk::Return || e.key == vk::Space) return answers[focused];
         if (e.key == vk::Escape) return yesNo ? MsgResult::No : MsgResult::Ok;
