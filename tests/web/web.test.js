@@ -259,6 +259,22 @@ test('a level saved in the editor is there again after a reload', async () => {
   assert.ok(await page.evaluate(() => localStorage.getItem('vorpa.dat') !== null),
             'the save did not reach the page\'s storage');
 
+  // The page's download offers the level file as saved.
+  await page.evaluate(() => {
+    window.downloaded = new Promise((resolve) => {
+      HTMLAnchorElement.prototype.click = function () {
+        fetch(this.href).then((r) => r.arrayBuffer())
+          .then((b) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(b)) }));
+      };
+    });
+  });
+  await page.click('#download');
+  const download = await page.evaluate(() => window.downloaded);
+  assert.equal(download.name, 'vorpa.dat');
+  assert.equal(download.bytes.length, 24 * 300);
+  assert.equal(download.bytes[index], 0);
+  assert.equal(Buffer.from(download.bytes.slice(0, 300)).toString('hex'), cleared.Grid);
+
   await page.reload();
   await page.evaluate(() => window.vorpa.ready);
   await page.evaluate(() => window.vorpa.settle());
