@@ -368,25 +368,35 @@ test('the game\'s keys do only what the game does with them; the browser keeps i
 
 test('F8 shows the picture full screen at a whole scale, and Esc comes back', async () => {
   const { page, ctx } = await open('?virtual');
+  // The browser changes its full screen in its own time: waited for, then a frame for layout.
+  const settled = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   await page.keyboard.press('F8');
   await page.evaluate(() => window.vorpa.advance(60));
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+  await settled();
   const full = await page.evaluate(() => {
-    const c = document.getElementById('screen').getBoundingClientRect();
-    return { element: document.fullscreenElement && document.fullscreenElement.id,
-             width: document.getElementById('screen').width,
-             height: document.getElementById('screen').height,
-             shownWidth: c.width, shownHeight: c.height, game: window.vorpa.dump().FullScreen };
+    const screen = document.getElementById('screen');
+    const c = screen.getBoundingClientRect();
+    return { element: document.fullscreenElement.id, width: screen.width, height: screen.height,
+             shownWidth: c.width, shownHeight: c.height, left: c.left, top: c.top,
+             pageWidth: window.innerWidth, pageHeight: window.innerHeight,
+             game: window.vorpa.dump().FullScreen };
   });
   assert.equal(full.element, 'stage');
   assert.equal(full.game, true);
   assert.deepEqual([full.width, full.height], [480, 360]);
   assert.equal(full.shownWidth % 480, 0);
   assert.equal(full.shownWidth / 480, full.shownHeight / 360);
+  // Centred.
+  assert.ok(Math.abs(2 * full.left + full.shownWidth - full.pageWidth) <= 1, JSON.stringify(full));
+  assert.ok(Math.abs(2 * full.top + full.shownHeight - full.pageHeight) <= 1, JSON.stringify(full));
+
   await page.keyboard.press('Escape');
   await page.evaluate(() => window.vorpa.advance(60));
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+  await page.evaluate(() => window.vorpa.advance(60));
   const back = await page.evaluate(() => ({
-    element: document.fullscreenElement, game: window.vorpa.dump().FullScreen,
-    width: document.getElementById('screen').width }));
-  assert.deepEqual(back, { element: null, game: false, width: 479 });
+    game: window.vorpa.dump().FullScreen, width: document.getElementById('screen').width }));
+  assert.deepEqual(back, { game: false, width: 479 });
   await ctx.close();
 });
