@@ -36,7 +36,7 @@ EM_JS(int, page_argument, (char* out, int room), {
   stringToUTF8(arg, out, room);
   return arg.length;
 });
-EM_JS(int, page_virtual_clock, (), { return new URLSearchParams(location.search).has('virtual') ? 1 : 0; });
+EM_JS(int, page_virtual_clock, (), { return new URLSearchParams(location.search).has("virtual") ? 1 : 0; });
 EM_JS(void, page_ready, (), { if (Module.vorpaReady) Module.vorpaReady(); });
 // clang-format on
 
