@@ -48,6 +48,7 @@ class WebBackend : public Backend {
   void UpdateWindow(WindowId id, const WindowState& state) override;
   void Present(WindowId id, const Surface& client) override;
   void DestroyWindow(WindowId id) override;
+  bool OwnMessageBoxes() const override { return true; }
   MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
                        MsgIcon icon, MsgButtons buttons) override;
   DisplayMode CurrentDisplayMode() override;
