@@ -7,6 +7,7 @@ Surface::Surface(int width, int height, Color fill) { Resize(width, height, fill
 void Surface::Resize(int width, int height, Color fill) {
   if (width < 0) width = 0;
   if (height < 0) height = 0;
+  ++version_;
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
