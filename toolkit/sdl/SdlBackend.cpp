@@ -284,6 +284,8 @@ struct SdlBackend::Impl {
   // The game controller behind a stick when SDL knows its layout; the stick is then its own.
   SDL_GameController* pads[2] = {nullptr, nullptr};
   SDL_Joystick* sticks[2] = {nullptr, nullptr};
+  bool sticksStarted = false;
+  void StartJoysticks();
   std::deque<Event> pending;
   std::vector<SDL_Window*> spareDialogs;
 
@@ -773,6 +775,9 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The game polls its sticks itself and decides whether it is active.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // The game reads keys, never text: X's input method need not parse the locale's compose
+  // table (thousands of lines, a third of SDL's start-up) unless the user names one.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     impl_->error = SDL_GetError();
     return;
@@ -787,6 +792,12 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
     return;
   }
   impl_->ok = true;
+}
+
+// The scan for sticks (udev, the input devices) waits until the first frame is on the screen.
+void SdlBackend::Impl::StartJoysticks() {
+  if (sticksStarted) return;
+  sticksStarted = true;
   // Game controllers bring the joysticks with them, and read SDL_GAMECONTROLLERCONFIG_FILE.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "vorpa: joysticks are not available: %s\n", SDL_GetError());
@@ -931,6 +942,7 @@ void SdlBackend::Present(WindowId id, const Surface& client) {
   } else {
     impl_->Show(w, first, last);
   }
+  impl_->StartJoysticks();
 }
 
 void SdlBackend::DestroyWindow(WindowId id) {
@@ -1014,6 +1026,7 @@ int SdlBackend::ShowCursor(bool show) {
 }
 
 int SdlBackend::JoyGetPos(int id, JoyState& state) {
+  if (impl_->ok) impl_->StartJoysticks();
   if (id < 0 || id > 1 || !impl_->sticks[id]) return kJoyErrParms;
   SDL_Joystick* s = impl_->sticks[id];
   if (!SDL_JoystickGetAttached(s)) return kJoyErrParms;
