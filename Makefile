@@ -2,7 +2,8 @@
 # make deb: the Debian packages into build/deb.
 # make windows: cross-build the Windows programs into build-mingw/game.  make windows-test: run them under Wine.
 # make fuzz [FUZZ_SECONDS=600]: every fuzz target for that long, all at once (clang build in build-fuzz).
-.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz deb
+# make bench: the game side by side with the packaged games of its kind; its figures go into docs/performance.md.
+.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz deb bench
 
 # What the presets build and run; tools/build-variants.sh installs its own group.
 deps:
@@ -38,6 +39,10 @@ test: build build-asan build-fuzz
 FUZZ_SECONDS ?= 600
 fuzz: build-fuzz
 	tests/fuzz/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# BENCH_ARGS=--windows also measures the Windows build under Wine.
+bench: build
+	tools/bench/side-by-side.sh --out docs/performance.md $(BENCH_ARGS)
 
 clean:
 	rm -rf build build-asan build-fuzz

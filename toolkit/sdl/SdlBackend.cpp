@@ -180,7 +180,8 @@ struct SdlBackend::Impl {
     std::string caption;
     SDL_Window* sdl = nullptr;
     Uint32 sdlId = 0;
-    Surface pixels;  // the last frame presented
+    Surface pixels;  // the last frame presented, unless onSurface
+    bool onSurface = false;  // the last frame lives only in the window's own surface
     Surface icon;
     std::vector<std::uint8_t> iconMask;
     bool hasPixels = false;
@@ -425,6 +426,7 @@ struct SdlBackend::Impl {
 
   void DestroySdl(Win& w) {
     if (!w.sdl) return;
+    Keep(w);
     if (w.state.dialog) {
       // Boxes' windows are hidden and kept for the next box. SDL wakes its own event wait with
       // a message to the focused window over a second X connection; destroying that window
@@ -445,9 +447,66 @@ struct SdlBackend::Impl {
     if (!want && w.sdl) DestroySdl(w);
   }
 
+  // The window's surface, when it holds our pixels as they are: then a frame goes straight
+  // into it, and the surface itself is the last frame.
+  SDL_Surface* DirectSurface(Win& w, const Surface& client) {
+    if (full || !w.sdl || Scale(w) != 1) return nullptr;
+    SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
+    if (!s || SDL_MUSTLOCK(s) || s->w != client.Width() || s->h != client.Height()) return nullptr;
+    const SDL_PixelFormat* f = s->format;
+    if (f->BytesPerPixel != 4 || f->Rshift != 16 || f->Gshift != 8 || f->Bshift != 0 ||
+        f->Rloss != 0 || f->Gloss != 0 || f->Bloss != 0 || f->Amask != 0) {
+      return nullptr;
+    }
+    return s;
+  }
+
+  // Compares a frame with what the surface shows, copies the rows that differ and sends their
+  // band; false when nothing differs.
+  static bool PresentDirect(Win& w, SDL_Surface* s, const Surface& client) {
+    const std::size_t bytes = static_cast<std::size_t>(client.Width()) * sizeof(Color);
+    int first = -1, last = -1;
+    for (int y = 0; y < client.Height(); ++y) {
+      Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+      if (w.onSurface && std::memcmp(row, client.Row(y), bytes) == 0) continue;
+      std::memcpy(row, client.Row(y), bytes);
+      if (first < 0) first = y;
+      last = y + 1;
+    }
+    w.onSurface = true;
+    w.hasPixels = true;
+    if (first < 0) return false;
+    const SDL_Rect band{0, first, s->w, last - first};
+    SDL_UpdateWindowSurfaceRects(w.sdl, &band, 1);
+    return true;
+  }
+
+  // Takes the last frame back out of the window's surface, before the surface goes or another
+  // way of showing needs it.
+  void Keep(Win& w) {
+    if (!w.onSurface) return;
+    w.onSurface = false;
+    SDL_Surface* s = w.sdl ? SDL_GetWindowSurface(w.sdl) : nullptr;
+    if (!s || s->format->BytesPerPixel != 4) {
+      w.hasPixels = false;
+      return;
+    }
+    w.pixels.Resize(s->w, s->h);
+    for (int y = 0; y < s->h; ++y) {
+      std::memcpy(w.pixels.Row(y),
+                  static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                  static_cast<std::size_t>(s->w) * sizeof(Color));
+    }
+  }
+
   // Shows a window's last frame on its platform window; rows first..last-1 when only they
   // changed.
   void Show(Win& w, int first = 0, int last = INT_MAX) {
+    if (w.onSurface && w.sdl) {
+      // The surface already holds it.
+      SDL_UpdateWindowSurface(w.sdl);
+      return;
+    }
     if (!w.sdl || !w.hasPixels) return;
     SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
     if (!surface) return;
@@ -933,6 +992,13 @@ void SdlBackend::Present(WindowId id, const Surface& client) {
   auto it = impl_->windows.find(id);
   if (it == impl_->windows.end()) return;
   Impl::Win& w = it->second;
+  if (impl_->ok) {
+    if (SDL_Surface* direct = impl_->DirectSurface(w, client)) {
+      if (Impl::PresentDirect(w, direct, client)) impl_->StartJoysticks();
+      return;
+    }
+    impl_->Keep(w);
+  }
   // Compared and taken in one pass; only the band of changed rows goes to the screen.
   int first = 0, last = 0;
   if (!TakeFrame(w.pixels, w.hasPixels, client, first, last)) return;
