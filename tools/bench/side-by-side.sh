@@ -59,7 +59,8 @@ if [ "$windows" = 1 ] && command -v wine >/dev/null; then
     [ -d "$prefix" ] || WINEPREFIX="$prefix" wineboot -i >/dev/null 2>&1
     # Unmanaged windows, as on a bare X server; the server kept running between the runs.
     WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    programs+=("this game, Windows build under Wine|$root/build-mingw/game|2|-|F1 sleep:0.5 down:Right|env WINEPREFIX=$prefix wine vorpa.exe")
+    # Without a sound device the first window is "Cannot initialize Tonrix"; Return answers it.
+    programs+=("this game, Windows build under Wine (first window: the no-sound box)|$root/build-mingw/game|2|Return|F1 sleep:0.5 down:Right|env WINEPREFIX=$prefix wine vorpa.exe")
   fi
 fi
 
@@ -117,6 +118,12 @@ pacing() {
       tracers+=($!)
     fi
     wait "${tracers[@]}"
+    # The close as a player makes it (Alt+F4 takes the close button's way), to the exit.
+    window=$(xdotool search --onlyvisible --name "Murel" 2>/dev/null | head -1)
+    start=$(date +%s%N)
+    [ -n "$window" ] && xdotool key --window "$window" alt+F4
+    for _ in $(seq 300); do [ -e "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ] || break; sleep 0.005; done
+    echo $((($(date +%s%N) - start) / 1000000)) >"$work/close"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     kill "$xvfb" 2>/dev/null
@@ -136,6 +143,7 @@ pacing() {
 pacing >"$work/pacing"
 read -r ticks tick_mean tick_p99 < <(head -1 "$work/pacing")
 audio_ms=$(tail -1 "$work/pacing")
+close_ms=$(cat "$work/close" 2>/dev/null || echo "-")
 
 # The ticks against a bare frame copy, in one run of the benchmark.
 "$root/build/tests/bench/engine-bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -158,7 +166,7 @@ alloc="failed"
   echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), by \`tools/bench/side-by-side.sh --runs $runs\`."
   echo "Xvfb 1024 x 768, software rendering, \`SDL_AUDIODRIVER=dummy\`; medians of $runs rounds, each program once a round."
   echo
-  echo "| | time to window | peak memory (RSS) | CPU on the title | CPU in play | close (SIGTERM) to exit |"
+  echo "| | time to window | peak memory (RSS) | CPU on the title | CPU in play | SIGTERM to exit (the tool's figure) |"
   echo "|---|---|---|---|---|---|"
   for i in "${!programs[@]}"; do
     IFS='|' read -r name _ <<<"${programs[$i]}"
@@ -179,6 +187,7 @@ alloc="failed"
   echo "|---|---|"
   echo "| ticks: count, mean interval, p99 deviation from 30 ms (traced) | $ticks ticks, $tick_mean ms, $tick_p99 ms |"
   echo "| audio buffer (the dummy driver's sleep per buffer) | $audio_ms ms |"
+  echo "| Alt+F4 in play to the end of the process (polled every 5 ms) | $close_ms ms |"
   echo "| heap allocations during play | $alloc |"
 } >"$work/report.md"
 
