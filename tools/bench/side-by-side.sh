@@ -120,8 +120,8 @@ pacing() {
     wait "${tracers[@]}"
     # The close as a player makes it (Alt+F4 takes the close button's way), to the exit.
     window=$(xdotool search --onlyvisible --name "Murel" 2>/dev/null | head -1)
+    [ -n "$window" ] && xdotool key --delay 0 --window "$window" alt+F4
     start=$(date +%s%N)
-    [ -n "$window" ] && xdotool key --window "$window" alt+F4
     for _ in $(seq 300); do [ -e "/proc/$pid" ] && [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" != Z ] || break; sleep 0.005; done
     echo $((($(date +%s%N) - start) / 1000000)) >"$work/close"
     kill "$pid" 2>/dev/null
@@ -187,7 +187,7 @@ alloc="failed"
   echo "|---|---|"
   echo "| ticks: count, mean interval, p99 deviation from 30 ms (traced) | $ticks ticks, $tick_mean ms, $tick_p99 ms |"
   echo "| audio buffer (the dummy driver's sleep per buffer) | $audio_ms ms |"
-  echo "| Alt+F4 in play to the end of the process (polled every 5 ms) | $close_ms ms |"
+  echo "| from Alt+F4 sent in play to the end of the process (polled every 5 ms) | $close_ms ms |"
   echo "| heap allocations during play | $alloc |"
 } >"$work/report.md"
 
