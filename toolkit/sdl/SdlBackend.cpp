@@ -285,8 +285,6 @@ struct SdlBackend::Impl {
   // The game controller behind a stick when SDL knows its layout; the stick is then its own.
   SDL_GameController* pads[2] = {nullptr, nullptr};
   SDL_Joystick* sticks[2] = {nullptr, nullptr};
-  bool sticksStarted = false;
-  void StartJoysticks();
   std::deque<Event> pending;
   std::vector<SDL_Window*> spareDialogs;
 
@@ -851,12 +849,6 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
     return;
   }
   impl_->ok = true;
-}
-
-// The scan for sticks (udev, the input devices) waits until the first frame is on the screen.
-void SdlBackend::Impl::StartJoysticks() {
-  if (sticksStarted) return;
-  sticksStarted = true;
   // Game controllers bring the joysticks with them, and read SDL_GAMECONTROLLERCONFIG_FILE.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "vorpa: joysticks are not available: %s\n", SDL_GetError());
@@ -994,7 +986,7 @@ void SdlBackend::Present(WindowId id, const Surface& client) {
   Impl::Win& w = it->second;
   if (impl_->ok) {
     if (SDL_Surface* direct = impl_->DirectSurface(w, client)) {
-      if (Impl::PresentDirect(w, direct, client)) impl_->StartJoysticks();
+      Impl::PresentDirect(w, direct, client);
       return;
     }
     impl_->Keep(w);
@@ -1008,7 +1000,6 @@ void SdlBackend::Present(WindowId id, const Surface& client) {
   } else {
     impl_->Show(w, first, last);
   }
-  impl_->StartJoysticks();
 }
 
 void SdlBackend::DestroyWindow(WindowId id) {
@@ -1092,7 +1083,6 @@ int SdlBackend::ShowCursor(bool show) {
 }
 
 int SdlBackend::JoyGetPos(int id, JoyState& state) {
-  if (impl_->ok) impl_->StartJoysticks();
   if (id < 0 || id > 1 || !impl_->sticks[id]) return kJoyErrParms;
   SDL_Joystick* s = impl_->sticks[id];
   if (!SDL_JoystickGetAttached(s)) return kJoyErrParms;
