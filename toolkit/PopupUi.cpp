@@ -339,7 +339,10 @@ void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
     if (!done) FireDueTimers();
   }
   // Back to what the window shows without the menu.
-  if (!form.Closed() && form.Visible() && form.Id() != 0) backend_.Present(form.Id(), form.Frame());
+  if (!form.Closed() && form.Visible() && form.Id() != 0) {
+    backend_.Present(form.Id(), form.Frame());
+    form.MarkPresented();
+  }
   if (chosen >= 0) menu.Item(static_cast<std::size_t>(chosen)).Click();
   if (haveAfter) Dispatch(after);
 }
