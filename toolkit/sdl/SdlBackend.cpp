@@ -836,6 +836,7 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   // The game reads keys, never text: X's input method need not parse the locale's compose
   // table (thousands of lines, a third of SDL's start-up) unless the user names one.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
+  IgnoreWakeUpsToGoneWindows();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     impl_->error = SDL_GetError();
     return;
