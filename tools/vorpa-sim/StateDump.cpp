@@ -1,6 +1,9 @@
 #include "tools/vorpa-sim/StateDump.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <climits>
 #include <cstdint>
 
@@ -210,7 +213,7 @@ bool SplitIndex(std::string_view name, std::string_view& base, long long& index,
 
 }  // namespace
 
-std::string DumpState(TForm1& f, tk::HeadlessBackend& platform, bool full) {
+std::string DumpState(TForm1& f, tk::Backend& platform, int cursorCount, bool full) {
   std::string out;
   out.reserve(4096);
   out += '{';
@@ -273,7 +276,7 @@ std::string DumpState(TForm1& f, tk::HeadlessBackend& platform, bool full) {
   out += '[' + std::to_string(screen.width) + ',' + std::to_string(screen.height) + ',' +
          std::to_string(screen.bitsPerPixel) + ']';
   AppendKey(out, "CursorCount");
-  AppendJsonInt(out, platform.cursorCount);
+  AppendJsonInt(out, cursorCount);
   AppendWindow(out, "Window", &f);
   AppendWindow(out, "Background", vorpa::Bgnd);
 
@@ -318,9 +321,13 @@ std::string DumpState(TForm1& f, tk::HeadlessBackend& platform, bool full) {
 
 bool SetState(TForm1& f, std::string_view name, std::string_view value, std::string& error) {
   if (name == "ParticleGravity") {
-    double g = 0;
-    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), g);
-    if (ec != std::errc() || end != value.data() + value.size()) {
+    // strtod: the browser build's C++ library has no from_chars for reals.
+    const std::string text(value);
+    char* end = nullptr;
+    errno = 0;
+    const double g = std::strtod(text.c_str(), &end);
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || errno == ERANGE ||
+        end != text.c_str() + text.size()) {
       error = "ParticleGravity takes a number";
       return false;
     }
