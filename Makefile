@@ -1,14 +1,19 @@
 # make play: build and start the game.  make test: build and run every test, also sanitized.
 # make deb: the Debian packages into build/deb.
-# make windows: cross-build the Windows programs into build-mingw/game.  make windows-test: run them under Wine.
+# make windows: cross-build the Windows programs into build-mingw/game.  make windows-dist: the
+# zip and the installer for players, in build-mingw/dist.  make windows-test: all of it under Wine.
 # make fuzz [FUZZ_SECONDS=600]: every fuzz target for that long, all at once (clang build in build-fuzz).
 # make bench: the game side by side with the packaged games of its kind; its figures go into docs/performance.md.
-.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz deb web web-serve web-test bench
+.PHONY: play test deps deps-windows build build-asan build-fuzz clean windows windows-dist windows-test fuzz deb web web-serve web-test bench
 # make web: the browser build in build-web/site.  make web-serve: play it on localhost.  make web-test: test it in Chromium.
 
 # What the presets build and run; tools/build-variants.sh installs its own group.
 deps:
 	@tools/install-deps.sh build run test
+
+# The Windows build also builds and runs ./build's tools.
+deps-windows:
+	@tools/install-deps.sh build run test windows
 
 build/CMakeCache.txt:
 	cmake --preset default
@@ -58,11 +63,14 @@ deb: deps
 build-mingw/CMakeCache.txt:
 	cmake --preset mingw
 
-windows: build/CMakeCache.txt build-mingw/CMakeCache.txt
+windows: deps-windows build/CMakeCache.txt build-mingw/CMakeCache.txt
 	cmake --build --preset default --target artgen levelc modgen vorpa-sim toolkit-look
 	cmake --build --preset mingw
 
-windows-test: windows
+windows-dist: windows
+	cmake --build --preset mingw --target windows-dist
+
+windows-test: windows-dist
 	tests/windows/run-wine-tests.sh build-mingw build
 
 # The browser build runs this machine's artgen, levelc, modgen and glyphtable from ./build.
