@@ -1,4 +1,5 @@
-# make play: build and start the game.  make test: build and run every test, also sanitized.
+# make play: build and start the game.  make test: build and run every test, also sanitized and
+# the Windows programs under Wine.
 # make deb: the Debian packages into build/deb.
 # make windows: cross-build the Windows programs into build-mingw/game.  make windows-dist: the
 # zip and the installer for players, in build-mingw/dist.  make windows-test: all of it under Wine.
@@ -37,11 +38,13 @@ build-fuzz: build
 play: build
 	cd build/game && ./vorpa
 
-# Every suite runs, even when one fails, so one run shows every failure.
-test: build build-asan build-fuzz web
+# Every suite runs, even when one fails, so one run shows every failure; the Windows programs
+# are tested under Wine as well.
+test: build build-asan build-fuzz web windows-dist
 	@status=0; ctest --preset default || status=1; ctest --preset asan || status=1; \
 	if [ -f build-fuzz/CMakeCache.txt ]; then ctest --preset fuzz || status=1; fi; \
-	tests/web/run.sh || status=1; exit $$status
+	tests/web/run.sh || status=1; \
+	tests/windows/run-wine-tests.sh build-mingw build || status=1; exit $$status
 
 FUZZ_SECONDS ?= 600
 fuzz: build-fuzz
@@ -52,7 +55,7 @@ bench: build
 	tools/bench/side-by-side.sh --out docs/performance.md $(BENCH_ARGS)
 
 clean:
-	rm -rf build build-asan build-fuzz build-web
+	rm -rf build build-asan build-fuzz build-web build-mingw
 
 # The Debian packages, built from a copy of the sources into build/deb and checked by lintian.
 deb: deps

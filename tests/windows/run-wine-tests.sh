@@ -560,6 +560,25 @@ else
   kill "$pid" 2>/dev/null
 fi
 
+# --- A screen smaller than 480 x 360: neither the mode nor the scaled picture can be had, so
+# --fullscreen says so once (after the music library's failing start) and the game goes on.
+stop_display
+start_display 400x300x24 prefix-small
+(cd "$run" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-small.log" 2>&1 &
+pid=$!
+for i in 1 2; do
+  wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; sleep 0.5; }
+done
+if wait_window "Murel Vorpa \\(preview version\\)" 20 >/dev/null; then
+  xdotool key alt+F4
+  wait_exit "$pid" 10 || fail "the game on a small screen did not end"
+else
+  fail "on a small screen: no game window"
+  kill "$pid" 2>/dev/null
+fi
+expect_boxes "$work/game-small.log" "--fullscreen on a 400 x 300 screen" "Cannot initialize Tonrix" \
+  "Cannot switch to 480x360 resolution in 16 bits"
+
 # --- A 3840 x 2160 screen: the window shows the picture at 4 times its size, crisp and
 # centred, and the pointer is mapped back (backend-check); full screen without the mode is
 # the picture at 6 times its size in the middle of the screen, black on either side.
