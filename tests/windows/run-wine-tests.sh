@@ -33,18 +33,21 @@ stop_display() {
 }
 trap stop_display EXIT
 
-# An X server of the given screen (e.g. 1024x768x24) on a free display, and a new Wine prefix
-# of the given name for it: one wineserver serves one display.
+# An X server of the given screen (e.g. 1024x768x24) on a free display. The one Wine prefix is
+# made at the first and serves each in turn: one wineserver serves one display, and it is ended
+# with the display before it.
 start_display() {
   xvfb_start "$1" || exit 2
-  export WINEPREFIX="$work/$2"
-  wineboot -i >/dev/null 2>&1
-  # Unmanaged windows: no window manager stalls each closing box.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  export WINEPREFIX="$work/prefix"
+  if [ ! -d "$WINEPREFIX" ]; then
+    wineboot -i >/dev/null 2>&1
+    # Unmanaged windows: no window manager stalls each closing box.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  fi
   wineserver -p
 }
 
-start_display 1024x768x24 prefix
+start_display 1024x768x24
 
 # The title screen as it should look: outside the line of the preview text the client is the
 # title picture, pixel for pixel; on that line the text is drawn.
@@ -525,7 +528,7 @@ fi
 # --- Full screen for real, on a screen that is 480 x 360 in 16 bits (the music library's
 # failing start is the one box): the game window covers the corner without a border, F8 brings the border back, and Alt+F4 ends the program.
 stop_display
-start_display 480x360x16 prefix16
+start_display 480x360x16
 (cd "$run" && exec wine ./vorpa.exe --fullscreen) >"$work/game-fullscreen.log" 2>&1 &
 pid=$!
 wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; }
@@ -563,7 +566,7 @@ fi
 # --- A screen smaller than 480 x 360: neither the mode nor the scaled picture can be had, so
 # --fullscreen says so once (after the music library's failing start) and the game goes on.
 stop_display
-start_display 400x300x24 prefix-small
+start_display 400x300x24
 (cd "$run" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-small.log" 2>&1 &
 pid=$!
 for i in 1 2; do
@@ -583,7 +586,7 @@ expect_boxes "$work/game-small.log" "--fullscreen on a 400 x 300 screen" "Cannot
 # centred, and the pointer is mapped back (backend-check); full screen without the mode is
 # the picture at 6 times its size in the middle of the screen, black on either side.
 stop_display
-start_display 3840x2160x24 prefix4k
+start_display 3840x2160x24
 if wine "$build/tests/windows/backend-check.exe" 3840x2160 scaled; then pass "backend-check at 3840 x 2160"; else fail "backend-check at 3840 x 2160"; fi
 (cd "$run" && exec wine ./vorpa.exe) >"$work/game-4k.log" 2>&1 &
 pid=$!
