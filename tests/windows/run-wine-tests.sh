@@ -77,6 +77,27 @@ wait_window() {
   return 1
 }
 
+# Presses key $2 in window $1 once the window has the keyboard focus: a new window takes it by
+# itself (there is no window manager), but a moment after it shows, and a key sent before
+# that goes to the window it replaces.
+press_in() {
+  local end=$((SECONDS + 10))
+  until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
+    [ $SECONDS -le $end ] || { echo "window $1 never took the focus"; break; }
+    sleep 0.05
+  done
+  xdotool key "$2"
+}
+# Answers the box whose caption is $1 with key $2 when it comes, and waits for it to go;
+# false when none came.
+answer_box() {
+  local id end
+  id=$(wait_window "$1" 20) || return 1
+  press_in "$id" "$2"
+  end=$((SECONDS + 10))
+  while xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && [ $SECONDS -le $end ]; do sleep 0.05; done
+}
+
 # The texts of the message boxes a run showed, one a line, from Wine's trace of them.
 box_texts() { sed -n 's/.*MSGBOX_OnInit L"\(.*\)"$/\1/p' "$1"; }
 # Checks that a run's boxes said exactly the given texts, in order.
@@ -215,8 +236,7 @@ cp "$game/vorpa.exe" "$game/vorpa.dat" "$game/tonrix.dll" "$game"/*.mod "$run/"
 pid=$!
 if box=$(wait_window "Murel Vorpa" 20); then
   pass "the music library's failing start is reported"
-  # A new window takes the focus by itself (there is no window manager): keys go to it.
-  xdotool key Return
+  press_in "$box" Return
 else
   fail "no box for the music library's failing start"
 fi
@@ -276,7 +296,7 @@ mkdir -p "$nolib"
 cp "$game/vorpa.exe" "$game/vorpa.dat" "$nolib/"
 (cd "$nolib" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-scaled.log" 2>&1 &
 pid=$!
-wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; }
+answer_box "Murel Vorpa" Return
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   for look in 1 2 3 4 5 6 7 8 9 10; do
     sleep 0.5
@@ -323,12 +343,7 @@ run_uninstaller() {
   (cd "$work" && WINEDEBUG=-all,trace+msgbox exec wine uninstall/app/uninstaller.exe) >"$work/uninstaller.log" 2>&1 &
   local p=$! step id
   for step in "$@"; do
-    if id=$(wait_window "${step%%=*}" 20); then
-      sleep 0.3
-      xdotool key "${step#*=}"
-    else
-      fail "uninstaller: no box \"${step%%=*}\""
-    fi
+    answer_box "${step%%=*}" "${step#*=}" || fail "uninstaller: no box \"${step%%=*}\""
   done
   wait_exit "$p" 10 && [ "$exit_code" = 0 ] || fail "uninstaller exit code $exit_code"
 }
@@ -436,13 +451,13 @@ reaches_play() {
   shift
   (WINEDEBUG=-all,trace+msgbox exec "$@") >"$log" 2>&1 &
   p=$!
-  wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; }
+  answer_box "Murel Vorpa" Return
   if ! win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
     fail "$what: no game window"
     kill "$p" 2>/dev/null
     return
   fi
-  xdotool key F1
+  press_in "$win" F1
   wait_window "Murel Vorpa" 10 >/dev/null
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -464,8 +479,10 @@ reaches_play() {
 # --- The installer, silent, into a folder of its own: the game folder, a Start-menu shortcut
 # for the game and one for the uninstaller (no desktop one unless chosen), and an install log
 # naming exactly those files, byte for byte as the uninstaller reads it.
-installed="$work/installed/Murel Vorpa"
-rm -rf "$work/installed"
+# A folder name beyond ASCII: the log holds it in the ANSI code page (1252 here).
+top="$work/installé"
+installed="$top/Murel Vorpa"
+rm -rf "$top"
 programs_win=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')'\Microsoft\Windows\Start Menu\Programs'
 desktop_win=$(wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')'\Desktop'
 menu=$(winepath -u "$programs_win\\Murel Vorpa" 2>/dev/null)
@@ -489,14 +506,15 @@ if [ -f "$installed/_kelvap.log" ]; then
   [ "$links" = "Murel Vorpa.lnk|Uninstall Murel Vorpa.lnk|" ] && pass "Start menu: $links" || fail "Start menu: [$links]"
   [ ! -e "$desktop/Murel Vorpa.lnk" ] && pass "no desktop shortcut unless chosen" || fail "a desktop shortcut nobody chose"
   dir_win=$(winepath -w "$installed" 2>/dev/null)
-  : >"$work/expected.log"
-  for f in "${shipped[@]}"; do
-    printf '\001%s\000' "$dir_win\\$f" >>"$work/expected.log"
-  done
-  printf '\001%s\000\001%s\000' "$programs_win\\Murel Vorpa\\Murel Vorpa.lnk" \
-    "$programs_win\\Murel Vorpa\\Uninstall Murel Vorpa.lnk" >>"$work/expected.log"
+  {
+    for f in "${shipped[@]}"; do
+      printf '\001%s\000' "$dir_win\\$f"
+    done
+    printf '\001%s\000\001%s\000' "$programs_win\\Murel Vorpa\\Murel Vorpa.lnk" \
+      "$programs_win\\Murel Vorpa\\Uninstall Murel Vorpa.lnk"
+  } | iconv -f UTF-8 -t CP1252 >"$work/expected.log"
   if cmp -s "$installed/_kelvap.log" "$work/expected.log"; then
-    pass "_kelvap.log names each installed file and shortcut, type 1, ANSI, NUL-ended ($(stat -c %s "$work/expected.log") bytes)"
+    pass "_kelvap.log names each installed file and shortcut, type 1, in code page 1252, NUL-ended ($(stat -c %s "$work/expected.log") bytes)"
   else
     fail "_kelvap.log: $(cmp "$installed/_kelvap.log" "$work/expected.log" 2>&1)"
   fi
@@ -511,10 +529,10 @@ if [ -f "$installed/_kelvap.log" ]; then
   (cd "$work" && WINEDEBUG=-all,trace+msgbox exec wine "$installed/uninstaller.exe") >"$work/uninstall-installed.log" 2>&1 &
   p=$!
   for step in "Program extermination=y" "Finished=Return"; do
-    if wait_window "${step%%=*}" 20 >/dev/null; then sleep 0.3; xdotool key "${step#*=}"; else fail "installed uninstaller: no box \"${step%%=*}\""; fi
+    answer_box "${step%%=*}" "${step#*=}" || fail "installed uninstaller: no box \"${step%%=*}\""
   done
   wait_exit "$p" 10 || fail "installed uninstaller did not end"
-  left=$(cd "$work/installed" && find . "$menu" -mindepth 1 | sort | tr '\n' ' ')
+  left=$(cd "$top" && find . "$menu" -mindepth 1 | sort | tr '\n' ' ')
   want_left=$( (echo "./Murel Vorpa"; echo "./Murel Vorpa/_kelvap.log"; echo "./Murel Vorpa/uninstaller.exe") | sort | tr '\n' ' ')
   if [ "$left" = "$want_left" ] && [ -d "$menu" ]; then
     pass "uninstalled: only the folders, the log and the uninstaller are left"
@@ -531,7 +549,7 @@ stop_display
 start_display 480x360x16
 (cd "$run" && exec wine ./vorpa.exe --fullscreen) >"$work/game-fullscreen.log" 2>&1 &
 pid=$!
-wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; }
+answer_box "Murel Vorpa" Return
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   for look in 1 2 3 4 5 6 7 8 9 10; do
     sleep 0.5
@@ -570,10 +588,10 @@ start_display 400x300x24
 (cd "$run" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-small.log" 2>&1 &
 pid=$!
 for i in 1 2; do
-  wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; sleep 0.5; }
+  answer_box "Murel Vorpa" Return
 done
-if wait_window "Murel Vorpa \\(preview version\\)" 20 >/dev/null; then
-  xdotool key alt+F4
+if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+  press_in "$win" alt+F4
   wait_exit "$pid" 10 || fail "the game on a small screen did not end"
 else
   fail "on a small screen: no game window"
@@ -590,7 +608,7 @@ start_display 3840x2160x24
 if wine "$build/tests/windows/backend-check.exe" 3840x2160 scaled; then pass "backend-check at 3840 x 2160"; else fail "backend-check at 3840 x 2160"; fi
 (cd "$run" && exec wine ./vorpa.exe) >"$work/game-4k.log" 2>&1 &
 pid=$!
-wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; }
+answer_box "Murel Vorpa" Return
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   for look in 1 2 3 4 5 6 7 8 9 10; do
     sleep 0.5
