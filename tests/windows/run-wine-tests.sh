@@ -77,13 +77,20 @@ wait_window() {
   return 1
 }
 
-# Presses key $2 in window $1 once the window has the keyboard focus: a new window takes it by
-# itself (there is no window manager), but a moment after it shows, and a key sent before
-# that goes to the window it replaces.
+# Presses key $2 in window $1 once the window has the keyboard focus. A new window takes it by
+# itself (there is no window manager), but a moment after it shows, and a key sent before that
+# goes to the window it replaces. A box shown after another has gone may be left without it
+# (Wine then has no foreground window): a click on its caption gives it, as a window manager
+# would.
 press_in() {
-  local end=$((SECONDS + 10))
+  local end=$((SECONDS + 2)) clicked=""
   until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
-    [ $SECONDS -le $end ] || { echo "window $1 never took the focus"; break; }
+    if [ $SECONDS -gt $end ]; then
+      [ -n "$clicked" ] && { echo "window $1 never took the focus"; break; }
+      xdotool mousemove --window "$1" 12 6 click 1
+      clicked=yes
+      end=$((SECONDS + 5))
+    fi
     sleep 0.05
   done
   xdotool key "$2"
