@@ -81,7 +81,10 @@ class Search {
     // The search leaves through the Finish door as through an open one, so that the end of
     // the game shows no message box in the middle of it; the replay meets the real door.
     for (auto& c : f_.Grid)
-      if (c == vorpa::Finish) c = vorpa::DoorOpen;
+      if (c == vorpa::Finish) {
+        c = vorpa::DoorOpen;
+        finish_ = true;
+      }
     // For checking a design's walls and floors alone: no enemies and no fireball.
     if (geometryOnly_) {
       f_.EnemyCount = 0;
@@ -281,8 +284,8 @@ class Search {
             Tick(a);
             if (f_.Level != level_) {
               // A door left with a red gem behind is no way: the replay must take them all.
-              const vorpa::TGrid& g = grids_[node.s.grid];
-              if (std::find(g.begin(), g.end(), vorpa::RedGem) != g.end()) {
+              // The Finish door, open here, ends the game only with every gem taken too.
+              if (!LeavesNothing(grids_[node.s.grid])) {
                 StartLevel();  // back on this level, with its enemies, for the next try
                 continue;
               }
@@ -313,9 +316,10 @@ class Search {
     StartLevel();
     heldDir_ = Still;
     for (std::size_t i = 0; i < path.size(); ++i) {
+      const vorpa::TGrid before = f_.Grid;
       Tick(path[i]);
       if (f_.Dead[1]) return 0;
-      if (f_.Level != level_) return i + 1;
+      if (f_.Level != level_) return LeavesNothing(before) ? i + 1 : 0;
     }
     return 0;
   }
@@ -374,6 +378,12 @@ class Search {
     return it->second;
   }
 
+  // Whether leaving with this grid takes every red gem and, through the Finish, every gem.
+  bool LeavesNothing(const vorpa::TGrid& g) const {
+    return std::find(g.begin(), g.end(), vorpa::RedGem) == g.end() &&
+           (!finish_ || std::find(g.begin(), g.end(), vorpa::Gem) == g.end());
+  }
+
   void Unwind(std::int32_t at, std::vector<Action>& path) {
     path.clear();
     for (; at > 0; at = nodes_[static_cast<std::size_t>(at)].parent)
@@ -384,6 +394,7 @@ class Search {
   TForm1& f_;
   int level_;
   bool geometryOnly_;
+  bool finish_ = false;  // the level holds the Finish door
   Dir heldDir_ = Still;
   double weight_ = 3.0;
   std::vector<Node> nodes_;
