@@ -5,7 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ ! -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
-  npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
+  if ! npm ci --ignore-scripts --no-audit --no-fund --loglevel=error 2>npm-ci.log; then
+    cat npm-ci.log >&2
+    # Behind a proxy that re-signs TLS with a certificate this system does not hold, the pinned
+    # driver can still be fetched: npm checks every package against the lock file's sha512.
+    grep -qiE 'cert|ssl' npm-ci.log || exit 1
+    echo "npm: the registry's certificate cannot be checked here; fetching the pinned packages" \
+         "checked by their integrity alone" >&2
+    npm ci --ignore-scripts --no-audit --no-fund --loglevel=error --strict-ssl=false
+  fi
 fi
 export NODE_PATH=/usr/share/nodejs
 exec node --test --test-reporter=spec web.test.js

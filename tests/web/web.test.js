@@ -20,6 +20,8 @@ const replays = process.env.VORPA_REPLAYS || path.join(root, 'tests/levels/repla
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'vorpa-web-'));
 // vorpa-sim's desktop: the page's screen is made the same, so window places match too.
 const desktop = { width: 1024, height: 768 };
+// The levels the site ships, as its level file holds them.
+const levelCount = fs.statSync(path.join(site, 'vorpa.dat')).size / 300;
 
 let server;
 let browser;
@@ -271,7 +273,7 @@ test('a level saved in the editor is there again after a reload', async () => {
   await page.click('#download');
   const download = await page.evaluate(() => window.downloaded);
   assert.equal(download.name, 'vorpa.dat');
-  assert.equal(download.bytes.length, 24 * 300);
+  assert.equal(download.bytes.length, levelCount * 300);
   assert.equal(download.bytes[index], 0);
   assert.equal(Buffer.from(download.bytes.slice(0, 300)).toString('hex'), cleared.Grid);
 
@@ -322,7 +324,7 @@ test('a level file from disk is checked: broken ones are refused, a good one is 
         assert.equal(after.Grid, before.Grid);
         assert.equal(await page.evaluate(() => localStorage.getItem('vorpa.dat')), null);
       } else {
-        assert.match(box.text, /Loaded 24 levels from good\.dat/);
+        assert.match(box.text, new RegExp(`Loaded ${levelCount} levels from good\\.dat`));
         assert.deepEqual(Buffer.from(kept), goodLevels);
         assert.equal(after.Grid.slice(0, 2), goodLevels[0].toString(16).padStart(2, '0'));
       }
@@ -347,7 +349,7 @@ test('a level file brought while a message box is open is taken once the box is 
   await page.waitForFunction(() => window.vorpa.boxes().length === 2, { timeout: 5000 });
   const boxes = await page.evaluate(() => window.vorpa.boxes());
   assert.match(boxes[0].text, /^first\.dat: /);
-  assert.match(boxes[1].text, /^Loaded 24 levels from second\.dat/);
+  assert.match(boxes[1].text, new RegExp(`^Loaded ${levelCount} levels from second\\.dat`));
   await ctx.close();
 });
 
