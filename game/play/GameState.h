@@ -77,28 +77,25 @@ class IndexedArray {
 template <class T>
 using PerPlayer = IndexedArray<T, 2>;
 
+// F(name) for every field of an enemy.
+#define VORPA_ENEMY_FIELDS(F) F(X) F(Y) F(Dir) F(Frame) F(FirstFrame) F(LastFrame)
+
 struct TEnemy {
-  std::int32_t X = 0;
-  std::int32_t Y = 0;
-  std::int32_t Dir = 0;  // 0 left, 1 right, 2 down, 3 up, 255 standing
-  std::int32_t Frame = 0;
-  std::int32_t FirstFrame = 0;
-  std::int32_t LastFrame = 0;
+#define VORPA_ENEMY_MEMBER(name) std::int32_t name = 0;
+  VORPA_ENEMY_FIELDS(VORPA_ENEMY_MEMBER)  // Dir: 0 left, 1 right, 2 down, 3 up, 255 standing
+#undef VORPA_ENEMY_MEMBER
 };
 
+// F(type, name) for every field of a particle.
+#define VORPA_PARTICLE_FIELDS(F)                                                               \
+  F(double, X) F(double, Y) F(double, DirX) F(double, DirY) F(std::uint8_t, Red)                \
+  F(std::uint8_t, Green) F(std::uint8_t, Blue) F(double, Speed) F(double, Drag) F(double, Alpha) \
+  F(double, Fade) F(double, Gravity)
+
 struct TParticle {
-  double X = 0;
-  double Y = 0;
-  double DirX = 0;
-  double DirY = 0;
-  std::uint8_t Red = 0;
-  std::uint8_t Green = 0;
-  std::uint8_t Blue = 0;
-  double Speed = 0;
-  double Drag = 0;
-  double Alpha = 0;
-  double Fade = 0;
-  double Gravity = 0;
+#define VORPA_PARTICLE_MEMBER(type, name) type name = 0;
+  VORPA_PARTICLE_FIELDS(VORPA_PARTICLE_MEMBER)
+#undef VORPA_PARTICLE_MEMBER
 };
 
 // 0.3 exactly as the literal gives it (3FD3333333333333).
@@ -113,51 +110,83 @@ constexpr std::array<std::int8_t, 16> kJumpTable = {0, 6, 5, 5, 4, 3, 2, 1, 0,
                                                     -1, -2, -3, -4, -5, -5, -6};
 inline int JumpTable(int phase) { return kJumpTable[static_cast<std::size_t>(phase)]; }
 
+using TEnemies = IndexedArray<TEnemy, kMaxEnemies>;
+using TParticles = IndexedArray<TParticle, kMaxParticles>;
+
+// What a field is for, which decides who copies it.
+enum class Role : std::uint8_t {
+  Rules,    // the next tick depends on it: a search's snapshot holds these
+  Scratch,  // written and read within one step, nothing carries over
+  Look,     // only drawn or counted: animation, score, particles, the scrolling message
+  Setup,    // the display mode and the editor, which play leaves alone
+};
+
+// The values vorpa-sim's `set` accepts for a field, or for each entry of an array.
+struct StateRange {
+  std::int64_t lowest;
+  std::int64_t highest;
+};
+namespace ranges {
+constexpr StateRange Int32{INT32_MIN, INT32_MAX};
+constexpr StateRange Bool{0, 1};
+constexpr StateRange Byte{0, 255};
+constexpr StateRange SignedByte{-128, 127};
+constexpr StateRange EnemyCount{0, kMaxEnemies};
+constexpr StateRange ParticleCount{0, kMaxParticles};
+constexpr StateRange Seed{0, UINT32_MAX};
+constexpr StateRange None{0, 0};  // not a number a script sets
+}  // namespace ranges
+
+// Every field of the game state, named once, in the order vorpa-sim dumps them:
+//   F(type, name, start value, role, range)
+// The role is one of Role, the range one of `ranges`; the types are names of this namespace.
+#define VORPA_GAME_STATE(F)                                              \
+  F(std::uint8_t, Level, 1, Rules, Byte)                                 \
+  F(std::int8_t, Lives, 0, Rules, SignedByte)                            \
+  F(bool, TwoPlayers, false, Rules, Bool)                                \
+  F(bool, EditorMode, false, Rules, Bool)                                \
+  F(bool, EditorEnabled, false, Rules, Bool)                             \
+  F(bool, FullScreen, false, Setup, Bool)                                \
+  F(bool, JoystickSteering, false, Rules, Bool)                          \
+  F(PerPlayer<std::int32_t>, PlayerX, {}, Rules, Int32)                  \
+  F(PerPlayer<std::int32_t>, PlayerY, {}, Rules, Int32)                  \
+  F(PerPlayer<std::int32_t>, AnimStep, {}, Look, Int32)                  \
+  F(PerPlayer<std::int32_t>, Facing, {}, Look, Int32)                    \
+  F(PerPlayer<std::int32_t>, Walk, {}, Rules, Int32)                     \
+  F(PerPlayer<std::int32_t>, JumpPhase, {}, Rules, Int32)                \
+  F(PerPlayer<std::int32_t>, Score, {}, Look, Int32)                     \
+  F(PerPlayer<bool>, Dead, {}, Rules, Bool)                              \
+  F(std::int32_t, HitCol, 0, Scratch, Int32)                             \
+  F(std::int32_t, HitRow, 0, Scratch, Int32)                             \
+  F(std::int32_t, BulletX, 0, Rules, Int32)                              \
+  F(std::int32_t, BulletY, 0, Rules, Int32)                              \
+  F(std::int32_t, EditorTile, 0, Setup, Int32)                           \
+  F(std::int32_t, CursorCol, 0, Setup, Int32)                            \
+  F(std::int32_t, CursorRow, 0, Setup, Int32)                            \
+  F(std::int32_t, PivotX, 0, Rules, Int32)                               \
+  F(std::int32_t, PivotY, 0, Rules, Int32)                               \
+  F(std::int32_t, SpinAngle, 0, Rules, Int32)                            \
+  F(std::int32_t, FireballX, 0, Rules, Int32)                            \
+  F(std::int32_t, FireballY, 0, Rules, Int32)                            \
+  F(std::uint8_t, EnemyCount, 0, Rules, EnemyCount)                      \
+  F(TEnemies, Enemies, {}, Rules, Int32)                                 \
+  F(std::int32_t, ParticleCount, 0, Look, ParticleCount)                 \
+  F(double, ParticleGravity, 0.0, Look, None)                            \
+  F(std::int32_t, MessageX, 0, Look, Int32)                              \
+  F(TGrid, Grid, {}, Rules, Byte)                                        \
+  F(std::int32_t, SavedWidth, 0, Setup, Int32)                           \
+  F(std::int32_t, SavedHeight, 0, Setup, Int32)                          \
+  F(std::int32_t, SavedBitsPerPixel, 0, Setup, Int32)                    \
+  /* The seed of Random: 0 at every start, never taken from the clock. */ \
+  F(std::uint32_t, RandSeed, 0, Look, Seed)                              \
+  F(TParticles, Particles, {}, Look, None)
+
 // The state the game window's handlers read and write. The game window inherits it, so its
 // methods use the names directly.
 struct TGameState {
-  // Fields of the game window.
-  PerPlayer<std::int32_t> PlayerX;
-  PerPlayer<std::int32_t> PlayerY;
-  PerPlayer<std::int32_t> AnimStep;
-  PerPlayer<std::int32_t> Facing;
-  PerPlayer<std::int32_t> Walk;
-  PerPlayer<std::int32_t> JumpPhase;
-  PerPlayer<std::int32_t> Score;
-  std::int32_t HitCol = 0;
-  std::int32_t HitRow = 0;
-  std::int32_t BulletX = 0;
-  std::int32_t BulletY = 0;
-  std::int32_t EditorTile = 0;
-  std::int32_t CursorCol = 0;
-  std::int32_t CursorRow = 0;
-  std::int32_t PivotX = 0;
-  std::int32_t PivotY = 0;
-  std::int32_t SpinAngle = 0;
-  std::int32_t FireballX = 0;
-  std::int32_t FireballY = 0;
-  IndexedArray<TEnemy, kMaxEnemies> Enemies;
-  std::uint8_t EnemyCount = 0;
-  PerPlayer<bool> Dead;
-
-  // Program-wide variables.
-  bool FullScreen = false;
-  std::uint8_t Level = 1;
-  bool JoystickSteering = false;
-  bool TwoPlayers = false;
-  bool EditorMode = false;
-  bool EditorEnabled = false;
-  std::int8_t Lives = 0;
-  TGrid Grid{};
-  IndexedArray<TParticle, kMaxParticles> Particles;
-  std::int32_t ParticleCount = 0;
-  double ParticleGravity = 0.0;
-  std::int32_t MessageX = 0;
-  std::int32_t SavedWidth = 0;
-  std::int32_t SavedHeight = 0;
-  std::int32_t SavedBitsPerPixel = 0;
-  // The seed of Random: 0 at every start, never taken from the clock.
-  std::uint32_t RandSeed = 0;
+#define VORPA_STATE_MEMBER(type, name, start, role, range) type name = start;
+  VORPA_GAME_STATE(VORPA_STATE_MEMBER)
+#undef VORPA_STATE_MEMBER
 };
 
 }  // namespace vorpa
