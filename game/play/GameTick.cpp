@@ -28,14 +28,20 @@ void TForm1::Timer1Timer() {
   // The game stands still on the title screen and while any other window (a message box
   // included) has the focus.
   if (!Active() || Title.Visible) return;
+  PlayStep();
+  DrawFrame();
+}
 
+void TForm1::PlayStep() {
   MoveParticles(*this);
   UpdatePlayer(1);
   if (TwoPlayers) UpdatePlayer(2);
   if (BulletX > kNoBullet) BulletStep();
   EnemiesStep();
   if (PivotX > -1) FireballStep();
+}
 
+void TForm1::DrawFrame() {
   // One overlapping icon per life.
   const int iconY = ClientHeight() - 27;
   for (int i = 1; i <= Lives; ++i) DrawImage(0, i * 10, iconY);

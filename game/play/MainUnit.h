@@ -76,8 +76,12 @@ class TForm1 : public tk::Form, public TGameState {
   bool PlayerTouchesTile(int x, int y, int code);
   bool PlayerBlocked(int x, int y);
 
-  // The tick (game/play/GameTick.cpp).
+  // The tick (game/play/GameTick.cpp): the guard, then PlayStep and DrawFrame.
   void Timer1Timer();
+  // Everything that moves, in the tick's order; tools that play without a screen call it alone.
+  void PlayStep();
+  // Lives, players and overlays onto the window.
+  void DrawFrame();
 
   // Players (game/play/PlayerUpdate.cpp).
   void UpdatePlayer(int p);
