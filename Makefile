@@ -27,13 +27,14 @@ test: build build-asan
 clean:
 	rm -rf build build-asan
 
-# The Windows build runs this machine's artgen, levelc and modgen from ./build.
+# The Windows build runs this machine's artgen, levelc and modgen from ./build; its tests compare
+# its frames with ./build's vorpa-sim and toolkit-look.
 build-mingw/CMakeCache.txt:
 	cmake --preset mingw
 
 windows: build/CMakeCache.txt build-mingw/CMakeCache.txt
-	cmake --build --preset default --target artgen levelc modgen
+	cmake --build --preset default --target artgen levelc modgen vorpa-sim toolkit-look
 	cmake --build --preset mingw
 
 windows-test: windows
-	tests/windows/run-wine-tests.sh build-mingw
+	tests/windows/run-wine-tests.sh build-mingw build

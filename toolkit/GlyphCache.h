@@ -56,6 +56,12 @@ class GlyphRasteriser {
   ~GlyphRasteriser() = default;
 };
 
+// Small text is drawn like a bitmap font: whole pixels of the text colour, hinted to the grid,
+// which reads crisper than grey edges at these sizes. Larger text keeps its smooth edges. Every
+// rasteriser asks this, so all backends make the same pixels.
+constexpr int kSmoothFromPixels = 16;
+inline bool SmoothEdges(int emPixels) { return emPixels >= kSmoothFromPixels; }
+
 // This build's rasteriser: FreeType with fontconfig, or GDI on Windows.
 GlyphRasteriser& PlatformRasteriser();
 

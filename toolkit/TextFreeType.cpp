@@ -74,7 +74,7 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
       const FT_Long desc = -FT_MulFix(face->descender, scale);
       out.ascent = static_cast<int>((asc + 63) / 64);
       out.descent = static_cast<int>(desc / 64);
-      RenderGlyphs(face, out);
+      RenderGlyphs(face, SmoothEdges(pixels), out);
     }
     FT_Done_Face(face);
     return scalable;
@@ -136,24 +136,36 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
     FcPatternDestroy(match);
   }
 
-  static void RenderGlyphs(FT_Face face, RenderedFace& out) {
+  // Advances always come from the default hinting, so small and large text are placed alike;
+  // small text takes its ink from the hinting made for one-bit rendering.
+  static void RenderGlyphs(FT_Face face, bool smooth, RenderedFace& out) {
     for (int c = kFirstGlyph; c <= kLastGlyph; ++c) {
       FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
       if (index == 0) continue;  // no glyph: no ink, no advance
       if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;
-      if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) continue;
+      const FT_Pos advance = face->glyph->advance.x;
+      if (!smooth && FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) != 0) continue;
+      if (FT_Render_Glyph(face->glyph, smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) {
+        continue;
+      }
       const FT_GlyphSlot slot = face->glyph;
       const FT_Bitmap& bm = slot->bitmap;
       Glyph& g = out.At(c);
-      g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-      if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) continue;
+      g.advance = static_cast<int>((advance + 32) >> 6);
+      if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO) continue;
       g.left = slot->bitmap_left;
       g.top = out.ascent - slot->bitmap_top;
       const int width = static_cast<int>(bm.width), rows = static_cast<int>(bm.rows);
       std::uint8_t* ink = out.AddInk(g, width, rows);
       for (int y = 0; width > 0 && y < rows; ++y) {
-        std::memcpy(ink + static_cast<std::size_t>(y) * width,
-                    bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch, width);
+        const unsigned char* src = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+        std::uint8_t* dst = ink + static_cast<std::size_t>(y) * width;
+        if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+          std::memcpy(dst, src, width);
+        } else {
+          // One bit a pixel, the leftmost in the top bit: full coverage or none.
+          for (int x = 0; x < width; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+        }
       }
     }
   }

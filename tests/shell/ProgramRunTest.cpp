@@ -128,25 +128,19 @@ TEST(ProgramRun, ThePreviewNoteIsSilverTextWithoutABackground) {
     ASSERT_EQ(title.Height(), original.height);
     tk::Font font;  // the picture's default font
     const tk::TextMetrics m = tk::MeasureText(font, "!!Preview version!!");
-    int changed = 0, silver = 0;
+    int changed = 0;
     for (int y = 0; y < title.Height(); ++y) {
       for (int x = 0; x < title.Width(); ++x) {
         const tk::Color was = original.pixels[y * original.width + x];
         const tk::Color now = title.Pixel(x, y);
         if (now == was) continue;
         ++changed;
-        silver += now == tk::kSilver;
         EXPECT_TRUE(x >= 10 && x < 10 + m.width && y >= 340 && y < 340 + m.height)
             << x << "," << y;
-        // Blended between the picture and silver, channel by channel.
-        for (int shift : {16, 8, 0}) {
-          const int a = (was >> shift) & 255, b = (now >> shift) & 255;
-          EXPECT_LE(std::min(a, 192), b);
-          EXPECT_LE(b, std::max(a, 192));
-        }
+        // Whole pixels of silver, as a bitmap font draws them: no blend with the picture.
+        EXPECT_EQ(now, tk::kSilver) << x << "," << y;
       }
     }
-    EXPECT_GT(silver, 0);
     // Glyphs only: most of the text's cell keeps the picture.
     EXPECT_LT(changed, m.width * m.height / 2);
     EXPECT_GT(changed, 30);

@@ -4,50 +4,9 @@
 #include <string>
 
 #include "tests/toolkit/PngOut.h"
-#include "tests/toolkit/RecordingBackend.h"
-#include "toolkit/Application.h"
+#include "tests/toolkit/PopupPicture.h"
 #include "toolkit/Canvas.h"
-#include "toolkit/Menu.h"
 #include "toolkit/Text.h"
-
-namespace {
-
-// A game-sized window with the editor's menu open, the pointer on its fourth item.
-bool WritePopup(const std::string& path) {
-  tk::testing::RecordingBackend backend;
-  tk::Application app(backend);
-  tk::Form form(app);
-  form.SetClientSize(479, 359);
-  tk::Canvas& c = form.WindowCanvas();
-  for (int y = 0; y < 359; ++y) {
-    for (int x = 0; x < 479; ++x) c.SetPixel(x, y, tk::Rgb(90 - x / 8, 60 - x / 12, 40 - x / 16));
-  }
-  form.Show();
-  tk::PopupMenu menu("pmEdit");
-  menu.Add("Savecurrentlevel1", "&Save current level", [] {});
-  menu.Add("Restorecurrentlevel1", "&Restore current level", [] {});
-  menu.Add("Clear1", "&Clear...", [] {}).Checked = true;
-  menu.Add("NextLevel1", "Next Level", [] {}, {'X', true});
-  menu.Add("PrevLevel1", "Prev Level", [] {}, {'Z', true}).Enabled = false;
-  bool ok = false;
-  tk::Event move;
-  move.type = tk::EventType::MouseMove;
-  move.window = form.Id();
-  move.x = 150;
-  move.y = 140;
-  backend.Push(move);
-  backend.PushCall([&] {});  // one more round of the menu's loop: the highlight is drawn
-  backend.PushCall([&] { ok = tk::testing::WritePng(path, backend.shown[form.Id()]); });
-  tk::Event esc;
-  esc.type = tk::EventType::KeyDown;
-  esc.window = form.Id();
-  esc.key = tk::vk::Escape;
-  backend.Push(esc);
-  app.TrackPopup(form, menu, 100, 80);
-  return ok;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : ".";
@@ -85,7 +44,7 @@ int main(int argc, char** argv) {
   if (!tk::testing::WritePng(path, s)) return 1;
   std::printf("%s\n", path.c_str());
   path = dir + "/popup.png";
-  if (!WritePopup(path)) return 1;
+  if (!tk::testing::WritePng(path, tk::testing::OpenPopupPicture())) return 1;
   std::printf("%s\n", path.c_str());
   return 0;
 }

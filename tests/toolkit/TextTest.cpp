@@ -138,6 +138,45 @@ TEST(DrawText, TransparentBackgroundAndInkInTheFontColour) {
   EXPECT_EQ(s.Pixel(10 + MeasureText(c.font, "H").width + 3, 5 + m.ascent - 7), c.font.color);
 }
 
+// Small text is whole pixels of its colour; large text keeps grey edges. Drawn over a
+// backdrop of many colours, so that any blend would show as a third kind of pixel.
+TEST(DrawText, SmallTextIsWholePixelsAndLargeTextStaysSmooth) {
+  const struct {
+    Font font;
+    bool smooth;
+  } cases[] = {
+      {MakeFont("MS Sans Serif", -11), false},  // the title's preview line, the menus
+      {MakeFont("Courier", -12), false},        // the two players' scores
+      {MakeFont("Arial", -15, true), false},
+      {MakeFont("Arial", -16, true), true},
+      {MakeFont("Arial", -21, true), true},     // the messages
+  };
+  for (const auto& c : cases) {
+    Surface s(260, 40);
+    for (int y = 0; y < s.Height(); ++y) {
+      for (int x = 0; x < s.Width(); ++x) s.SetPixel(x, y, Rgb(40 + x % 50, 30 + y, 20 + x % 7));
+    }
+    const Surface before = s;
+    Font f = c.font;
+    f.color = kSilver;
+    DrawText(s, 4, 4, f, "!!Preview version!! Wg 0123");
+    int ink = 0, blended = 0;
+    for (int y = 0; y < s.Height(); ++y) {
+      for (int x = 0; x < s.Width(); ++x) {
+        if (s.Pixel(x, y) == before.Pixel(x, y)) continue;
+        if (s.Pixel(x, y) == kSilver) ++ink; else ++blended;
+      }
+    }
+    SCOPED_TRACE(std::string(f.Name()) + " " + std::to_string(f.height));
+    EXPECT_GT(ink, 100);
+    if (c.smooth) {
+      EXPECT_GT(blended, 50);
+    } else {
+      EXPECT_EQ(blended, 0);
+    }
+  }
+}
+
 TEST(DrawText, SolidBrushFillsTheCellFirstAndClippingIsSafe) {
   Surface s(50, 30, kBlack);
   Canvas c(s);

@@ -12,6 +12,7 @@
 #include "toolkit/Text.h"
 #include "toolkit/posix/Library.h"
 
+#include "tests/toolkit/PopupPicture.h"
 #include "tests/windows/Check.h"
 
 namespace {
@@ -199,6 +200,23 @@ void LibrariesLoadByTheirWindowsNames() {
   CHECK_EQ(tk::PlatformLibraryName("tonrix.dll").compare("tonrix.dll"), 0);
 }
 
+// Binary PPM: enough for ImageMagick to compare it with the Linux build's PNG.
+bool WritePpm(const char* path, const Surface& s) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  std::fprintf(f, "P6\n%d %d\n255\n", s.Width(), s.Height());
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.Width(); ++x) {
+      const Color c = s.Pixel(x, y);
+      const unsigned char rgb[3] = {static_cast<unsigned char>(tk::RedOf(c)),
+                                    static_cast<unsigned char>(tk::GreenOf(c)),
+                                    static_cast<unsigned char>(tk::BlueOf(c))};
+      std::fwrite(rgb, 1, 3, f);
+    }
+  }
+  return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 void* operator new(std::size_t n) {
@@ -209,13 +227,15 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-int main() {
+// toolkit-check [POPUP.ppm]
+int main(int argc, char** argv) {
   CopyClipsToBothPictures();
   MaskedImagesKeepTheBackground();
   TextMetricsMatchTheFaces();
   TextIsDrawnOnATransparentBackground();
   InkLandsWhereTheLinuxBuildPutsIt();
   LibrariesLoadByTheirWindowsNames();
+  if (argc > 1) CHECK(WritePpm(argv[1], tk::testing::OpenPopupPicture()));
   std::printf("toolkit-check: %d failure(s)\n", failures);
   return failures == 0 ? 0 : 1;
 }

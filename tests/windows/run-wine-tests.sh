@@ -2,9 +2,12 @@
 # The Windows programs under Wine: their imports, the toolkit and backend checks, the music
 # library with and without an audio device, the game on an X server (title screen, keys, music,
 # full screen refused and granted, Alt+F4) and the uninstaller answered both ways.
-# Usage: tests/windows/run-wine-tests.sh [build-mingw]
+# Usage: tests/windows/run-wine-tests.sh [build-mingw [build]]
+# The second folder is the Linux build, whose vorpa-sim and toolkit-look give the frames that the
+# Windows build must show pixel for pixel.
 set -u
 build=$(cd "${1:-build-mingw}" && pwd)
+native=$(cd "${2:-$build/../build}" && pwd)
 game="$build/game"
 title_png="$build/game/assets/art/title.png"
 work="$build/wine"
@@ -13,7 +16,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-for tool in wine wineserver Xvfb xdotool import compare x86_64-w64-mingw32-objdump; do
+for tool in wine wineserver Xvfb xdotool import compare x86_64-w64-mingw32-objdump "$native/game/vorpa-sim" "$native/tests/toolkit/toolkit-look"; do
   command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install mingw-w64 wine wine64 xvfb xdotool imagemagick)"; exit 2; }
 done
 
@@ -125,7 +128,11 @@ loud_percent() {
 }
 
 # --- The toolkit core, as a console program.
-if wine "$build/tests/windows/toolkit-check.exe"; then pass "toolkit-check"; else fail "toolkit-check"; fi
+if wine "$build/tests/windows/toolkit-check.exe" "$(winepath -w "$work/popup-windows.ppm")"; then pass "toolkit-check"; else fail "toolkit-check"; fi
+# The same open menu, drawn by the toolkit on both builds: the same pixels.
+"$native/tests/toolkit/toolkit-look" "$work" >/dev/null
+popup_diff=$(compare -metric AE "$work/popup.png" "$work/popup-windows.ppm" null: 2>&1)
+if [ "$popup_diff" = 0 ]; then pass "the popup menu is the Linux build's, pixel for pixel"; else fail "the popup menu: $popup_diff pixels differ from the Linux build's"; fi
 if wine "$build/tests/windows/level-file-check.exe"; then pass "level-file-check"; else fail "level-file-check"; fi
 
 # --- The music library as the game binds it: with no sound device init fails and every call
@@ -149,8 +156,51 @@ fi
 # --- The backend itself on this display.
 if wine "$build/tests/windows/backend-check.exe" 1024x768; then pass "backend-check"; else fail "backend-check"; fi
 
+# The frames the Linux build shows for the same input.
+(cd "$game" && "$native/game/vorpa-sim") >/dev/null 2>&1 <<SIM
+tick 5
+frame $work/sim-title.png
+press F2
+tick 30
+frame $work/sim-two-players.png
+SIM
+
+# The client area of window $1, brought back to 479 x 359 whatever whole scale it is shown at.
+client_shot() {
+  local win=$1 out=$2 scale border cx cy
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  # The window's own frame is the same on every side but the caption's.
+  for scale in 4 3 2 1; do
+    border=$(( (WIDTH - 479 * scale) / 2 ))
+    [ "$border" -ge 0 ] && [ "$border" -le 16 ] && break
+  done
+  cx=$((X + border)) cy=$((Y + HEIGHT - 359 * scale - border))
+  import -window root "$work/shot.png"
+  convert "$work/shot.png" -crop "$((479 * scale))x$((359 * scale))+$cx+$cy" +repage \
+    -sample 479x359 "$out"
+}
+
+# Passes when window $1 shows the picture $2 within a few looks (the first frame may take a
+# moment on a busy machine).
+expect_frame() {
+  local win=$1 want=$2 what=$3 look diff_px
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    client_shot "$win" "$work/client.png"
+    diff_px=$(compare -metric AE "$work/client.png" "$want" null: 2>&1)
+    [ "$diff_px" = 0 ] && break
+  done
+  if [ "$diff_px" = 0 ]; then
+    pass "$what: the Linux build's frame, pixel for pixel"
+  else
+    cp "$work/client.png" "$work/differs-$(basename "$want")"
+    fail "$what: $diff_px pixels differ from the Linux build's frame"
+    return 1
+  fi
+}
+
 # --- The game: with no sound device the music library cannot start, which is reported; the
-# title screen shows, F1 starts a game and Alt+F4 ends the program.
+# title screen shows, F2 starts a two-player game and Alt+F4 ends the program.
 run="$work/game"
 mkdir -p "$run"
 cp "$game/vorpa.exe" "$game/vorpa.dat" "$game/tonrix.dll" "$game"/*.mod "$run/"
@@ -164,31 +214,18 @@ else
   fail "no box for the music library's failing start"
 fi
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  # The window's own frame is the same on every side but the caption's.
-  border=$(( (WIDTH - 479) / 2 ))
-  cx=$((X + border)) cy=$((Y + HEIGHT - 359 - border))
-  # The first frame may take a moment on a busy machine: a few looks.
-  for look in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.5
-    import -window root "$work/title-shot.png"
-    convert "$work/title-shot.png" -crop "479x359+$cx+$cy" +repage "$work/title-client.png"
-    convert "$work/title-client.png" "${hide[@]}" "$work/a.png"
-    diff_out=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
-    diff_text=$(compare -metric AE "$work/title-client.png" "$work/title-expected.png" null: 2>&1)
-    [ "$diff_out" = "0" ] && break
-  done
-  if [ "$diff_out" = "0" ] && [ "${diff_text%%.*}" -gt 40 ] 2>/dev/null; then
-    pass "title screen at ($cx, $cy): picture exact, preview text drawn ($diff_text pixels)"
-  else
-    fail "title screen: $diff_out pixels differ from the title picture, $diff_text in all"
+  # The title screen and a two-player game are vorpa-sim's frames, pixel for pixel.
+  if expect_frame "$win" "$work/sim-title.png" "title screen"; then
+    compare -metric AE "$work/sim-title.png" "$work/title-expected.png" null: >/dev/null 2>&1 &&
+      fail "title screen: the preview text is missing"
   fi
-  xdotool key F1
+  xdotool key F2
   # The game's caption replaces the title screen's.
   if wait_window "Murel Vorpa" 10 >/dev/null; then
-    pass "F1 starts a game"
+    pass "F2 starts a game"
+    expect_frame "$win" "$work/sim-two-players.png" "two-player game"
   else
-    fail "F1 did not start a game"
+    fail "F2 did not start a game"
   fi
   xdotool key alt+F4
   if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi

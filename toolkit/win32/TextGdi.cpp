@@ -21,9 +21,12 @@ HFONT MakeFont(const Font& font, int height) {
   // is not installed.
   const DWORD pitch =
       IsCourier(font.name) ? (FIXED_PITCH | FF_MODERN) : (DEFAULT_PITCH | FF_SWISS);
+  // Small text is whole pixels, as the FreeType path draws it; ClearType would colour it.
+  const DWORD quality =
+      SmoothEdges(height < 0 ? -height : height) ? ANTIALIASED_QUALITY : NONANTIALIASED_QUALITY;
   return CreateFontA(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
                      font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, pitch, font.name);
+                     CLIP_DEFAULT_PRECIS, quality, pitch, font.name);
 }
 
 // The outline font's own vertical metrics: units per em and the ascender and descender.
