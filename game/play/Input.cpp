@@ -1,6 +1,5 @@
 #include "game/play/Effects.h"
 #include "game/play/MainUnit.h"
-#include "game/shell/DisplayMode.h"
 #include "toolkit/Keys.h"
 
 namespace vorpa {
@@ -31,8 +30,8 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
       EditorTile = EditorTile - 1 < 0 ? kLastEditorTile : EditorTile - 1;
     }
   } else {
-    if (key == tk::vk::Escape && FullScreen) SetFullScreen(*this, false);
-    if (key == tk::vk::F8) SetFullScreen(*this, !FullScreen);
+    if (SwitchFullScreen && key == tk::vk::Escape && FullScreen) SwitchFullScreen(*this, false);
+    if (SwitchFullScreen && key == tk::vk::F8) SwitchFullScreen(*this, !FullScreen);
     if (key == tk::vk::Right) {
       JoystickSteering = false;
       Walk[1] = 1;

@@ -1,10 +1,5 @@
 // Moving one level between the level file and the grid.
-#ifdef _WIN32
-#include "toolkit/win32/PosixIo.h"
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
+#include "toolkit/FileIo.h"
 
 #include <cerrno>
 #include <charconv>

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "game/play/GameState.h"
-#include "game/shell/MusicBinding.h"
+#include "game/play/Music.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/ImageList.h"
@@ -42,6 +42,9 @@ class TForm1 : public tk::Form, public TGameState {
 
   TStartup Startup;
   TMusic Music;
+  // The screen mode is the shell's to switch (game/shell/DisplayMode.cpp), which sets this;
+  // without it the keys leave the screen as it is.
+  void (*SwitchFullScreen)(TForm1& form, bool on) = nullptr;
 
   // Toolkit events.
   void HandleCreate() override { FormCreate(); }

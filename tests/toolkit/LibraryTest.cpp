@@ -1,4 +1,4 @@
-#include "toolkit/posix/Library.h"
+#include "toolkit/Library.h"
 
 #include <gtest/gtest.h>
 

@@ -132,7 +132,7 @@ TEST(SdlBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   EXPECT_EQ(d.width, gScreenWidth);
   EXPECT_EQ(d.height, gScreenHeight);
   const int k = SdlBackend::ScaleFor(d.width, d.height, kW, kH);
-  EXPECT_EQ(b.WindowScale(), k);
+  EXPECT_EQ(b.WindowScale(kW, kH), k);
 
   const WindowId id = b.CreateWindow(Centred(b, d));
   b.Present(id, PatternPicture());
@@ -382,7 +382,7 @@ TEST(SdlBackend, ApplicationLoopPaintsTicksAndCloses) {
   EXPECT_EQ(form.ticks, 10);
   EXPECT_TRUE(form.Closed());
   const Box lit = Lit(form.shot);
-  const int k = b.WindowScale();
+  const int k = b.WindowScale(kW, kH);
   ASSERT_EQ(lit.Width(), kW * k);
   ExpectPattern(form.shot, lit.left, lit.top, k);
 }

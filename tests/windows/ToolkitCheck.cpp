@@ -10,7 +10,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/ImageList.h"
 #include "toolkit/Text.h"
-#include "toolkit/posix/Library.h"
+#include "toolkit/Library.h"
 
 #include "tests/toolkit/PopupPicture.h"
 #include "tests/windows/Check.h"

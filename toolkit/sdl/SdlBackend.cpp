@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "toolkit/posix/Library.h"
+#include "toolkit/Library.h"
 
 namespace tk {
 namespace {
@@ -594,9 +594,9 @@ int SdlBackend::ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, i
   return std::max(1, k);
 }
 
-int SdlBackend::WindowScale() const {
+int SdlBackend::WindowScale(int clientWidth, int clientHeight) const {
   const DisplayMode d = impl_->Desktop();
-  return ScaleFor(d.width, d.height, 479, 359);
+  return ScaleFor(d.width, d.height, clientWidth, clientHeight);
 }
 
 int SdlBackend::FullScreenScale() const { return impl_->full ? impl_->fsScale : 0; }

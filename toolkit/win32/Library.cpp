@@ -1,5 +1,5 @@
 // Libraries on Windows: the game's names are the platform's own file names.
-#include "toolkit/posix/Library.h"
+#include "toolkit/Library.h"
 
 #include "toolkit/win32/WinApi.h"
 
@@ -18,6 +18,16 @@ std::string ProgramFolder() {
 }
 
 }  // namespace
+
+std::string ProgramPath(std::size_t limit) {
+  // A path that does not fit comes back cut to the buffer, its last byte a NUL.
+  std::string path(limit + 1, '\0');
+  DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (n == 0) return {};
+  if (n > limit) n = static_cast<DWORD>(limit);
+  path.resize(n);
+  return path;
+}
 
 std::string PlatformLibraryName(std::string_view windowsName) { return std::string(windowsName); }
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <map>
 
-#include "toolkit/posix/Library.h"
+#include "toolkit/Library.h"
 
 namespace tk {
 namespace {

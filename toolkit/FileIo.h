@@ -1,6 +1,8 @@
-// The few POSIX file calls the game's level file uses, on Windows's C runtime.
+// The POSIX file calls that the game's level file and the uninstaller use, on POSIX itself or
+// on Windows's C runtime.
 #pragma once
 
+#ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <sys/types.h>
@@ -28,3 +30,8 @@ inline ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offse
   if (_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
   return _write(fd, buffer, static_cast<unsigned>(count));
 }
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
