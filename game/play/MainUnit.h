@@ -86,12 +86,23 @@ class TForm1 : public tk::Form, public TGameState {
   // Lives, players and overlays onto the window.
   void DrawFrame();
 
-  // Players (game/play/PlayerUpdate.cpp).
+  // Players (game/play/PlayerUpdate.cpp): UpdatePlayer runs the steps after it in order.
   void UpdatePlayer(int p);
+  void PlayerFalls(int p);
+  void PlayerStick(int p);
+  void PlayerWalks(int p);
+  void PlayerJumps(int p);
+  void PlayerTouchesTiles(int p);
+  void TakeGem(int p);
+  void PlayerArmsCannon(int p);
+  void PlayerMeetsShots(int p);
 
   // Bullet, enemies and fireball (game/play/Hazards.cpp).
   void BulletStep();
   void EnemiesStep();
+  void EnemyMeetsPlayers(const TEnemy& e);
+  void EnemyFalls(TEnemy& e);
+  bool EnemyMoves(TEnemy& e);  // whether it took a step
   void FireballStep();
 
   // Deaths (game/play/Deaths.cpp).
@@ -101,6 +112,10 @@ class TForm1 : public tk::Form, public TGameState {
   // Keyboard (game/play/Input.cpp).
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
   void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
+  void EditorKeyDown(std::uint16_t key);
+  void PlayKeyDown(std::uint16_t key);
+  void FlipSwitch(int p);
+  void StartGame(std::uint16_t key);  // F1 or F2
 
   // Level editor (game/editor/Editor.cpp).
   void OpenEditor(int p);
