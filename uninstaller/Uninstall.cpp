@@ -1,10 +1,10 @@
 #include "uninstaller/Uninstall.h"
 
-#include "toolkit/FileIo.h"
-#include "toolkit/Library.h"
-
 #include <cstdio>
 #include <string>
+
+#include "toolkit/FileIo.h"
+#include "toolkit/Library.h"
 
 namespace uninstaller {
 namespace {

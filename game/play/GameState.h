@@ -87,10 +87,12 @@ struct TEnemy {
 };
 
 // F(type, name) for every field of a particle.
+// clang-format off
 #define VORPA_PARTICLE_FIELDS(F)                                                               \
   F(double, X) F(double, Y) F(double, DirX) F(double, DirY) F(std::uint8_t, Red)                \
   F(std::uint8_t, Green) F(std::uint8_t, Blue) F(double, Speed) F(double, Drag) F(double, Alpha) \
   F(double, Fade) F(double, Gravity)
+// clang-format on
 
 struct TParticle {
 #define VORPA_PARTICLE_MEMBER(type, name) type name = 0;
@@ -140,6 +142,7 @@ constexpr StateRange None{0, 0};  // not a number a script sets
 // Every field of the game state, named once, in the order vorpa-sim dumps them:
 //   F(type, name, start value, role, range)
 // The role is one of Role, the range one of `ranges`; the types are names of this namespace.
+// clang-format off
 #define VORPA_GAME_STATE(F)                                              \
   F(std::uint8_t, Level, 1, Rules, Byte)                                 \
   F(std::int8_t, Lives, 0, Rules, SignedByte)                            \
@@ -180,6 +183,7 @@ constexpr StateRange None{0, 0};  // not a number a script sets
   /* The seed of Random: 0 at every start, never taken from the clock. */ \
   F(std::uint32_t, RandSeed, 0, Look, Seed)                              \
   F(TParticles, Particles, {}, Look, None)
+// clang-format on
 
 // The state the game window's handlers read and write. The game window inherits it, so its
 // methods use the names directly.

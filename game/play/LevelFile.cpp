@@ -1,12 +1,11 @@
 // Moving one level between the level file and the grid.
-#include "toolkit/FileIo.h"
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 
 #include "game/play/MainUnit.h"
+#include "toolkit/FileIo.h"
 
 namespace vorpa {
 namespace {

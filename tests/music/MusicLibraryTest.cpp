@@ -15,8 +15,8 @@
 
 #include "game/shell/MusicBinding.h"
 #include "toolkit/Application.h"
-#include "toolkit/headless/HeadlessBackend.h"
 #include "toolkit/Library.h"
+#include "toolkit/headless/HeadlessBackend.h"
 
 namespace {
 

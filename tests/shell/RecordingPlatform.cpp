@@ -33,7 +33,7 @@ RecordingPlatform::RecordingPlatform() {
   };
 }
 
-void RecordingPlatform::OfferMusic(bool initSucceeds, std::vector<std::string> present) {
+void RecordingPlatform::OfferMusic(bool initSucceeds, const std::vector<std::string>& present) {
   gMusicLog = this;
   gInitSucceeds = initSucceeds;
   loadLibrary = [this](std::string_view name) -> void* {

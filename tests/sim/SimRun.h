@@ -17,7 +17,9 @@ struct Json {
   double number = 0;
   std::string text;  // a string's contents, or a number as written
   std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  // A pair of a string and a Json would need Json complete here.
+  struct Member;
+  std::vector<Member> members;
 
   bool Has(std::string_view key) const;
   // The member, or a null value when there is none.
@@ -28,6 +30,12 @@ struct Json {
 };
 
 bool operator==(const Json& a, const Json& b);
+
+struct Json::Member {
+  std::string first;  // the key
+  Json second;
+  bool operator==(const Member& o) const { return first == o.first && second == o.second; }
+};
 // For test failure messages.
 std::ostream& operator<<(std::ostream& out, const Json& v);
 

@@ -184,7 +184,7 @@ struct PopupRig {
   }
 
   // Opens the menu, then the events; afterwards notes whether the menu still shows.
-  void Run(const std::vector<Event>& events, std::function<void()> whileOpen = {}) {
+  void Run(const std::vector<Event>& events, const std::function<void()>& whileOpen = {}) {
     Event open = Make(EventType::MouseDown, form.Id(), kX, kY);
     open.button = MouseButton::Right;
     b.Push(open);

@@ -1,7 +1,5 @@
 #include "toolkit/win32/Win32Backend.h"
 
-#include "toolkit/win32/WinApi.h"
-
 #include <mmsystem.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <map>
 
 #include "toolkit/Library.h"
+#include "toolkit/win32/WinApi.h"
 
 namespace tk {
 namespace {

@@ -14,14 +14,19 @@ Rgb MakeRgb(int r, int g, int b) {
   return clamp(r) << 16 | clamp(g) << 8 | clamp(b);
 }
 
+// Below zero the channels are clamped to 0 anyway, so adding 0.5 and truncating rounds as
+// lround would; the pictures are made with exactly this arithmetic.
 Rgb Mix(Rgb a, Rgb b, double t) {
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   auto lerp = [t](int x, int y) { return static_cast<int>(x + (y - x) * t + 0.5); };
   return MakeRgb(lerp(Red(a), Red(b)), lerp(Green(a), Green(b)), lerp(Blue(a), Blue(b)));
 }
 
 Rgb Scale(Rgb c, double f) {
+  // NOLINTBEGIN(bugprone-incorrect-roundings)
   return MakeRgb(static_cast<int>(Red(c) * f + 0.5), static_cast<int>(Green(c) * f + 0.5),
                  static_cast<int>(Blue(c) * f + 0.5));
+  // NOLINTEND(bugprone-incorrect-roundings)
 }
 
 void DrawImage(Bitmap& target, const Image& image, int x, int y, int zoom) {

@@ -70,8 +70,7 @@ struct KeptAs<vorpa::Role::Rules, vorpa::TEnemies> {
 
 using namespace vorpa;  // the state table names its types in the game's namespace
 struct Snapshot {
-#define VORPA_KEEP(T, name, start, role, range) \
-  typename KeptAs<vorpa::Role::role, T>::type name;
+#define VORPA_KEEP(T, name, start, role, range) typename KeptAs<vorpa::Role::role, T>::type name;
   VORPA_GAME_STATE(VORPA_KEEP)
 #undef VORPA_KEEP
 };
@@ -206,10 +205,10 @@ class Search {
     std::vector<int> queue;
     for (int i = 0; i < vorpa::kCells; ++i) {
       const std::uint8_t c = g[static_cast<std::size_t>(i)];
-      const bool target = gemsLeft ? (c == vorpa::Gem || c == vorpa::RedGem ||
-                                       (steel && c == vorpa::SwitchOff))
-                                   : (c == vorpa::DoorOpen || c == vorpa::Finish ||
-                                      (steel && c == vorpa::SwitchOff));
+      const bool target =
+          gemsLeft
+              ? (c == vorpa::Gem || c == vorpa::RedGem || (steel && c == vorpa::SwitchOff))
+              : (c == vorpa::DoorOpen || c == vorpa::Finish || (steel && c == vorpa::SwitchOff));
       if (target) {
         d[static_cast<std::size_t>(i)] = 0;
         queue.push_back(i);
@@ -395,7 +394,7 @@ class Search {
 
   static std::uint64_t Hash(std::uint64_t h, const Snapshot&, const Skipped&) { return h; }
   template <class T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   static std::uint64_t Hash(std::uint64_t h, const Snapshot&, T v) {
     return Mix(h, static_cast<std::uint64_t>(v));
   }

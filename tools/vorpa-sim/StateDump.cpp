@@ -53,7 +53,7 @@ const Scalar kStayOnTop[] = {
 void AppendValue(std::string& out, const vorpa::TGameState&, bool v) { AppendJsonBool(out, v); }
 void AppendValue(std::string& out, const vorpa::TGameState&, double v) { AppendJsonReal(out, v); }
 template <class T>
-  requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 void AppendValue(std::string& out, const vorpa::TGameState&, T v) {
   AppendJsonInt(out, static_cast<long long>(v));
 }
@@ -80,8 +80,8 @@ void AppendValue(std::string& out, const vorpa::TGameState& s, const vorpa::TEne
     if (i > 1) out += ',';
     bool first = true;
     out += '{';
-#define VORPA_DUMP_ENEMY(name)             \
-  AppendKey(out, #name, first);            \
+#define VORPA_DUMP_ENEMY(name)         \
+  AppendKey(out, #name, first);        \
   AppendJsonInt(out, enemies[i].name); \
   first = false;
     VORPA_ENEMY_FIELDS(VORPA_DUMP_ENEMY)
@@ -96,8 +96,8 @@ void AppendValue(std::string& out, const vorpa::TGameState& s, const vorpa::TPar
     if (i > 1) out += ',';
     bool first = true;
     out += '{';
-#define VORPA_DUMP_PARTICLE(type, name)         \
-  AppendKey(out, #name, first);                 \
+#define VORPA_DUMP_PARTICLE(type, name)   \
+  AppendKey(out, #name, first);           \
   AppendValue(out, s, particles[i].name); \
   first = false;
     VORPA_PARTICLE_FIELDS(VORPA_DUMP_PARTICLE)
@@ -253,7 +253,7 @@ bool SetValue(double& target, const Setting& s) {
   return true;
 }
 template <class T>
-  requires std::is_integral_v<T>
+requires std::is_integral_v<T>
 bool SetValue(T& target, const Setting& s) {
   long long v = 0;
   if (!s.Integer(v)) return false;
@@ -285,10 +285,10 @@ bool SetValue(vorpa::TEnemies& target, const Setting& s) {
   if (!s.indexed) return s.Unknown();
   if (!s.Entry(v, 1, vorpa::kMaxEnemies, "the enemy")) return false;
   vorpa::TEnemy& e = target[static_cast<int>(s.index)];
-#define VORPA_SET_ENEMY(field)                     \
-  if (s.rest == "." #field) {                      \
-    e.field = static_cast<std::int32_t>(v);        \
-    return true;                                   \
+#define VORPA_SET_ENEMY(field)              \
+  if (s.rest == "." #field) {               \
+    e.field = static_cast<std::int32_t>(v); \
+    return true;                            \
   }
   VORPA_ENEMY_FIELDS(VORPA_SET_ENEMY)
 #undef VORPA_SET_ENEMY
