@@ -1,11 +1,11 @@
 #include "tools/artgen/Bitmap.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+
+#include "tools/png/PngWrite.h"
 
 namespace artgen {
 
@@ -45,35 +45,10 @@ Bitmap Zoom(const Bitmap& source, int zoom) {
 }
 
 void WritePng(const Bitmap& bitmap, const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!file) throw std::runtime_error(path + ": cannot write");
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error(path + ": libpng cannot start");
+  std::string error;
+  if (!png::WriteRgb(path, bitmap.pixels.data(), bitmap.width, bitmap.height, error)) {
+    throw std::runtime_error(error);
   }
-  std::vector<png_byte> row(static_cast<std::size_t>(bitmap.width) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    throw std::runtime_error(path + ": libpng failed");
-  }
-  png_init_io(png, file.get());
-  png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap.width),
-               static_cast<png_uint_32>(bitmap.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < bitmap.height; ++y) {
-    for (int x = 0; x < bitmap.width; ++x) {
-      Rgb c = bitmap.At(x, y);
-      row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(Red(c));
-      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(Green(c));
-      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(Blue(c));
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
 }
 
 }  // namespace artgen

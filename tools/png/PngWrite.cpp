@@ -1,4 +1,4 @@
-#include "tools/vorpa-sim/Png.h"
+#include "tools/png/PngWrite.h"
 
 #include <png.h>
 
@@ -7,10 +7,11 @@
 #include <cstring>
 #include <vector>
 
-namespace sim {
+namespace png {
 
-bool WritePng(const tk::Surface& picture, const std::string& path, std::string& error) {
-  if (picture.Width() <= 0 || picture.Height() <= 0) {
+bool WriteRgb(const std::string& path, const std::uint32_t* pixels, int width, int height,
+              std::string& error) {
+  if (width <= 0 || height <= 0) {
     error = "the picture is empty";
     return false;
   }
@@ -27,7 +28,7 @@ bool WritePng(const tk::Surface& picture, const std::string& path, std::string& 
     error = "out of memory";
     return false;
   }
-  const int w = picture.Width(), h = picture.Height();
+  const int w = width, h = height;
   std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
@@ -41,11 +42,11 @@ bool WritePng(const tk::Surface& picture, const std::string& path, std::string& 
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) {
-    const tk::Color* src = picture.Row(y);
-    for (int x = 0; x < w; ++x) {
-      row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(tk::RedOf(src[x]));
-      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(tk::GreenOf(src[x]));
-      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(tk::BlueOf(src[x]));
+    const std::uint32_t* src = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(w); ++x) {
+      row[x * 3] = static_cast<png_byte>((src[x] >> 16) & 255);
+      row[x * 3 + 1] = static_cast<png_byte>((src[x] >> 8) & 255);
+      row[x * 3 + 2] = static_cast<png_byte>(src[x] & 255);
     }
     png_write_row(png, row.data());
   }
@@ -58,4 +59,4 @@ bool WritePng(const tk::Surface& picture, const std::string& path, std::string& 
   return true;
 }
 
-}  // namespace sim
+}  // namespace png
