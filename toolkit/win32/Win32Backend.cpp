@@ -1,5 +1,8 @@
 #include "toolkit/win32/Win32Backend.h"
 
+// windows.h first: mmsystem.h needs its types.
+#include "toolkit/win32/WinApi.h"
+
 #include <mmsystem.h>
 
 #include <algorithm>
@@ -7,7 +10,6 @@
 #include <map>
 
 #include "toolkit/Library.h"
-#include "toolkit/win32/WinApi.h"
 
 namespace tk {
 namespace {
