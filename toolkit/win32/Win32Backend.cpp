@@ -1,9 +1,10 @@
 #include "toolkit/win32/Win32Backend.h"
 
 // windows.h first: mmsystem.h needs its types.
+// clang-format off
 #include "toolkit/win32/WinApi.h"
-
 #include <mmsystem.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstring>
