@@ -1,9 +1,11 @@
 # make play: build and start the game.  make test: build and run every test, also sanitized.
 # make windows: cross-build the Windows programs into build-mingw/game.  make windows-test: run them under Wine.
-.PHONY: play test deps build build-asan clean windows windows-test
+# make fuzz [FUZZ_SECONDS=600]: every fuzz target for that long, all at once (clang build in build-fuzz).
+.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz
 
+# What the presets build and run; tools/build-variants.sh installs its own group.
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh build run test
 
 build/CMakeCache.txt:
 	cmake --preset default
@@ -17,15 +19,27 @@ build: deps build/CMakeCache.txt
 build-asan: deps build-asan/CMakeCache.txt
 	cmake --build --preset asan
 
+# The fuzz build runs ./build's asset tools; without clang it is left out.
+build-fuzz: build
+	@if command -v clang++ >/dev/null; then \
+	  test -f build-fuzz/CMakeCache.txt || cmake --preset fuzz; \
+	  cmake --build --preset fuzz; \
+	else echo "no clang++: fuzz targets not built"; fi
+
 play: build
 	cd build/game && ./vorpa
 
 # Both suites run, even when the first fails, so one run shows every failure.
-test: build build-asan
-	@status=0; ctest --preset default || status=1; ctest --preset asan || status=1; exit $$status
+test: build build-asan build-fuzz
+	@status=0; ctest --preset default || status=1; ctest --preset asan || status=1; \
+	if [ -f build-fuzz/CMakeCache.txt ]; then ctest --preset fuzz || status=1; fi; exit $$status
+
+FUZZ_SECONDS ?= 600
+fuzz: build-fuzz
+	tests/fuzz/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
 
 # The Windows build runs this machine's artgen, levelc and modgen from ./build; its tests compare
 # its frames with ./build's vorpa-sim and toolkit-look.

@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <xmp.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <mutex>
+#include <vector>
+
+#include "toolkit/RegularFile.h"
 
 namespace {
 
@@ -13,6 +18,8 @@ constexpr int kRate = 44100;
 constexpr Uint16 kBufferFrames = 1024;
 // Amiga channels are panned hard left and right; a narrower image is kinder on headphones.
 constexpr int kStereoMix = 40;
+// Far more than any module of the game; a bigger file is no module to play.
+constexpr std::size_t kMaxModuleBytes = 16u << 20;
 
 struct Player {
   SDL_AudioDeviceID device = 0;
@@ -37,12 +44,35 @@ void FreeContext(xmp_context context) {
   xmp_free_context(context);
 }
 
+// The whole file, read by us rather than the library so that only a regular file is opened:
+// a FIFO of that name would hold the game inside the load. Empty when it cannot be read.
+std::vector<unsigned char> ReadModuleFile(const char* fileName) {
+  std::vector<unsigned char> bytes;
+  const int fd = tk::OpenRegularFile(fileName, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  unsigned char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) break;
+    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxModuleBytes) {
+      bytes.clear();
+      break;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  ::close(fd);
+  return bytes;
+}
+
 // Loaded and started here, on the caller's thread, so the callback only ever plays.
 xmp_context LoadModule(const char* fileName) {
   if (fileName == nullptr || *fileName == '\0') return nullptr;
+  std::vector<unsigned char> bytes = ReadModuleFile(fileName);
+  if (bytes.empty()) return nullptr;
   xmp_context context = xmp_create_context();
   if (context == nullptr) return nullptr;
-  if (xmp_load_module(context, fileName) != 0) {
+  if (xmp_load_module_from_memory(context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
     xmp_free_context(context);
     return nullptr;
   }

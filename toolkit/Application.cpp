@@ -133,18 +133,4 @@ void Application::Dispatch(const Event& e) {
   }
 }
 
-MsgResult Application::MessageBox(Form* owner, std::string_view text, std::string_view caption,
-                                  MsgIcon icon, MsgButtons buttons) {
-  Form* wasActive = activeForm_;
-  activeForm_ = nullptr;
-  PresentDirty();
-  MsgResult r = backend_.MessageBox(owner ? owner->Id() : 0, text, caption, icon, buttons);
-  activeForm_ = wasActive;
-  // The box leaves a hole over the windows beneath it: they are asked to paint again.
-  for (Form* f : forms_) {
-    if (!f->Closed() && f->Visible()) f->Invalidate();
-  }
-  return r;
-}
-
 }  // namespace tk

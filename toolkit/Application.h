@@ -50,7 +50,10 @@ class Application {
   // The modal loop of one form: until it closes or the application ends.
   void RunModal(Form& form);
 
-  // Modal box; owner nullptr for none. While it is open no form is active.
+  // Modal box; owner nullptr for none. While it is open no form is active. The platform's own,
+  // or else one the toolkit draws in a window of its own, centred over the owner or the screen,
+  // answered by keyboard and mouse; a quit request ends it as No or OK would, and ends the
+  // program too.
   MsgResult MessageBox(Form* owner, std::string_view text, std::string_view caption,
                        MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok);
 
@@ -69,6 +72,8 @@ class Application {
   void FormDestroyed(Form* form);
 
  private:
+  MsgResult RunDrawnMessageBox(Form* owner, std::string_view text, std::string_view caption,
+                               MsgIcon icon, MsgButtons buttons);
   // The one event loop of the toolkit, for the main loop, the modal loops and the popup menu:
   // while running(), present(), wait for an event until the next timer is due and handle(e)
   // it; the due timers fire after a wait that ran out, and after an event when handle(e)

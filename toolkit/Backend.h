@@ -23,6 +23,11 @@ struct WindowState {
   bool bordered = true;  // single fixed border with a caption bar; false: no border at all
   bool topmost = false;
   bool visible = false;
+  // A message box drawn by the toolkit: it takes the keyboard focus when shown and gives it
+  // back to its owner (0 for none) when it goes; it is kept above the owner and shown at the
+  // owner's scale.
+  bool dialog = false;
+  WindowId owner = 0;
 };
 
 enum class EventType {
@@ -86,9 +91,15 @@ class Backend {
   virtual int FrameWidth() const { return 6; }
   virtual int FrameHeight() const { return 25; }
 
-  // Modal; owner 0 for none.
+  // True where the platform has message boxes of its own, shown by MessageBox (modal; owner 0
+  // for none). Elsewhere the toolkit draws each box in a window of its own and runs it on the
+  // application's loop (MessageBoxUi.cpp), and MessageBox is never asked.
+  virtual bool OwnMessageBoxes() const { return false; }
   virtual MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
-                               MsgIcon icon, MsgButtons buttons) = 0;
+                               MsgIcon icon, MsgButtons buttons) {
+    (void)owner, (void)text, (void)caption, (void)icon;
+    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+  }
 
   // The screen as it is now.
   virtual DisplayMode CurrentDisplayMode() = 0;

@@ -5,7 +5,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -30,8 +32,12 @@ inline ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offse
   if (_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
   return _write(fd, buffer, static_cast<unsigned>(count));
 }
+
+// Data written through the descriptor reaches the disk before the save counts as done.
+inline int fsync(int fd) { return _commit(fd); }
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif

@@ -4,6 +4,7 @@
 #   tools/check-code.sh [BASE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install-deps.sh check
 
 base=${1:-}
 if [ -z "$base" ]; then

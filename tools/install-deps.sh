@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of tools/packages.txt that are missing, and nothing else.
+# Usage: tools/install-deps.sh [GROUP...]   (build, run, test, variants; default: all of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+wanted=" $* "
 missing=()
-while read -r pkg; do
-  case "$pkg" in ''|'#'*) continue ;; esac
-  status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$pkg")
+group=""
+while read -r line; do
+  line=${line%%#*}
+  line=${line//[[:space:]]/}
+  case "$line" in
+    '') continue ;;
+    '['*']') group=${line:1:-1}; continue ;;
+  esac
+  [ $# -eq 0 ] || [[ "$wanted" == *" $group "* ]] || continue
+  status=$(dpkg-query -W -f='${Status}' "$line" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$line")
 done < tools/packages.txt
 
 [ ${#missing[@]} -eq 0 ] && exit 0
@@ -17,4 +26,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}"

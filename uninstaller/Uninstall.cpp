@@ -5,6 +5,7 @@
 
 #include "toolkit/FileIo.h"
 #include "toolkit/Library.h"
+#include "toolkit/RegularFile.h"
 
 namespace uninstaller {
 namespace {
@@ -46,7 +47,49 @@ void RemoveFile(const char* path, const FileId& log, const FileId& program) {
 }
 #endif
 
+// The whole log, when it is a regular file that opens; a read error ends it as its end would.
+bool ReadLog(const std::string& path, std::string& bytes, FileId& id) {
+  const int fd = tk::OpenRegularFile(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+#ifndef _WIN32
+  struct stat st;
+  if (fstat(fd, &st) == 0) id = IdOf(st);
+#else
+  (void)id;
+#endif
+  char chunk[4096];
+  for (;;) {
+    const auto n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
+
+LogEntries ParseLog(std::string_view bytes) {
+  LogEntries entries;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const char type = bytes[i++];
+    if (type != 1 && type != 2) continue;  // a record of its own single byte
+    const std::size_t end = bytes.find('\0', i);
+    if (end == std::string_view::npos) {
+      entries.cutShort = true;
+      break;
+    }
+    if (end - i > kMaxEntryPath) {
+      ++entries.skipped;
+    } else {
+      entries.paths.emplace_back(bytes.substr(i, end - i));
+    }
+    i = end + 1;
+  }
+  return entries;
+}
 
 void Run(tk::Application& app, std::string_view programPath, const Options& options) {
   if (app.MessageBox(nullptr, "Do you want to remove this program from your computer?",
@@ -59,52 +102,28 @@ void Run(tk::Application& app, std::string_view programPath, const Options& opti
   if (sep == std::string_view::npos) return;
 
   // A longer path than the platform can hold is not cut short: a cut path could name a parent
-  // folder and another log. The log counts as one that cannot be opened.
-  std::FILE* logFile = nullptr;
+  // folder and another log. The log counts as one that cannot be opened, and so does a name
+  // that is no regular file (a FIFO would never end, a device never run out).
+  std::string bytes;
+  FileId log;
   FileId program;
+  bool opened = false;
   if (programPath.size() <= kMaxProgramPath) {
     std::string logPath(programPath.substr(0, sep + 1));
     logPath += kLogName;
-    logFile = std::fopen(logPath.c_str(), "rb");
+    opened = ReadLog(logPath, bytes, log);
     program = IdOfPath(std::string(programPath).c_str(), true);
   }
-  FileId log;
-#ifndef _WIN32
-  // A folder opens for reading here, but it is no log.
-  struct stat logStat;
-  if (logFile && (fstat(fileno(logFile), &logStat) != 0 || !S_ISREG(logStat.st_mode))) {
-    std::fclose(logFile);
-    logFile = nullptr;
-  }
-#endif
-  if (!logFile) {
+  if (!opened) {
     app.MessageBox(nullptr, "Cannot open _kelvap.log! Aborting...", "Error", tk::MsgIcon::Error,
                    tk::MsgButtons::Ok);
     return;
   }
-#ifndef _WIN32
-  log = IdOf(logStat);
-#endif
 
-  char path[kMaxEntryPath + 1];
-  for (;;) {
-    const int type = std::getc(logFile);
-    if (type == EOF) break;
-    if (type != 1 && type != 2) continue;  // a record of its own single byte
-
-    std::size_t length = 0;
-    int c;
-    while ((c = std::getc(logFile)) != EOF && c != 0) {
-      if (length < kMaxEntryPath) path[length] = static_cast<char>(c);
-      ++length;
-    }
-    if (c == EOF) break;  // cut off by the end of the log
-    if (length > kMaxEntryPath) continue;
-    path[length] = '\0';
-    if (options.onDelete) options.onDelete({path, length});
-    RemoveFile(path, log, program);
+  for (const std::string& path : ParseLog(bytes).paths) {
+    if (options.onDelete) options.onDelete(path);
+    RemoveFile(path.c_str(), log, program);
   }
-  std::fclose(logFile);
 
   app.MessageBox(nullptr,
                  "The program has been removed. However, maybe some files are still here.\n"

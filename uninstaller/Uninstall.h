@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/Application.h"
 
@@ -27,6 +29,16 @@ struct Options {
   // Called with every path the log asks to delete, in log order, before the attempt.
   std::function<void(std::string_view path)> onDelete;
 };
+
+// What an install log asks for.
+struct LogEntries {
+  std::vector<std::string> paths;  // the files to delete, in log order
+  std::size_t skipped = 0;         // paths longer than kMaxEntryPath, not deleted
+  bool cutShort = false;           // the last path ran into the end of the log without its NUL
+};
+
+// The records of a whole install log.
+LogEntries ParseLog(std::string_view bytes);
 
 // programPath: the running program's full path, empty when the platform could not tell.
 void Run(tk::Application& app, std::string_view programPath, const Options& options = {});

@@ -23,6 +23,11 @@ constexpr int kInEditor = 1000;       // PlayerX of the player who opened the ed
 constexpr std::int8_t kGameOver = -1; // Lives
 constexpr int kStanding = 255;        // TEnemy::Dir of an enemy that never moves
 
+// Pixel positions stay well inside +-kPixelLimit: a fall out of the grid stops at kFarBelow,
+// long out of sight.
+constexpr std::int32_t kPixelLimit = 1000000;
+constexpr std::int32_t kFarBelow = 100000;
+
 enum TileCode : std::uint8_t {
   Empty = 0,
   Brick = 1,
@@ -77,11 +82,12 @@ class IndexedArray {
 template <class T>
 using PerPlayer = IndexedArray<T, 2>;
 
-// F(name) for every field of an enemy.
-#define VORPA_ENEMY_FIELDS(F) F(X) F(Y) F(Dir) F(Frame) F(FirstFrame) F(LastFrame)
+// F(name, range) for every field of an enemy (the ranges are those of `ranges` below).
+#define VORPA_ENEMY_FIELDS(F) \
+  F(X, Pixel) F(Y, Pixel) F(Dir, EnemyDir) F(Frame, Frame) F(FirstFrame, Frame) F(LastFrame, Frame)
 
 struct TEnemy {
-#define VORPA_ENEMY_MEMBER(name) std::int32_t name = 0;
+#define VORPA_ENEMY_MEMBER(name, range) std::int32_t name = 0;
   VORPA_ENEMY_FIELDS(VORPA_ENEMY_MEMBER)  // Dir: 0 left, 1 right, 2 down, 3 up, 255 standing
 #undef VORPA_ENEMY_MEMBER
 };
@@ -123,7 +129,8 @@ enum class Role : std::uint8_t {
   Setup,    // the display mode and the editor, which play leaves alone
 };
 
-// The values vorpa-sim's `set` accepts for a field, or for each entry of an array.
+// The values each field holds in play; vorpa-sim's `set` refuses others, as the game's code is
+// not built for them. For an array, the range of each entry.
 struct StateRange {
   std::int64_t lowest;
   std::int64_t highest;
@@ -132,56 +139,69 @@ namespace ranges {
 constexpr StateRange Int32{INT32_MIN, INT32_MAX};
 constexpr StateRange Bool{0, 1};
 constexpr StateRange Byte{0, 255};
-constexpr StateRange SignedByte{-128, 127};
+constexpr StateRange Lives{kGameOver, INT8_MAX};
+constexpr StateRange Pixel{-kPixelLimit, kPixelLimit};
+constexpr StateRange AnimStep{0, 3};
+constexpr StateRange Facing{0, 4};
+constexpr StateRange Walk{0, 2};
+constexpr StateRange JumpPhase{0, 15};
+constexpr StateRange Score{0, INT32_MAX};
+constexpr StateRange HitCol{kNone, kCols - 1};
+constexpr StateRange HitRow{0, kRows - 1};
+constexpr StateRange EditorTile{0, 29};
+constexpr StateRange CursorCell{-kPixelLimit / kCellSize, kPixelLimit / kCellSize};  // off the grid too
+constexpr StateRange SpinAngle = Int32;  // grows and wraps; only its sine and cosine count
 constexpr StateRange EnemyCount{0, kMaxEnemies};
+constexpr StateRange EnemyDir{0, kStanding};
+constexpr StateRange Frame{0, 255};
 constexpr StateRange ParticleCount{0, kMaxParticles};
 constexpr StateRange Seed{0, UINT32_MAX};
-constexpr StateRange None{0, 0};  // not a number a script sets
+constexpr StateRange None{0, 0};  // not a number a script sets, or ranged per field
 }  // namespace ranges
 
 // Every field of the game state, named once, in the order vorpa-sim dumps them:
 //   F(type, name, start value, role, range)
 // The role is one of Role, the range one of `ranges`; the types are names of this namespace.
 // clang-format off
-#define VORPA_GAME_STATE(F)                                              \
-  F(std::uint8_t, Level, 1, Rules, Byte)                                 \
-  F(std::int8_t, Lives, 0, Rules, SignedByte)                            \
-  F(bool, TwoPlayers, false, Rules, Bool)                                \
-  F(bool, EditorMode, false, Rules, Bool)                                \
-  F(bool, EditorEnabled, false, Rules, Bool)                             \
-  F(bool, FullScreen, false, Setup, Bool)                                \
-  F(bool, JoystickSteering, false, Rules, Bool)                          \
-  F(PerPlayer<std::int32_t>, PlayerX, {}, Rules, Int32)                  \
-  F(PerPlayer<std::int32_t>, PlayerY, {}, Rules, Int32)                  \
-  F(PerPlayer<std::int32_t>, AnimStep, {}, Look, Int32)                  \
-  F(PerPlayer<std::int32_t>, Facing, {}, Look, Int32)                    \
-  F(PerPlayer<std::int32_t>, Walk, {}, Rules, Int32)                     \
-  F(PerPlayer<std::int32_t>, JumpPhase, {}, Rules, Int32)                \
-  F(PerPlayer<std::int32_t>, Score, {}, Look, Int32)                     \
-  F(PerPlayer<bool>, Dead, {}, Rules, Bool)                              \
-  F(std::int32_t, HitCol, 0, Scratch, Int32)                             \
-  F(std::int32_t, HitRow, 0, Scratch, Int32)                             \
-  F(std::int32_t, BulletX, 0, Rules, Int32)                              \
-  F(std::int32_t, BulletY, 0, Rules, Int32)                              \
-  F(std::int32_t, EditorTile, 0, Setup, Int32)                           \
-  F(std::int32_t, CursorCol, 0, Setup, Int32)                            \
-  F(std::int32_t, CursorRow, 0, Setup, Int32)                            \
-  F(std::int32_t, PivotX, 0, Rules, Int32)                               \
-  F(std::int32_t, PivotY, 0, Rules, Int32)                               \
-  F(std::int32_t, SpinAngle, 0, Rules, Int32)                            \
-  F(std::int32_t, FireballX, 0, Rules, Int32)                            \
-  F(std::int32_t, FireballY, 0, Rules, Int32)                            \
-  F(std::uint8_t, EnemyCount, 0, Rules, EnemyCount)                      \
-  F(TEnemies, Enemies, {}, Rules, Int32)                                 \
-  F(std::int32_t, ParticleCount, 0, Look, ParticleCount)                 \
-  F(double, ParticleGravity, 0.0, Look, None)                            \
-  F(std::int32_t, MessageX, 0, Look, Int32)                              \
-  F(TGrid, Grid, {}, Rules, Byte)                                        \
-  F(std::int32_t, SavedWidth, 0, Setup, Int32)                           \
-  F(std::int32_t, SavedHeight, 0, Setup, Int32)                          \
-  F(std::int32_t, SavedBitsPerPixel, 0, Setup, Int32)                    \
-  /* The seed of Random: 0 at every start, never taken from the clock. */ \
-  F(std::uint32_t, RandSeed, 0, Look, Seed)                              \
+#define VORPA_GAME_STATE(F)                                                 \
+  F(std::uint8_t, Level, 1, Rules, Byte)                                    \
+  F(std::int8_t, Lives, 0, Rules, Lives)                                    \
+  F(bool, TwoPlayers, false, Rules, Bool)                                   \
+  F(bool, EditorMode, false, Rules, Bool)                                   \
+  F(bool, EditorEnabled, false, Rules, Bool)                                \
+  F(bool, FullScreen, false, Setup, Bool)                                   \
+  F(bool, JoystickSteering, false, Rules, Bool)                             \
+  F(PerPlayer<std::int32_t>, PlayerX, {}, Rules, Pixel)                     \
+  F(PerPlayer<std::int32_t>, PlayerY, {}, Rules, Pixel)                     \
+  F(PerPlayer<std::int32_t>, AnimStep, {}, Look, AnimStep)                  \
+  F(PerPlayer<std::int32_t>, Facing, {}, Look, Facing)                      \
+  F(PerPlayer<std::int32_t>, Walk, {}, Rules, Walk)                         \
+  F(PerPlayer<std::int32_t>, JumpPhase, {}, Rules, JumpPhase)               \
+  F(PerPlayer<std::int32_t>, Score, {}, Look, Score)                        \
+  F(PerPlayer<bool>, Dead, {}, Rules, Bool)                                 \
+  F(std::int32_t, HitCol, 0, Scratch, HitCol)                               \
+  F(std::int32_t, HitRow, 0, Scratch, HitRow)                               \
+  F(std::int32_t, BulletX, 0, Rules, Pixel)                                 \
+  F(std::int32_t, BulletY, 0, Rules, Pixel)                                 \
+  F(std::int32_t, EditorTile, 0, Setup, EditorTile)                         \
+  F(std::int32_t, CursorCol, 0, Setup, CursorCell)                          \
+  F(std::int32_t, CursorRow, 0, Setup, CursorCell)                          \
+  F(std::int32_t, PivotX, 0, Rules, Pixel)                                  \
+  F(std::int32_t, PivotY, 0, Rules, Pixel)                                  \
+  F(std::int32_t, SpinAngle, 0, Rules, SpinAngle)                           \
+  F(std::int32_t, FireballX, 0, Rules, Pixel)                               \
+  F(std::int32_t, FireballY, 0, Rules, Pixel)                               \
+  F(std::uint8_t, EnemyCount, 0, Rules, EnemyCount)                         \
+  F(TEnemies, Enemies, {}, Rules, None)                                     \
+  F(std::int32_t, ParticleCount, 0, Look, ParticleCount)                    \
+  F(double, ParticleGravity, 0.0, Look, None)                               \
+  F(std::int32_t, MessageX, 0, Look, Pixel)                                 \
+  F(TGrid, Grid, {}, Rules, Byte)                                           \
+  F(std::int32_t, SavedWidth, 0, Setup, Int32)                              \
+  F(std::int32_t, SavedHeight, 0, Setup, Int32)                             \
+  F(std::int32_t, SavedBitsPerPixel, 0, Setup, Int32)                       \
+  /* The seed of Random: 0 at every start, never taken from the clock. */   \
+  F(std::uint32_t, RandSeed, 0, Look, Seed)                                 \
   F(TParticles, Particles, {}, Look, None)
 // clang-format on
 
@@ -191,6 +211,11 @@ struct TGameState {
 #define VORPA_STATE_MEMBER(type, name, start, role, range) type name = start;
   VORPA_GAME_STATE(VORPA_STATE_MEMBER)
 #undef VORPA_STATE_MEMBER
+
+  // Points add up to the counter's top and stay there rather than wrap.
+  void AddScore(int p, std::int32_t points) {
+    Score[p] = Score[p] > INT32_MAX - points ? INT32_MAX : Score[p] + points;
+  }
 };
 
 }  // namespace vorpa

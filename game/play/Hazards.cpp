@@ -37,8 +37,9 @@ void TForm1::EnemiesStep() {
   for (int k = 1; k <= EnemyCount; ++k) {
     TEnemy& e = Enemies[k];
     EnemyMeetsPlayers(e);
-    // Dir is compared signed: below 2 are the walkers, and only they fall.
-    if (e.Dir < 2) EnemyFalls(e);
+    // Dir is compared signed: below 2 are the walkers, and only they fall, down to far below
+    // the grid.
+    if (e.Dir < 2 && e.Y < kFarBelow) EnemyFalls(e);
     DrawImage(e.Frame, e.X, e.Y);
     if (EnemyMoves(e)) {
       DrawImage(e.Frame, e.X, e.Y);

@@ -77,7 +77,7 @@ void TForm1::FlipSwitch(int t) {
   }
   Grid[CellIndex(col, row)] = SwitchOn;
   RedrawCell(col, row);
-  Score[t] += 5;
+  AddScore(t, 5);
 }
 
 void TForm1::StartGame(std::uint16_t key) {

@@ -6,6 +6,7 @@
 
 #include "game/play/MainUnit.h"
 #include "toolkit/FileIo.h"
+#include "toolkit/RegularFile.h"
 
 namespace vorpa {
 namespace {
@@ -32,7 +33,8 @@ std::string_view FailureText(int error, char (&buffer)[32]) {
     case EPERM:
     case EROFS: return "File access denied.";
     case ENOSPC:
-    case EDQUOT: return "Disk full.";
+    case EDQUOT:
+    case EFBIG: return "Disk full.";
     default: break;
   }
   constexpr std::string_view prefix = "I/O error ";
@@ -40,6 +42,98 @@ std::string_view FailureText(int error, char (&buffer)[32]) {
   char* end = std::to_chars(buffer + prefix.size(), buffer + sizeof(buffer) - 1, error).ptr;
   *end++ = '.';
   return {buffer, static_cast<std::size_t>(end - buffer)};
+}
+
+// Reads count bytes at offset, fewer where the file ends; -1 on a read error.
+ssize_t ReadAt(int fd, std::uint8_t* data, std::size_t count, off_t offset) {
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(fd, data + got, count - got, offset + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+// Writes all count bytes at offset; the error otherwise. A record stored in part is a short
+// write, whatever the system says stopped it.
+int WriteAt(int fd, const std::uint8_t* data, std::size_t count, off_t offset) {
+  std::size_t put = 0;
+  while (put < count) {
+    const ssize_t n = ::pwrite(fd, data + put, count - put, offset + static_cast<off_t>(put));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return put > 0 ? ENOSPC : errno;
+    if (n == 0) return ENOSPC;
+    put += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+#ifndef _WIN32
+// A file-size limit stops a write with SIGXFSZ, which would end the program; ignored while the
+// record is written, the write comes back short and counts as a full disk.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &was_);
+  }
+  ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &was_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction was_ {};
+};
+#else
+// Windows has no such signal.
+struct FileSizeSignalIgnored {
+  FileSizeSignalIgnored() {}
+};
+#endif
+
+// Writes one record in place. A save that fails at any step leaves the file as it was, its
+// size included: the record's old bytes go back, a grown file is cut back, and a file this
+// save created is removed. 0 or the error.
+int WriteRecord(off_t offset, const TGrid& grid) {
+  // Create the file only when there is none: an existing file is never truncated or replaced,
+  // whatever kept it from opening.
+  bool created = false;
+  int fd = tk::OpenRegularFile(kLevelFile, O_RDWR | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = tk::OpenRegularFile(kLevelFile, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    created = fd >= 0;
+  }
+  if (fd < 0) return errno;
+
+  struct stat st;
+  std::uint8_t old[kRecordSize];
+  ssize_t oldBytes = -1;
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if ((oldBytes = ReadAt(fd, old, sizeof old, offset)) < 0) {
+    error = errno;
+  } else {
+    FileSizeSignalIgnored quiet;
+    error = WriteAt(fd, grid.data(), grid.size(), offset);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error != 0) {
+      WriteAt(fd, old, static_cast<std::size_t>(oldBytes), offset);
+      // Past this nothing more can be done; the save's own error is the one reported.
+      if (offset + kRecordSize > st.st_size) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd, st.st_size);
+      }
+      ::fsync(fd);
+    }
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0 && created) ::unlink(kLevelFile);
+  return error;
 }
 
 }  // namespace
@@ -55,16 +149,9 @@ void TForm1::LoadLevel() {
   // cells not read as they were. Read-only, so an installed (write-protected) file still loads.
   off_t offset = 0;
   if (RecordOffset(Level, offset)) {
-    int fd = ::open(kLevelFile, O_RDONLY | O_CLOEXEC);
+    const int fd = tk::OpenRegularFile(kLevelFile, O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
-      std::size_t got = 0;
-      while (got < Grid.size()) {
-        ssize_t n = ::pread(fd, Grid.data() + got, Grid.size() - got,
-                            offset + static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-      }
+      ReadAt(fd, Grid.data(), Grid.size(), offset);
       ::close(fd);
     }
   }
@@ -75,38 +162,21 @@ void TForm1::LoadLevel() {
   ParticleGravity = kNormalGravity;
 }
 
-void TForm1::SaveLevel() {
-  int error = 0;
+bool TForm1::LevelStored(std::uint8_t level) {
   off_t offset = 0;
-  if (!RecordOffset(Level, offset)) {
-    error = EINVAL;  // no record to write: report it and touch no file
-  } else {
-    // Create the file only when there is none: an existing file is never truncated or replaced,
-    // whatever kept it from opening.
-    int fd = ::open(kLevelFile, O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) fd = ::open(kLevelFile, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      error = errno;
-    } else {
-      std::size_t put = 0;
-      while (put < Grid.size()) {
-        ssize_t n = ::pwrite(fd, Grid.data() + put, Grid.size() - put,
-                             offset + static_cast<off_t>(put));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-          // A record stored in part is a short write, whatever the system says stopped it.
-          error = put > 0 ? ENOSPC : errno;
-          break;
-        }
-        if (n == 0) {
-          error = ENOSPC;
-          break;
-        }
-        put += static_cast<std::size_t>(n);
-      }
-      if (::close(fd) != 0 && error == 0) error = errno;
-    }
-  }
+  if (!RecordOffset(level, offset)) return false;
+  const int fd = tk::OpenRegularFile(kLevelFile, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool whole = ::fstat(fd, &st) == 0 && st.st_size >= offset + kRecordSize;
+  ::close(fd);
+  return whole;
+}
+
+void TForm1::SaveLevel() {
+  off_t offset = 0;
+  // Level 0 has no record: report it and touch no file.
+  const int error = RecordOffset(Level, offset) ? WriteRecord(offset, Grid) : EINVAL;
   if (error != 0) {
     char buffer[32];
     App().MessageBox(this, FailureText(error, buffer), "Murel Vorpa", tk::MsgIcon::Error,

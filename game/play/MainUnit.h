@@ -65,6 +65,8 @@ class TForm1 : public tk::Form, public TGameState {
   // Level file and set-up (game/play/LevelFile.cpp, LevelSetup.cpp).
   void LoadLevel();
   void SaveLevel();
+  // Whether the level file holds the whole record of level.
+  bool LevelStored(std::uint8_t level);
   void SetupLevel();
 
   // Drawing (game/play/Drawing.cpp).
@@ -94,6 +96,9 @@ class TForm1 : public tk::Form, public TGameState {
   void PlayerJumps(int p);
   void PlayerTouchesTiles(int p);
   void TakeGem(int p);
+  void PlayerLeavesLevel(int p);  // through an open door
+  // The end of the game: the caption and the two messages (Timer1 already stopped).
+  void ShowGameFinished();
   void PlayerArmsCannon(int p);
   void PlayerMeetsShots(int p);
 

@@ -37,8 +37,9 @@ void TForm1::UpdatePlayer(int p) {
 }
 
 void TForm1::PlayerFalls(int p) {
-  // The largest step of 5..1 that stays clear, so the player lands flush.
-  if (JumpPhase[p] == 0 && !Dead[p]) {
+  // The largest step of 5..1 that stays clear, so the player lands flush. A fall out of the
+  // grid ends far below it rather than run on forever.
+  if (JumpPhase[p] == 0 && !Dead[p] && PlayerY[p] < kFarBelow) {
     for (int d = 5; d >= 1; --d) {
       if (!PlayerBlocked(PlayerX[p], PlayerY[p] + d)) {
         RedrawAroundPlayers();
@@ -129,16 +130,7 @@ void TForm1::PlayerTouchesTiles(int p) {
   } else if (PlayerTouchesTile(x, y, Slime)) {
     KillPlayer(static_cast<std::uint8_t>(p), CauseSlime);
   } else if (PlayerTouchesTile(x, y, DoorOpen)) {
-    if (EditorEnabled) {
-      OpenEditor(p);
-    } else {
-      Level = static_cast<std::uint8_t>(Level + 1);
-      Score[p] += 10;
-      if (const char* tune = LevelMusic(Level)) Music.playModule(tune);
-      LoadLevel();
-      SetupLevel();
-      FormPaint();
-    }
+    PlayerLeavesLevel(p);
   } else if (PlayerTouchesTile(x, y, RedGem)) {
     // The counter is a signed byte: at its top a red gem gives nothing rather than wrap.
     if (Lives < INT8_MAX) Lives = static_cast<std::int8_t>(Lives + 1);
@@ -149,13 +141,42 @@ void TForm1::PlayerTouchesTiles(int p) {
     if (EditorEnabled) {
       OpenEditor(p);
     } else {
-      SetCaption("Game finished!");
-      App().MessageBox(this, "Congratulations! You've finished the game!", App().Title(),
-                       tk::MsgIcon::Information, tk::MsgButtons::Ok);
-      App().MessageBox(this, "Press F1 in order to play it again", App().Title(), tk::MsgIcon::None,
-                       tk::MsgButtons::Ok);
+      ShowGameFinished();
     }
   }
+}
+
+void TForm1::PlayerLeavesLevel(int p) {
+  if (EditorEnabled) {
+    OpenEditor(p);
+  } else if (!LevelStored(static_cast<std::uint8_t>(Level + 1))) {
+    // A door past the file's last level leads nowhere: the game ends there, as at the
+    // finish, instead of the old grid standing in for the missing level.
+    Timer1.SetEnabled(false);
+    ShowGameFinished();
+  } else {
+    // An exhausted pool brings no one back: who died on it stays dead on the next level.
+    PerPlayer<bool> stayDead;
+    for (int q = 1; q <= 2; ++q) stayDead[q] = Lives <= kGameOver && Dead[q];
+    Level = static_cast<std::uint8_t>(Level + 1);
+    AddScore(p, 10);
+    if (const char* tune = LevelMusic(Level)) Music.playModule(tune);
+    LoadLevel();
+    SetupLevel();
+    for (int q = 1; q <= 2; ++q) Dead[q] = stayDead[q];
+    FormPaint();
+    // FormPaint draws both players; the one who stays dead is painted over.
+    for (int q = 1; q <= 2; ++q)
+      if (stayDead[q]) RedrawAround(PlayerX[q], PlayerY[q]);
+  }
+}
+
+void TForm1::ShowGameFinished() {
+  SetCaption("Game finished!");
+  App().MessageBox(this, "Congratulations! You've finished the game!", App().Title(),
+                   tk::MsgIcon::Information, tk::MsgButtons::Ok);
+  App().MessageBox(this, "Press F1 in order to play it again", App().Title(), tk::MsgIcon::None,
+                   tk::MsgButtons::Ok);
 }
 
 void TForm1::TakeGem(int p) {
@@ -165,7 +186,7 @@ void TForm1::TakeGem(int p) {
   bool gemsLeft = false;
   for (std::uint8_t c : Grid) gemsLeft = gemsLeft || c == Gem;
   if (gemsLeft) {
-    Score[p] += 1;
+    AddScore(p, 1);
     return;
   }
   // The last gem opens the leftmost closed door of every row.
@@ -174,7 +195,7 @@ void TForm1::TakeGem(int p) {
       if (Grid[CellIndex(col, row)] == DoorClosed) {
         Grid[CellIndex(col, row)] = DoorOpen;
         RedrawCell(col, row);
-        Score[p] += 10;
+        AddScore(p, 10);
         break;
       }
     }

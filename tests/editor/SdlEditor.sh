@@ -10,21 +10,18 @@ for tool in Xvfb xdotool xwininfo cmp; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
+source "$(dirname "$0")/../toolkit/xvfb.sh"
 game_pid=
 cleanup() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 20 number <"$work/display" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$number SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
+# No window manager and no X core fonts: the boxes must not need them.
+xvfb_start 1024x768x24 || exit 1
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/../uninstaller/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 failures=0
@@ -100,10 +97,11 @@ menu() {
 menu c
 menu r
 if wait_for "Restore"; then
-  xdotool windowfocus --sync "$(window_of Restore)" key Escape  # No
+  # The box takes the keys, and gives them back to the game when it goes.
+  xvfb_wait_focus Restore || fail "the box did not take the keyboard"
+  xdotool key Escape  # No
   wait_for "Restore" gone
 fi
-xdotool windowfocus --sync "$game"
 cmp -s "$work/vorpa.dat" "$work/original.dat" || fail "the level file changed before Save"
 menu s
 [ "$(stat -c %s "$work/vorpa.dat")" = 600 ] && [ "$(get "$work/vorpa.dat" 1 3 1)" = 0 ] &&
@@ -114,10 +112,11 @@ menu s
 cp "$work/vorpa.dat" "$work/saved.dat"
 menu r
 if wait_for "Restore"; then
-  xdotool windowfocus --sync "$(window_of Restore)" key Return  # Yes
+  # The box takes the keys, and gives them back to the game when it goes.
+  xvfb_wait_focus Restore || fail "the box did not take the keyboard"
+  xdotool key Return  # Yes
   wait_for "Restore" gone
 fi
-xdotool windowfocus --sync "$game"
 menu s
 cmp -s "$work/vorpa.dat" "$work/saved.dat" || fail "restore and save changed the level"
 

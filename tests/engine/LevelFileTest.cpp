@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -189,9 +191,13 @@ TEST_F(LevelFileTest, AFailedSaveReportsAndLeavesTheFileAsItWas) {
        Case::Absent},
       {"level 0 has no record", [&] { WriteFile(stored); }, 0, "Invalid filename.", Case::Kept},
       {"level 0 creates no file", [] {}, 0, "Invalid filename.", Case::Absent},
-      {"a directory of that name", [] { ::mkdir("vorpa.dat", 0755); }, 1,
-       "I/O error " + std::to_string(EISDIR) + ".", Case::Other},
-      {"disk full", [] { ::symlink("/dev/full", "vorpa.dat"); }, 1, "Disk full.", Case::Other},
+      // Only a regular file is a level file; the others are neither written nor replaced.
+      {"a directory of that name", [] { ::mkdir("vorpa.dat", 0755); }, 1, "File access denied.",
+       Case::Other},
+      {"a FIFO of that name", [] { ::mkfifo("vorpa.dat", 0666); }, 1, "File access denied.",
+       Case::Other},
+      {"a device behind a link", [] { ASSERT_EQ(::symlink("/dev/full", "vorpa.dat"), 0); }, 1,
+       "File access denied.", Case::Other},
       {"working directory removed", [this] { ::rmdir(dir_.c_str()); }, 1, "File not found.",
        Case::Absent},
   };
@@ -224,6 +230,8 @@ TEST_F(LevelFileTest, AFailedSaveReportsAndLeavesTheFileAsItWas) {
       EXPECT_EQ(ReadFile(), stored);
     } else if (c.after == Case::Absent) {
       EXPECT_FALSE(fs::exists("vorpa.dat"));
+    } else {
+      EXPECT_FALSE(fs::is_regular_file("vorpa.dat")) << "replaced by a file";
     }
   }
   ASSERT_EQ(::chdir(home_.c_str()), 0);
@@ -249,25 +257,116 @@ TEST_F(LevelFileTest, TooManyOpenFilesIsReported) {
   EXPECT_EQ(ReadFile(), Bytes(300, 1));
 }
 
-TEST_F(LevelFileTest, ARecordStoredInPartIsADiskFull) {
-  // The file may not grow beyond 450 bytes: level 2's record gets 150 of its 300 bytes.
-  WriteFile(Bytes(300, 1));
-  FillGrid(3);
-  form->Level = 2;
+// Ends the test process when what it guards still runs after ten seconds: a wait that never
+// ends is the fault, so it must not hang the suite.
+class Deadline {
+ public:
+  Deadline() { ::alarm(10); }
+  ~Deadline() { ::alarm(0); }
+};
+
+TEST_F(LevelFileTest, OnlyARegularFileLoadsAndNothingElseIsWaitedFor) {
+  const std::vector<std::uint8_t> file = Bytes(600, 2);
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    bool loads;
+  } cases[] = {
+      {"a FIFO with no writer", [] { ::mkfifo("vorpa.dat", 0666); }, false},
+      {"a device behind a link", [] { ASSERT_EQ(::symlink("/dev/zero", "vorpa.dat"), 0); }, false},
+      {"a directory", [] { ::mkdir("vorpa.dat", 0755); }, false},
+      {"a regular file behind a link",
+       [&] {
+         std::ofstream("levels.bin", std::ios::binary)
+             .write(reinterpret_cast<const char*>(file.data()), 600);
+         ASSERT_EQ(::symlink("levels.bin", "vorpa.dat"), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("vorpa.dat");
+    c.prepare();
+    FillGrid(7);
+    const std::vector<std::uint8_t> before = GridBytes();
+    form->Level = 2;
+    {
+      Deadline deadline;
+      form->LoadLevel();
+      EXPECT_EQ(form->LevelStored(2), c.loads);
+    }
+    EXPECT_EQ(GridBytes(),
+              c.loads ? std::vector<std::uint8_t>(file.begin() + 300, file.end()) : before);
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(LevelFileTest, OnlyWholeRecordsCountAsStored) {
+  WriteFile(Bytes(750, 1));  // two levels and half of a third
+  for (int level : {0, 1, 2, 3, 4, 255}) {
+    EXPECT_EQ(form->LevelStored(static_cast<std::uint8_t>(level)), level == 1 || level == 2)
+        << level;
+  }
+  std::remove("vorpa.dat");
+  EXPECT_FALSE(form->LevelStored(1));
+}
+
+// The save under a full disk, as the test checks it: "Disk full.", the file as it was.
+class FullDiskSave : public LevelFileTest {
+ protected:
+  void SaveAndExpectNothingChanged(std::uint8_t level) {
+    const std::vector<std::uint8_t> before = ReadFile();
+    FillGrid(3);
+    form->Level = level;
+    struct sigaction was {};
+    ::sigaction(SIGXFSZ, nullptr, &was);
+    form->SaveLevel();
+    struct sigaction after {};
+    ::sigaction(SIGXFSZ, nullptr, &after);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Disk full.");
+    EXPECT_EQ(ReadFile(), before) << "byte for byte, its size included";
+    EXPECT_EQ(after.sa_handler, was.sa_handler) << "the signal is the game's own again";
+  }
+};
+
+TEST_F(FullDiskSave, ARecordThatDoesNotFitLeavesTheFileAsItWas) {
+  // A tmpfs of four pages, in a mount namespace of this test's own: the file's 7200 bytes fill
+  // two, a filler the others, so level 28's record fits only up to byte 8191.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+      ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "no tmpfs may be mounted here; the file-size limit below stands in";
+  }
+  ASSERT_EQ(::chdir(dir_.c_str()), 0);  // into the mount, not the folder under it
+  WriteFile(Bytes(7200, 4));
+  {
+    std::ofstream filler("filler", std::ios::binary);
+    const std::vector<char> page(4096, 'f');
+    for (int i = 0; i < 8 && filler; ++i) filler.write(page.data(), page.size());
+  }
+  SaveAndExpectNothingChanged(28);
+  // With room again the same save works, in place.
+  std::remove("filler");
+  boxes.clear();
+  form->SaveLevel();
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(ReadFile().size(), 28u * 300u);
+  ASSERT_EQ(::chdir(home_.c_str()), 0);
+  ::umount(dir_.c_str());
+  ASSERT_EQ(::chdir(dir_.c_str()), 0);
+}
+
+TEST_F(FullDiskSave, AFileSizeLimitIsADiskFullNotTheEnd) {
+  // The file may not grow beyond 7300 bytes: level 25's record gets 100 of its 300. The test
+  // leaves SIGXFSZ as it comes, so the save must keep it from ending the program itself.
+  WriteFile(Bytes(7200, 1));
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore {}, was {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &was), 0);
   rlimit tight = saved;
-  tight.rlim_cur = 450;
+  tight.rlim_cur = 7300;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-  form->SaveLevel();
+  SaveAndExpectNothingChanged(25);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-  ::sigaction(SIGXFSZ, &was, nullptr);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Disk full.");
-  EXPECT_EQ(ReadFile().size(), 450u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The music library as the game binds it: loaded by the platform's loader and driven through
 // TMusic. SDL's disk driver is the audio device, so what the library plays can be read back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -131,11 +132,21 @@ TEST_F(MusicLibrary, EachCallReplacesWhatPlaysAndUnreadableFilesLeaveSilence) {
       {"low.mod", Expect::Low},        {"high.mod", Expect::High},
       {"low.mod", Expect::Low},        {"missing.mod", Expect::Silence},
       {"high.mod", Expect::High},      {"broken.mod", Expect::Silence},
-      {"", Expect::Silence},           {"high.mod", Expect::High},
+      {"", Expect::Silence},
+      // Only a regular file is a module, also behind a link; nothing else may hold the call.
+      {"fifo.mod", Expect::Silence},   {"low-link.mod", Expect::Low},
+      {"device.mod", Expect::Silence}, {"folder.mod", Expect::Silence},
+      {"high.mod", Expect::High},
   };
+  ASSERT_EQ(mkfifo("fifo.mod", 0666), 0);
+  fs::create_symlink("low.mod", "low-link.mod");
+  fs::create_symlink("/dev/zero", "device.mod");
+  fs::create_directory("folder.mod");
   Check("nothing asked for yet", Listen(), Expect::Silence);
   for (const Step& s : steps) {
+    alarm(10);  // a call that never returns is the fault: it ends the test, not the suite
     music_.playModule(s.module);
+    alarm(0);
     Check(s.module, Listen(), s.heard);
   }
   // The tune is half a second long: it loops and goes on.

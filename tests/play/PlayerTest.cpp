@@ -92,6 +92,25 @@ TEST_F(PlayerUpdate, FallsFiveAPixelsATickAndLandsFlush) {
   }
 }
 
+TEST_F(PlayerUpdate, AFallOutOfTheGridEndsFarBelowIt) {
+  // Far out of sight the fall stops, so the position never runs towards the counter's end.
+  game.Start({MakeGrid({"@"})});
+  game.Place(1, 0, kFarBelow - 7);
+  std::vector<int> falls;
+  for (int i = 0; i < 4; ++i) {
+    const int before = f.PlayerY[1];
+    f.UpdatePlayer(1);
+    falls.push_back(f.PlayerY[1] - before);
+  }
+  EXPECT_EQ(falls, (std::vector<int>{5, 5, 0, 0}));
+  // A walker as well.
+  f.EnemyCount = 1;
+  f.Enemies[1] = TEnemy{240, kFarBelow - 2, 1, 34, 34, 34};
+  f.EnemiesStep();
+  f.EnemiesStep();
+  EXPECT_EQ(f.Enemies[1].Y, kFarBelow + 3);
+}
+
 TEST_F(PlayerUpdate, WalksUpToTheWindowEdgesAndWalls) {
   struct Case {
     int x;

@@ -2,6 +2,8 @@
 // with their messages, the death gate and the joystick.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/play/Fixtures.h"
 #include "tests/sim/SimRun.h"
 
@@ -101,6 +103,77 @@ TEST(SimFinish, TheFinishDoorEndsTheGameUntilF1) {
   EXPECT_EQ(dumps[1]["PlayerY"][0], dumps[0]["PlayerY"][0]) << "nothing moves any more";
   EXPECT_TRUE(dumps[2]["Timer1"].boolean);
   EXPECT_EQ(dumps[2]["Caption"].text, "Murel Vorpa");
+}
+
+TEST(SimDoors, ADoorPastTheLastWholeRecordEndsTheGameAsTheFinishDoes) {
+  // Level 2 is missing, or only half of it is there: no run through missing levels on the old
+  // grid's door, but the end of the game.
+  struct Case {
+    const char* what;
+    std::size_t extraBytes;  // of a second record
+  } cases[] = {{"one level", 0}, {"one level and half a record", 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = LevelDir({kDoorUnderStart});
+    if (c.extraBytes) {
+      std::FILE* f = std::fopen((dir + "/vorpa.dat").c_str(), "ab");
+      ASSERT_NE(f, nullptr);
+      const std::vector<unsigned char> half(c.extraBytes, Brick);
+      std::fwrite(half.data(), 1, half.size(), f);
+      std::fclose(f);
+    }
+    auto r = RunSim({}, "press F1\n" + Repeat("tick\ndump\n", 6), dir);
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const Json last = r.Dumps().back();
+    EXPECT_EQ(last["Level"].Int(), 1);
+    EXPECT_EQ(last["Score"][0].Int(), 0);
+    EXPECT_EQ(last["Caption"].text, "Game finished!");
+    EXPECT_FALSE(last["Timer1"].boolean);
+    EXPECT_EQ(r.Trace(), (std::vector<std::string>{
+                             "music:initTonrix", "music:playModule:title.mod",
+                             "music:playModule:music1.mod",
+                             "messagebox:Congratulations! You've finished the game!",
+                             "messagebox:Press F1 in order to play it again", "dump", "dump",
+                             "dump", "dump", "dump", "dump", "music:shutdownTonrix"}));
+  }
+}
+
+TEST(SimDoors, TheScoreStopsAtItsTop) {
+  auto r = RunSim({}, "press F1\nset Score[1] 2147483640\ntick 3\ndump\n",
+                  LevelDir({kDoorUnderStart, kDoorUnderStart}));
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(r.Dumps().at(0)["Level"].Int(), 2);
+  EXPECT_EQ(r.Dumps().at(0)["Score"][0].Int(), 2147483647);
+}
+
+TEST(SimDeaths, OnlyAPoolWithLivesLeftBringsTheDeadPlayerThroughTheDoor) {
+  // Player 2's stick walks it into the water; then player 1 walks left through the door.
+  const TGrid first = FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
+                                 ".", "D@.w"});
+  const TGrid second = FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
+                                  ".", "........@"});
+  struct Case {
+    int lives;  // before player 2's death
+    bool player2Back;
+  } cases[] = {{0, false}, {1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lives);
+    auto r = RunSim({}, "press F2\nset Lives " + std::to_string(c.lives) +
+                            "\njoy 2 60000 0\ntick 14\njoy 2 none\ndump\ndown LEFT\ntick 4\n"
+                            "up LEFT\ndump\ntick 20\ndump\n",
+                    LevelDir({first, second}));
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const auto d = r.Dumps();
+    ASSERT_EQ(d.size(), 3u);
+    ASSERT_TRUE(d[0]["Dead"][1].boolean);
+    ASSERT_FALSE(d[0]["Dead"][0].boolean);
+    for (std::size_t i : {1u, 2u}) {
+      EXPECT_EQ(d[i]["Level"].Int(), 2);
+      EXPECT_EQ(d[i]["Lives"].Int(), c.lives - 1);
+      EXPECT_FALSE(d[i]["Dead"][0].boolean);
+      EXPECT_EQ(d[i]["Dead"][1].boolean, !c.player2Back) << i;
+    }
+  }
 }
 
 // Water right under the start: a death in the first ticks of every try.

@@ -102,7 +102,7 @@ pid_t StartGame() {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Sanitized builds: what the system's libraries keep is not ours to find.
     setenv("LSAN_OPTIONS", "suppressions=" VORPA_LSAN_SUPPRESSIONS, 1);
-    std::freopen("/dev/null", "w", stdout);
+    if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
     execl("./vorpa", "./vorpa", static_cast<char*>(nullptr));
     _exit(127);
   }

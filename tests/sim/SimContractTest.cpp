@@ -40,6 +40,11 @@ TEST(SimScript, FailedLinesReportAnErrorAndTheRestStillRuns) {
       "joy 1 70000 0", "goto 256", "mouse 1", "answer MAYBE", "set Nothing 1", "set Lives 200",
       "set Level -1", "set PlayerX[3] 1", "set Grid[300] 1", "set Enemies[1].Speed 1",
       "set Lives abc", "dump partial", "menu &Nothing", "frame",
+      // Values the game never holds.
+      "set Lives -2", "set JumpPhase[1] 20", "set JumpPhase[2] -1", "set Walk[1] 3",
+      "set PlayerX[1] 2147483647", "set PlayerY[2] -2000000", "set Score[1] -1",
+      "set Enemies[1].X 2000000", "set Enemies[1].Dir 256", "set Enemies[1].Frame -1",
+      "set BulletX -2147483648", "set EnemyCount 101", "set Tag 3",
   };
   for (const auto& line : bad) {
     auto r = RunSim({}, line + "\ndump\n");

@@ -105,7 +105,7 @@ class Parser {
         Space();
         std::string key = String();
         if (!Take(':')) Fail("expected :");
-        v.members.push_back({std::move(key), Value()});
+        v.members.push_back(JsonMember{std::move(key), Value()});
       } while (Take(','));
       if (!Take('}')) Fail("expected }");
     } else if (c == '[') {
@@ -154,7 +154,7 @@ std::string ReadAll(const std::string& path) {
 
 bool Json::Has(std::string_view key) const {
   for (const auto& m : members) {
-    if (m.first == key) return true;
+    if (m.key == key) return true;
   }
   return false;
 }
@@ -162,7 +162,7 @@ bool Json::Has(std::string_view key) const {
 const Json& Json::operator[](std::string_view key) const {
   static const Json kNull;
   for (const auto& m : members) {
-    if (m.first == key) return m.second;
+    if (m.key == key) return m.value;
   }
   return kNull;
 }
@@ -185,7 +185,7 @@ std::ostream& operator<<(std::ostream& out, const Json& v) {
     case Json::Kind::Object:
       out << '{';
       for (std::size_t i = 0; i < v.members.size(); ++i) {
-        out << (i ? "," : "") << '"' << v.members[i].first << "\":" << v.members[i].second;
+        out << (i ? "," : "") << '"' << v.members[i].key << "\":" << v.members[i].value;
       }
       return out << '}';
   }
@@ -290,7 +290,6 @@ SimResult RunSim(const std::vector<std::string>& options, const std::string& scr
   if (pid < 0) throw std::runtime_error("cannot start vorpa-sim");
   if (pid == 0) {
     std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) {

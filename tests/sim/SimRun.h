@@ -10,6 +10,8 @@
 
 namespace simtest {
 
+struct JsonMember;
+
 // A parsed JSON value; numbers keep their text so that reals can be compared exactly.
 struct Json {
   enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
@@ -17,9 +19,7 @@ struct Json {
   double number = 0;
   std::string text;  // a string's contents, or a number as written
   std::vector<Json> items;
-  // A pair of a string and a Json would need Json complete here.
-  struct Member;
-  std::vector<Member> members;
+  std::vector<JsonMember> members;  // a vector of an incomplete type, unlike one of pairs
 
   bool Has(std::string_view key) const;
   // The member, or a null value when there is none.
@@ -31,10 +31,10 @@ struct Json {
 
 bool operator==(const Json& a, const Json& b);
 
-struct Json::Member {
-  std::string first;  // the key
-  Json second;
-  bool operator==(const Member& o) const { return first == o.first && second == o.second; }
+struct JsonMember {
+  std::string key;
+  Json value;
+  friend bool operator==(const JsonMember&, const JsonMember&) = default;
 };
 // For test failure messages.
 std::ostream& operator<<(std::ostream& out, const Json& v);

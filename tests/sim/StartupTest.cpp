@@ -1,8 +1,15 @@
 // Program start and end as the player meets them: the state after start-up, the order of the
 // music calls and boxes, the first argument, the title screen and its context menu.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <fstream>
 
 #include "tests/sim/SimRun.h"
@@ -87,6 +94,40 @@ std::string Hex(const std::string& bytes) {
     out += kHex[c & 15];
   }
   return out;
+}
+
+TEST(Startup, ALevelFileThatIsNoRegularFileStartsAsIfThereWereNone) {
+  // A FIFO with no writer used to hold the game in its open before any window showed, and a
+  // device was read as a level.
+  for (const char* kind : {"fifo", "device"}) {
+    SCOPED_TRACE(kind);
+    const std::string dir = simtest::MakeTempDir();
+    const std::string file = dir + "/vorpa.dat";
+    const bool fifo = std::string(kind) == "fifo";
+    ASSERT_EQ(fifo ? mkfifo(file.c_str(), 0666) : symlink("/dev/urandom", file.c_str()), 0);
+    // A start that still waits after 20 s is the fault: a writer then lets it go on.
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, released = false;
+    std::thread releaser([&] {
+      std::unique_lock<std::mutex> lock(m);
+      if (!fifo || cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) return;
+      released = true;
+      const int fd = open(file.c_str(), O_WRONLY);
+      if (fd >= 0) close(fd);
+    });
+    auto r = RunSim({}, "dump\n", dir);
+    {
+      std::lock_guard<std::mutex> lock(m);
+      done = true;
+    }
+    cv.notify_one();
+    releaser.join();
+    EXPECT_FALSE(released) << "the start waited for a writer";
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(r.Dumps().at(0)["Grid"].text, std::string(600, '0'));
+    EXPECT_TRUE(r.Dumps().at(0)["TitleVisible"].boolean);
+  }
 }
 
 TEST(Startup, LevelOneIsLoadedAndSetUpBeforeTheTitleMusic) {

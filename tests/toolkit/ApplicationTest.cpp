@@ -1,5 +1,5 @@
 // The application's loop on scripted backends: timers, menu shortcuts, the drawn popup menu
-// and message boxes.
+// and the message boxes, the platform's and the toolkit's own.
 #include "toolkit/Application.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "tests/toolkit/RecordingBackend.h"
 #include "toolkit/Menu.h"
+#include "toolkit/MessageBoxView.h"
 #include "toolkit/Timer.h"
 
 namespace tk {
@@ -333,6 +334,244 @@ TEST(MessageBox, OwnerAndActivation) {
   b.PushCall([&] { main.Close(); });
   app.RunModal(main);
   EXPECT_TRUE(main.Closed());
+}
+
+
+// The box the toolkit draws where the platform has none, on a scripted backend: what answers
+// it, what reaches the windows beneath while it is open, and where it stands.
+struct DrawnBoxRig {
+  RecordingBackend b;
+  Application app{b};
+  KeyForm owner{app};
+  WindowId box = 0;
+  MessageBoxView view{"Really?", "Murel Vorpa", MsgIcon::Question, MsgButtons::YesNo, 440};
+
+  DrawnBoxRig() {
+    b.drawnMessageBoxes = true;
+    b.desktop = {1024, 768, 32};
+    owner.SetLeft(200);
+    owner.SetTop(100);
+    owner.Show();
+  }
+  // Opens the box; once it shows, the events that script makes for it are the user's.
+  MsgResult Ask(const std::function<std::vector<Event>(WindowId)>& script,
+                MsgButtons buttons = MsgButtons::YesNo, bool owned = true) {
+    b.PushCall([&] {
+      for (const auto& [id, state] : b.windows) {
+        if (state.dialog) box = id;
+      }
+      ASSERT_NE(box, 0) << "no box window";
+      for (const Event& e : script(box)) b.Push(e);
+    });
+    return app.MessageBox(owned ? &owner : nullptr, "Really?", "Murel Vorpa", MsgIcon::Question,
+                          buttons);
+  }
+};
+
+TEST(DrawnMessageBox, AnsweredByKeysAndMouse) {
+  auto keys = [](std::vector<std::uint16_t> ks, bool shift = false, bool alt = false) {
+    return [=](WindowId box) {
+      std::vector<Event> out;
+      for (std::uint16_t k : ks) {
+        Event e = Key(box, k);
+        e.shift.shift = shift;
+        e.shift.alt = alt;
+        out.push_back(e);
+      }
+      return out;
+    };
+  };
+  DrawnBoxRig probe;
+  const Rect no = probe.view.ButtonRect(1), yes = probe.view.ButtonRect(0);
+  const Rect close = probe.view.CloseRect();
+  auto mouse = [](std::vector<std::pair<EventType, Rect>> steps) {
+    return [=](WindowId box) {
+      std::vector<Event> out;
+      for (const auto& [type, r] : steps) {
+        Event e = Make(type, box, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        out.push_back(e);
+      }
+      return out;
+    };
+  };
+  const Rect off{0, 0, 2, 2};
+  const struct {
+    const char* what;
+    std::function<std::vector<Event>(WindowId)> script;
+    MsgButtons buttons;
+    MsgResult answer;
+  } cases[] = {
+      {"Return takes Yes", keys({vk::Return}), MsgButtons::YesNo, MsgResult::Yes},
+      {"Escape takes No", keys({vk::Escape}), MsgButtons::YesNo, MsgResult::No},
+      {"Alt+F4 takes No", keys({vk::F4}, false, true), MsgButtons::YesNo, MsgResult::No},
+      {"right arrow, Return", keys({vk::Right, vk::Return}), MsgButtons::YesNo, MsgResult::No},
+      {"down and up again", keys({vk::Down, vk::Up, vk::Return}), MsgButtons::YesNo,
+       MsgResult::Yes},
+      {"Tab twice goes round", keys({vk::Tab, vk::Tab, vk::Space}), MsgButtons::YesNo,
+       MsgResult::Yes},
+      {"Shift+Tab goes back", keys({vk::Tab}, true), MsgButtons::YesNo, MsgResult::No},
+      {"N", keys({'N'}), MsgButtons::YesNo, MsgResult::No},
+      {"Y after the arrows", keys({vk::Right, 'Y'}), MsgButtons::YesNo, MsgResult::Yes},
+      {"OK: a letter does nothing, Escape", keys({'N', 'O', vk::Escape}), MsgButtons::Ok,
+       MsgResult::Ok},
+      {"OK: Return", keys({vk::Return}), MsgButtons::Ok, MsgResult::Ok},
+      {"click on No", mouse({{EventType::MouseDown, no}, {EventType::MouseUp, no}}),
+       MsgButtons::YesNo, MsgResult::No},
+      {"pressed on Yes, let go off it: no answer; then Escape",
+       [&](WindowId box) {
+         auto out = mouse({{EventType::MouseDown, yes}, {EventType::MouseMove, off},
+                           {EventType::MouseUp, off}})(box);
+         out.push_back(Key(box, vk::Escape));
+         return out;
+       },
+       MsgButtons::YesNo, MsgResult::No},
+      {"pressed on No, so it has the focus for Return",
+       [&](WindowId box) {
+         auto out = mouse({{EventType::MouseDown, no}, {EventType::MouseUp, off}})(box);
+         out.push_back(Key(box, vk::Return));
+         return out;
+       },
+       MsgButtons::YesNo, MsgResult::No},
+      {"the close box", mouse({{EventType::MouseDown, close}, {EventType::MouseUp, close}}),
+       MsgButtons::YesNo, MsgResult::No},
+      {"the window closed", [](WindowId box) { return std::vector<Event>{Make(EventType::Close, box)}; },
+       MsgButtons::YesNo, MsgResult::No},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawnBoxRig rig;
+    EXPECT_EQ(rig.Ask(c.script, c.buttons), c.answer);
+    EXPECT_EQ(rig.b.windows.count(rig.box), 0u) << "the box's window is gone";
+    EXPECT_FALSE(rig.app.Terminated());
+  }
+}
+
+TEST(DrawnMessageBox, WhatItShowsFollowsTheFocusAndThePress) {
+  DrawnBoxRig rig;
+  // Nothing after the arrow: the backend then closes the box, and what it showed last is read.
+  rig.Ask([&](WindowId box) { return std::vector<Event>{Key(box, vk::Right)}; });
+  MessageBoxView expected("Really?", "Murel Vorpa", MsgIcon::Question, MsgButtons::YesNo, 440);
+  bool changed = false;
+  expected.KeyDown(vk::Right, {}, changed);
+  ASSERT_TRUE(changed);
+  Surface drawn(expected.Width(), expected.Height());
+  expected.Draw(drawn);
+  ASSERT_EQ(rig.b.shown[rig.box].Width(), expected.Width());
+  EXPECT_TRUE(rig.b.shown[rig.box].Pixels() == drawn.Pixels()) << "No drawn with the focus";
+  Surface first(rig.view.Width(), rig.view.Height());
+  rig.view.Draw(first);
+  EXPECT_FALSE(first.Pixels() == drawn.Pixels()) << "the focus shows";
+}
+
+TEST(DrawnMessageBox, TheWindowsBeneathWaitButTimersRun) {
+  DrawnBoxRig rig;
+  Timer timer(rig.app);
+  int ticks = 0;
+  bool activeDuring = false;
+  timer.SetInterval(30);
+  timer.OnTimer = [&] {
+    ++ticks;
+    activeDuring = activeDuring || rig.app.ActiveForm() != nullptr;
+  };
+  timer.SetEnabled(true);
+  rig.b.Push(Make(EventType::Activate, rig.owner.Id()));
+  rig.b.PushCall([&] {
+    const MsgResult r = rig.Ask([&](WindowId box) {
+      rig.b.AllowTimeUntil(rig.b.NowMs() + 300);
+      std::vector<Event> out{Key(rig.owner.Id(), vk::Return), Key(rig.owner.Id(), 'Y'),
+                             Make(EventType::Activate, rig.owner.Id()),
+                             Make(EventType::Close, rig.owner.Id())};
+      // Once the time has run out, the user answers No.
+      rig.b.OnIdle = [&rig, box] {
+        rig.b.OnIdle = nullptr;
+        rig.b.Push(Key(box, vk::Escape));
+        return true;
+      };
+      return out;
+    });
+    EXPECT_EQ(r, MsgResult::No);
+    EXPECT_TRUE(rig.owner.keys.empty()) << "the owner's keys went nowhere";
+    EXPECT_FALSE(rig.owner.Closed()) << "the owner waits for the box";
+    EXPECT_TRUE(rig.owner.Active()) << "active again afterwards";
+    rig.owner.Close();
+  });
+  rig.app.RunModal(rig.owner);
+  EXPECT_GE(ticks, 5) << "timers go on while the box is open";
+  EXPECT_FALSE(activeDuring) << "no window is active under the box";
+}
+
+TEST(DrawnMessageBox, AQuitRequestAnswersNoAndEndsTheProgram) {
+  DrawnBoxRig rig;
+  EXPECT_EQ(rig.Ask([](WindowId) { return std::vector<Event>{Make(EventType::Quit, 0)}; }),
+            MsgResult::No);
+  EXPECT_TRUE(rig.app.Terminated());
+  // A program told to end asks nothing more.
+  const std::size_t windows = rig.b.shown.size();
+  EXPECT_EQ(rig.app.MessageBox(nullptr, "Done", "Murel Vorpa"), MsgResult::Ok);
+  EXPECT_EQ(rig.b.shown.size(), windows) << "no box was shown";
+}
+
+TEST(DrawnMessageBox, CentredOverItsOwnerOrTheScreenAndKeptOnIt) {
+  const struct {
+    const char* what;
+    bool owned;
+    int ownerLeft, ownerTop;
+  } cases[] = {
+      {"over the owner", true, 200, 100},
+      {"no owner: the screen's middle", false, 200, 100},
+      {"owner half off the screen's left and top", true, -400, -300},
+      {"owner off the right and bottom", true, 900, 700},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawnBoxRig rig;
+    rig.owner.SetLeft(c.ownerLeft);
+    rig.owner.SetTop(c.ownerTop);
+    WindowState shown;
+    rig.Ask(
+        [&](WindowId box) {
+          shown = rig.b.windows[box];
+          return std::vector<Event>{Key(box, vk::Return)};
+        },
+        MsgButtons::YesNo, c.owned);
+    EXPECT_EQ(shown.clientWidth, rig.view.Width());
+    EXPECT_FALSE(shown.bordered) << "its frame is its own";
+    EXPECT_EQ(shown.owner, c.owned ? rig.owner.Id() : 0);
+    const int midX = shown.left + shown.clientWidth / 2, midY = shown.top + shown.clientHeight / 2;
+    if (c.ownerLeft == 200 && c.owned) {
+      EXPECT_NEAR(midX, 200 + rig.owner.Width() / 2, 1);
+      EXPECT_NEAR(midY, 100 + rig.owner.Height() / 2, 1);
+    } else if (!c.owned) {
+      EXPECT_NEAR(midX, 512, 1);
+      EXPECT_NEAR(midY, 384, 1);
+    }
+    EXPECT_GE(shown.left, 0);
+    EXPECT_GE(shown.top, 0);
+    EXPECT_LE(shown.left + shown.clientWidth, 1024);
+    EXPECT_LE(shown.top + shown.clientHeight, 768);
+  }
+}
+
+TEST(DrawnMessageBox, LongTextWrapsAtSpacesAndLineBreaks) {
+  const int narrow = 200;
+  MessageBoxView one("Short", "Murel Vorpa", MsgIcon::None, MsgButtons::Ok, narrow);
+  MessageBoxView two("Short\nlines", "Murel Vorpa", MsgIcon::None, MsgButtons::Ok, narrow);
+  MessageBoxView crlf("Short\r\nlines", "Murel Vorpa", MsgIcon::None, MsgButtons::Ok, narrow);
+  const int line = two.Height() - one.Height();
+  EXPECT_GT(line, 8) << "a second line";
+  EXPECT_EQ(crlf.Height(), two.Height());
+  EXPECT_EQ(crlf.Width(), two.Width()) << "the \\r is not drawn";
+  std::string words;
+  for (int i = 0; i < 30; ++i) words += "word ";
+  MessageBoxView wrapped(words, "Murel Vorpa", MsgIcon::None, MsgButtons::Ok, narrow);
+  EXPECT_LE(wrapped.Width(), narrow + 2 * 3 + 2 * 11) << "no line wider than allowed";
+  EXPECT_GE(wrapped.Height(), one.Height() + 3 * line) << "the words go on over several lines";
+  // A word longer than a line stands alone on its own line, wider than allowed.
+  const std::string longWord(80, 'm');
+  MessageBoxView alone("a " + longWord + " b", "Murel Vorpa", MsgIcon::None, MsgButtons::Ok,
+                       narrow);
+  EXPECT_GT(alone.Width(), narrow + 2 * 3 + 2 * 11);
+  EXPECT_EQ(alone.Height(), one.Height() + 2 * line);
 }
 
 }  // namespace

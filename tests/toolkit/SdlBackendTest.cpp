@@ -1,18 +1,25 @@
 // The SDL2 backend on a private X server: what reaches the screen, the pointer and keys coming
-// back, full screen on a display without a 480 x 360 mode, and the application's loop.
+// back, full screen on a display without a 480 x 360 mode, the toolkit's message boxes, and the
+// application's loop.
 #include "toolkit/sdl/SdlBackend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/toolkit/Xvfb.h"
 #include "toolkit/Application.h"
+#include "toolkit/MessageBoxView.h"
 #include "toolkit/Timer.h"
 
 namespace tk {
@@ -256,38 +263,176 @@ TEST(SdlBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
   EXPECT_EQ(windowed.Height(), kH * k);
 }
 
-// SDL's message box answered from the keyboard: Return takes the default button, Escape the
-// cancelling one.
-TEST(SdlBackend, MessageBoxAnswersReturnAndEscape) {
-  SdlBackend b;
-  ASSERT_TRUE(b.Ok()) << b.Error();
-  const WindowId owner = b.CreateWindow(Centred(b, b.CurrentDisplayMode()));
-  b.Present(owner, PatternPicture());
-  Pump(b, 100);
+// Where the toolkit's box shows on the screen: its caption bar is the only navy there.
+struct Found {
+  bool ok = false;
+  int left = 0, top = 0;
+};
+Found FindBox(const Surface& shot, int k) {
+  const Box bar = [&] {
+    Box b{shot.Width(), shot.Height(), -1, -1};
+    for (int y = 0; y < shot.Height(); ++y) {
+      for (int x = 0; x < shot.Width(); ++x) {
+        if (shot.Pixel(x, y) != 0x000080) continue;
+        b.left = std::min(b.left, x);
+        b.top = std::min(b.top, y);
+        b.right = std::max(b.right, x);
+        b.bottom = std::max(b.bottom, y);
+      }
+    }
+    return b;
+  }();
+  if (bar.right < bar.left) return {};
+  return {true, bar.left - 3 * k, bar.top - 3 * k};
+}
+
+// The toolkit's own box on a bare X server (no window manager, no X core fonts): it takes the
+// keys itself, draws every pixel of itself (caption, icon, text, buttons), sits centred over
+// its owner or the screen, and is answered by keys, a click, the window manager's close and a
+// quit request. A timer on the application's loop plays the user while the box is open.
+TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
+  enum class Act { Keys, ClickNo, WindowClose, Terminate };
   const struct {
+    const char* what;
+    bool owned;
+    MsgIcon icon;
     MsgButtons buttons;
-    const char* key;
+    Act act;
+    const char* keys;
     MsgResult answer;
+    bool full = false;  // over the full-screen picture
   } cases[] = {
-      {MsgButtons::YesNo, "Return", MsgResult::Yes},
-      {MsgButtons::YesNo, "Escape", MsgResult::No},
-      {MsgButtons::Ok, "Escape", MsgResult::Ok},
-      {MsgButtons::Ok, "Return", MsgResult::Ok},
+      {"Return takes the first button", true, MsgIcon::Question, MsgButtons::YesNo, Act::Keys,
+       "Return", MsgResult::Yes},
+      {"Escape takes No", true, MsgIcon::Question, MsgButtons::YesNo, Act::Keys, "Escape",
+       MsgResult::No},
+      {"an arrow moves to No", true, MsgIcon::None, MsgButtons::YesNo, Act::Keys, "Right Return",
+       MsgResult::No},
+      {"Tab goes round", true, MsgIcon::None, MsgButtons::YesNo, Act::Keys, "Tab Tab space",
+       MsgResult::Yes},
+      {"the accelerator of No", true, MsgIcon::None, MsgButtons::YesNo, Act::Keys, "n",
+       MsgResult::No},
+      {"Escape takes OK, no owner", false, MsgIcon::Error, MsgButtons::Ok, Act::Keys, "Escape",
+       MsgResult::Ok},
+      {"a click on No", true, MsgIcon::Information, MsgButtons::YesNo, Act::ClickNo, "",
+       MsgResult::No},
+      {"the window manager's close", true, MsgIcon::Question, MsgButtons::YesNo,
+       Act::WindowClose, "", MsgResult::No},
+      {"SIGTERM", false, MsgIcon::Question, MsgButtons::YesNo, Act::Terminate, "",
+       MsgResult::No},
+      {"full screen: an arrow and Return", true, MsgIcon::Warning, MsgButtons::YesNo, Act::Keys,
+       "Left Return", MsgResult::No, true},
   };
+  const char* const kText = "Delete all files named in the log?";
+  const char* const kCaption = "Vorpa box";
   for (const auto& c : cases) {
-    // The box has no window manager to give it the focus: the "user" gives it first.
-    const pid_t user = gServer->Start(std::string(R"(
-        for i in $(seq 100); do
-          id=$(xwininfo -root -tree | awk '/"Vorpa box"/ { print $1; exit }')
-          [ -n "$id" ] && break
-          sleep 0.05
-        done
-        xdotool windowfocus --sync "$id" sleep 0.2 key )") + c.key);
-    ASSERT_GT(user, 0);
-    const MsgResult r = b.MessageBox(owner, "Delete all files named in the log?", "Vorpa box",
-                                     MsgIcon::Question, c.buttons);
-    EXPECT_TRUE(testing::Xvfb::Wait(user));
-    EXPECT_EQ(r, c.answer) << c.key;
+    SCOPED_TRACE(c.what);
+    SdlBackend b;
+    ASSERT_TRUE(b.Ok()) << b.Error();
+    Application app(b);
+    Form owner(app);
+    owner.SetClientSize(kW, kH);
+    owner.CenterOnFirstShow = true;
+    owner.WindowCanvas().Draw(0, 0, PatternPicture());
+    owner.Show();
+    b.Present(owner.Id(), owner.Frame());
+    Pump(b, 100);
+    const Box client = Lit(Shot("box-owner"));
+    ASSERT_EQ(client.Width(), kW * b.WindowScale(kW, kH)) << "the owner is on the screen";
+    if (c.full) {
+      ASSERT_EQ(b.ChangeDisplayMode({480, 360, 16}), 0);
+      Pump(b, 200);
+    }
+    // The box is shown at the owner's scale, or the full-screen picture's.
+    const int k = c.full ? b.FullScreenScale() : b.WindowScale(kW, kH);
+    const DisplayMode screen = b.CurrentDisplayMode();
+
+    MessageBoxView expected(kText, kCaption, c.icon, c.buttons,
+                            std::clamp(screen.width * 5 / 8, 240, 440));
+    Surface drawn(expected.Width(), expected.Height());
+    expected.Draw(drawn);
+    bool acted = false;
+    Timer user(app);
+    user.SetInterval(300);
+    user.OnTimer = [&] {
+      user.SetEnabled(false);
+      const Surface shot = Shot("box");
+      const Found at = FindBox(shot, k);
+      ASSERT_TRUE(at.ok) << "no box on the screen";
+      // Every pixel is the toolkit's, at the owner's scale.
+      int wrong = 0;
+      for (int y = 0; y < drawn.Height() * k; ++y) {
+        for (int x = 0; x < drawn.Width() * k; ++x) {
+          wrong += shot.Pixel(at.left + x, at.top + y) != drawn.Pixel(x / k, y / k);
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "pixels of the box unlike the toolkit's drawing";
+      if (c.icon != MsgIcon::None) {
+        const Rect icon = expected.IconRect();
+        std::set<Color> colours;
+        int ink = 0;
+        for (int y = icon.top; y < icon.bottom; ++y) {
+          for (int x = icon.left; x < icon.right; ++x) {
+            colours.insert(drawn.Pixel(x, y));
+            ink += drawn.Pixel(x, y) != kSilver;
+          }
+        }
+        EXPECT_GE(colours.size(), 3u) << "a picture, not a blot";
+        EXPECT_GT(ink, 300) << "the icon covers most of its square";
+      }
+      const int midX = at.left + drawn.Width() * k / 2, midY = at.top + drawn.Height() * k / 2;
+      if (c.full) {
+        // Kept inside the mode's picture, centred on the screen.
+        const int ox = (gScreenWidth - 480 * k) / 2, oy = (gScreenHeight - 360 * k) / 2;
+        EXPECT_GE(at.left, ox);
+        EXPECT_GE(at.top, oy);
+        EXPECT_LE(at.left + drawn.Width() * k, ox + 480 * k);
+        EXPECT_LE(at.top + drawn.Height() * k, oy + 360 * k);
+      } else if (c.owned) {
+        EXPECT_NEAR(midX, (client.left + client.right) / 2, k);
+        EXPECT_NEAR(midY, (client.top + client.bottom) / 2, 12 * k);
+      } else {
+        EXPECT_NEAR(midX, gScreenWidth / 2, 2 * k);
+        EXPECT_NEAR(midY, gScreenHeight / 2, 2 * k);
+      }
+      switch (c.act) {
+        case Act::Keys:
+          // No window focus is given: the box has taken it.
+          acted = gServer->Run(std::string("xdotool key --delay 50 ") + c.keys);
+          break;
+        case Act::ClickNo: {
+          const Rect no = expected.ButtonRect(1);
+          acted = gServer->Run("xdotool mousemove " +
+                               std::to_string(at.left + (no.left + no.right) / 2 * k) + " " +
+                               std::to_string(at.top + (no.top + no.bottom) / 2 * k) +
+                               " click 1");
+          break;
+        }
+        case Act::WindowClose:
+          acted = gServer->RequestClose(kCaption);
+          break;
+        case Act::Terminate:
+          acted = kill(getpid(), SIGTERM) == 0;
+          break;
+      }
+    };
+    user.SetEnabled(true);
+    // A box the user's act did not reach would wait for ever: a quit request ends it.
+    Timer guard(app);
+    guard.SetInterval(10000);
+    guard.OnTimer = [&] {
+      guard.SetEnabled(false);
+      ADD_FAILURE() << "the box was still open after 10 s";
+      kill(getpid(), SIGTERM);
+    };
+    guard.SetEnabled(true);
+    const MsgResult r = app.MessageBox(c.owned ? &owner : nullptr, kText, kCaption, c.icon,
+                                       c.buttons);
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(r, c.answer);
+    EXPECT_EQ(app.Terminated(), c.act == Act::Terminate) << "a quit request ends the program";
+    Pump(b, 100);
+    EXPECT_FALSE(FindBox(Shot("box-gone"), k).ok) << "the box has gone";
   }
 }
 

@@ -1,12 +1,58 @@
-// Writes pictures of what the toolkit draws: text in the game's fonts, and an open popup menu.
+// Writes pictures of what the toolkit draws: text in the game's fonts, an open popup menu and
+// the message boxes.
 //   toolkit-look DIR
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "tests/toolkit/PngOut.h"
 #include "tests/toolkit/PopupPicture.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/MessageBoxView.h"
 #include "toolkit/Text.h"
+
+namespace {
+
+// The boxes the programs show, each icon once, side by side on one sheet.
+bool WriteBoxes(const std::string& path) {
+  struct Box {
+    const char* text;
+    const char* caption;
+    tk::MsgIcon icon;
+    tk::MsgButtons buttons;
+  };
+  const Box boxes[] = {
+      {"Do you want to remove this program from your computer?", "Program extermination",
+       tk::MsgIcon::Question, tk::MsgButtons::YesNo},
+      {"Cannot open _kelvap.log! Aborting...", "Error", tk::MsgIcon::Error, tk::MsgButtons::Ok},
+      {"The program has been removed. However, maybe some files are still here.\nIn order to "
+       "remove all files, delete the folders that the installer and the program made.",
+       "Finished", tk::MsgIcon::None, tk::MsgButtons::Ok},
+      {"Congratulations! You've finished the game!", "Murel Vorpa", tk::MsgIcon::Information,
+       tk::MsgButtons::Ok},
+      {"Cannot switch to 480x360 resolution in 16 bits", "Murel Vorpa", tk::MsgIcon::Warning,
+       tk::MsgButtons::Ok},
+      {"Sure?", "Restore", tk::MsgIcon::None, tk::MsgButtons::YesNo},
+  };
+  int width = 0, height = 8;
+  for (const Box& b : boxes) {
+    tk::MessageBoxView v(b.text, b.caption, b.icon, b.buttons, 440);
+    width = std::max(width, v.Width() + 16);
+    height += v.Height() + 8;
+  }
+  tk::Surface sheet(width, height, tk::Rgb(0, 128, 128));
+  int y = 8;
+  for (const Box& b : boxes) {
+    tk::MessageBoxView v(b.text, b.caption, b.icon, b.buttons, 440);
+    tk::Surface one(v.Width(), v.Height());
+    v.Draw(one);
+    tk::Canvas(sheet).Draw(8, y, one);
+    y += v.Height() + 8;
+  }
+  return tk::testing::WritePng(path, sheet);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string dir = argc > 1 ? argv[1] : ".";
@@ -45,6 +91,9 @@ int main(int argc, char** argv) {
   std::printf("%s\n", path.c_str());
   path = dir + "/popup.png";
   if (!tk::testing::WritePng(path, tk::testing::OpenPopupPicture())) return 1;
+  std::printf("%s\n", path.c_str());
+  path = dir + "/boxes.png";
+  if (!WriteBoxes(path)) return 1;
   std::printf("%s\n", path.c_str());
   return 0;
 }

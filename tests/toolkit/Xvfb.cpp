@@ -1,68 +1,69 @@
 #include "tests/toolkit/Xvfb.h"
 
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <thread>
+#include <filesystem>
 #include <vector>
 
 namespace tk::testing {
-namespace {
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-}  // namespace
 
 Xvfb::Xvfb(const std::string& size) {
-  // Each try takes a number no lock file claims; a server that loses the race exits and the
-  // next number is tried.
-  for (int n = 40 + static_cast<int>(getpid() % 200); n < 600; ++n) {
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (Exists(lock) || Exists(socket)) continue;
-    const std::string display = ":" + std::to_string(n);
-    const std::string screen = size + "x24";
-    pid_t pid = fork();
-    if (pid < 0) return;
-    if (pid == 0) {
-      std::freopen("/dev/null", "w", stdout);
-      std::freopen("/dev/null", "w", stderr);
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-br",
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up on this number
-      up = Exists(socket);
-    }
-    if (!up) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-      continue;
-    }
-    pid_ = pid;
-    display_ = display;
-    setenv("DISPLAY", display_.c_str(), 1);
+  // The server picks a free display number itself and writes it to the pipe once it takes
+  // connections (-displayfd), so parallel runs never race for a number. Only its built-in fonts:
+  // nothing we show may need the X core fonts a desktop may lack.
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  const std::string screen = size + "x24";
+  const std::string fd = std::to_string(fds[1]);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
     return;
   }
+  if (pid == 0) {
+    close(fds[0]);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
+           "-fp", "built-ins", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  // A loaded machine may take a while; a server that fails closes the pipe at once.
+  while (poll(&p, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (c != '\n' || number.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return;
+  }
+  pid_ = pid;
+  display_ = ":" + number;
+  char shots[] = "/tmp/vorpa-xvfb-XXXXXX";
+  if (mkdtemp(shots)) shots_ = shots;
+  setenv("DISPLAY", display_.c_str(), 1);
 }
 
 Xvfb::~Xvfb() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
   waitpid(pid_, nullptr, 0);
+  std::error_code ignored;
+  if (!shots_.empty()) std::filesystem::remove_all(shots_, ignored);
 }
 
 bool Xvfb::Run(const std::string& command) const {
@@ -86,9 +87,39 @@ bool Xvfb::Wait(pid_t pid) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+bool Xvfb::RequestClose(const std::string& name) const {
+  ::Display* d = XOpenDisplay(display_.c_str());
+  if (!d) return false;
+  Window root = DefaultRootWindow(d), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  bool sent = false;
+  if (XQueryTree(d, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !sent; ++i) {
+      char* title = nullptr;
+      if (XFetchName(d, children[i], &title) && title && name == title) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = children[i];
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        sent = XSendEvent(d, children[i], False, NoEventMask, &e) != 0;
+      }
+      if (title) XFree(title);
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(d);
+  return sent;
+}
+
 bool Xvfb::Screenshot(Surface& out, const std::string& path) const {
-  if (!Run("import -window root " + path)) return false;
-  return ReadPng(path, out);
+  // Into this server's own folder: runs side by side must not read each other's pictures.
+  if (shots_.empty()) return false;
+  const std::string file = shots_ + "/" + std::filesystem::path(path).filename().string();
+  if (!Run("import -window root " + file)) return false;
+  return ReadPng(file, out);
 }
 
 bool ReadPng(const std::string& path, Surface& out) {

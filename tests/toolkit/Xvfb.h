@@ -1,5 +1,6 @@
-// A private X server for tests that need a display: started on a free display number, ended
-// with the test program.
+// A private X server for tests that need a display: on a display number of its own choosing,
+// with no window manager and only the server's built-in fonts; ended with the test program.
+// The shell tests start theirs with xvfb.sh beside this file.
 #pragma once
 
 #include <string>
@@ -20,17 +21,22 @@ class Xvfb {
   bool Running() const { return pid_ > 0; }
   // ":N", also put into DISPLAY.
   const std::string& Display() const { return display_; }
-  // The whole screen, taken with ImageMagick's import.
+  // The whole screen, taken with ImageMagick's import; the file, named after path's last part,
+  // goes into a folder of this server's own, removed with it.
   bool Screenshot(Surface& out, const std::string& path) const;
   // Runs a command against this display (xdotool ...); true when it exits with 0.
   bool Run(const std::string& command) const;
   // The same without waiting; Wait gives whether it exited with 0.
   pid_t Start(const std::string& command) const;
   static bool Wait(pid_t pid);
+  // Asks the top-level window of this name to close, as a window manager's close button does
+  // (WM_DELETE_WINDOW); false when there is no such window.
+  bool RequestClose(const std::string& name) const;
 
  private:
   pid_t pid_ = -1;
   std::string display_;
+  std::string shots_;
 };
 
 bool ReadPng(const std::string& path, Surface& out);

@@ -1,6 +1,7 @@
 #!/bin/bash
-# Runs the built uninstaller on its own X display and answers its SDL message boxes with keys,
-# as a user would: Return takes Yes or OK, Escape takes No.
+# Runs the built uninstaller on its own X display, bare of a window manager and X core fonts,
+# and answers its message boxes with keys, as a user would: Return takes Yes or OK, Escape takes
+# No. Each box takes the keyboard itself.
 # Usage: EndToEnd.sh path/to/uninstaller
 set -u
 program=$(realpath "$1")
@@ -9,21 +10,17 @@ for tool in Xvfb xdotool xwininfo; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=
+source "$(dirname "$0")/../toolkit/xvfb.sh"
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display of its own: Xvfb picks a free number and writes it to the pipe.
-mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 20 number <"$work/display" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$number SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
-xwininfo -root >/dev/null 2>&1 || { echo "the display :$number does not answer"; exit 1; }
+# A display of its own, as bare as a desktop can be: no window manager, no X core fonts.
+xvfb_start 800x600x24 || exit 1
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+xwininfo -root >/dev/null 2>&1 || { echo "the display $DISPLAY does not answer"; exit 1; }
 # Only for sanitized builds: leaks inside outside libraries are not ours to mend.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
@@ -44,9 +41,8 @@ answer() {
         fail "expected the box \"$caption\", saw \"$shown\""
         return 1
       fi
-      local id
-      id=$(xwininfo -name "$caption" | awk '/Window id/ {print $4}')
-      xdotool windowfocus --sync "$id" key "$key"
+      xvfb_wait_focus "$caption" || { fail "the box \"$caption\" did not take the keyboard"; return 1; }
+      xdotool key "$key"
       # Until it has gone, so the next wait does not see it again.
       for _ in $(seq 200); do
         [ -z "$(captions | grep -Fx "$caption")" ] && return 0

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -224,9 +227,63 @@ TEST_F(Uninstall, MissingLogIsReportedAndNothingDeleted) {
   EXPECT_TRUE(fs::exists(a));
 }
 
-TEST_F(Uninstall, LogThatIsAFolderCountsAsMissing) {
-  fs::create_directory(Log());
-  EXPECT_EQ(RunWith({MsgResult::Yes}, program_), (std::vector<Box>{kConfirm, kLogMissing}));
+TEST_F(Uninstall, ALogThatIsNoRegularFileCountsAsMissingAndNeverHolds) {
+  const std::string a = root_ + "/install/a";
+  const std::string elsewhere = root_ + "/elsewhere/real.log";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool opens;
+  } cases[] = {
+      {"a folder", [&] { fs::create_directory(Log()); }, false},
+      {"a FIFO with no writer", [&] { ASSERT_EQ(mkfifo(Log().c_str(), 0666), 0); }, false},
+      {"a device behind a link", [&] { fs::create_symlink("/dev/zero", Log()); }, false},
+      {"a regular file behind a link",
+       [&] {
+         Touch(elsewhere, "\x01" + a + '\0');
+         fs::create_symlink(elsewhere, Log());
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Log());
+    Touch(a);
+    deleted_.clear();
+    c.make();
+    alarm(10);  // a wait that never ends is the fault: it ends the test instead of the suite
+    const std::vector<Box> boxes = RunWith({MsgResult::Yes}, program_);
+    alarm(0);
+    EXPECT_EQ(boxes, (std::vector<Box>{kConfirm, c.opens ? kFinished : kLogMissing}));
+    EXPECT_EQ(fs::exists(a), !c.opens);
+  }
+}
+
+TEST(ParseLog, PathsInOrderWithTheRecordsItSkips) {
+  const std::string p303(303, 'p'), p304(304, 'q');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> paths;
+    std::size_t skipped;
+    bool cutShort;
+  } cases[] = {
+      {"empty", "", {}, 0, false},
+      {"types 1 and 2 alike, other bytes alone", "\x01/a\0\x03\xff\x00\x02rel/b\0"s,
+       {"/a", "rel/b"}, 0, false},
+      {"an empty path is still a record", "\x01\0\x01x\0"s, {"", "x"}, 0, false},
+      {"303 bytes kept, 304 skipped", "\x01" + p304 + '\0' + "\x02" + p303 + '\0', {p303}, 1,
+       false},
+      {"a path without its NUL ends the log", "\x01/a\0\x02/b"s, {"/a"}, 0, true},
+      {"a type byte at the very end", "\x01/a\0\x01"s, {"/a"}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uninstaller::LogEntries e = uninstaller::ParseLog(c.bytes);
+    EXPECT_EQ(e.paths, c.paths);
+    EXPECT_EQ(e.skipped, c.skipped);
+    EXPECT_EQ(e.cutShort, c.cutShort);
+  }
 }
 
 TEST_F(Uninstall, SeparatorDecidesWhereTheLogIs) {

@@ -9,7 +9,7 @@ set -u
 build=$(cd "${1:-build-mingw}" && pwd)
 native=$(cd "${2:-$build/../build}" && pwd)
 game="$build/game"
-title_png="$build/game/assets/art/title.png"
+title_png="$build/game-build/assets/art/title.png"
 work="$build/wine"
 failures=0
 
@@ -23,27 +23,18 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-xvfb=""
+source "$(dirname "$0")/../toolkit/xvfb.sh"
 
 stop_display() {
   wineserver -k 2>/dev/null
-  if [ -n "$xvfb" ]; then
-    kill "$xvfb" 2>/dev/null
-    wait "$xvfb" 2>/dev/null
-  fi
-  xvfb=""
+  xvfb_stop
 }
 trap stop_display EXIT
 
 # An X server of the given screen (e.g. 1024x768x24) on a free display, and a new Wine prefix
 # of the given name for it: one wineserver serves one display.
 start_display() {
-  local n
-  for n in $(seq 120 199); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { export DISPLAY=":$n"; break; }
-  done
-  Xvfb "$DISPLAY" -screen 0 "$1" -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
+  xvfb_start "$1" || exit 2
   export WINEPREFIX="$work/$2"
   wineboot -i >/dev/null 2>&1
   # Unmanaged windows: no window manager stalls each closing box.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tonrix/win32/ModPlayer.h"
+#include "toolkit/RegularFile.h"
 
 namespace {
 
@@ -75,8 +76,13 @@ DWORD WINAPI Refill(void* parameter) {
 std::vector<std::uint8_t> ReadFile(const char* fileName) {
   std::vector<std::uint8_t> bytes;
   if (fileName == nullptr || *fileName == '\0') return bytes;
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (file == nullptr) return bytes;
+  // Only a regular file: a pipe or device of that name would never end.
+  const int fd = tk::OpenRegularFile(fileName, O_RDONLY);
+  std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "rb");
+  if (file == nullptr) {
+    if (fd >= 0) _close(fd);
+    return bytes;
+  }
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   if (size > 0 && size <= kMaxModuleBytes && std::fseek(file, 0, SEEK_SET) == 0) {

@@ -33,6 +33,9 @@ class HeadlessBackend : public Backend {
   void PushCall(std::function<void()> work);
 
   void QueueAnswer(MsgResult r) { answers_.push_back(r); }
+  // True: the toolkit draws the boxes in windows of their own, as on SDL, and the queued events
+  // answer them; the scripted answers are then not used.
+  bool drawnMessageBoxes = false;
   std::function<void(const MessageBoxRecord&)> OnMessageBox;
 
   DisplayMode desktop{1024, 768, 32};
@@ -63,6 +66,7 @@ class HeadlessBackend : public Backend {
   void Present(WindowId id, const Surface& client) override;
   void DestroyWindow(WindowId id) override;
   void SetWindowIcon(WindowId id, const Surface& icon, const std::uint8_t* transparent) override;
+  bool OwnMessageBoxes() const override { return !drawnMessageBoxes; }
   MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
                        MsgIcon icon, MsgButtons buttons) override;
   DisplayMode CurrentDisplayMode() override { return current_.width ? current_ : desktop; }

@@ -177,6 +177,7 @@ struct SdlBackend::Impl {
   int cursorCount = 0;
   SDL_Joystick* sticks[2] = {nullptr, nullptr};
   std::deque<Event> pending;
+  std::vector<SDL_Window*> spareDialogs;
 
   DisplayMode Desktop() const {
     SDL_DisplayMode dm;
@@ -189,7 +190,18 @@ struct SdlBackend::Impl {
 
   int Scale(const Win& w) const {
     DisplayMode d = Desktop();
+    if (w.state.dialog) {
+      // A box is shown at its owner's scale, or at a game window's, never blown up to its own.
+      auto it = windows.find(w.state.owner);
+      if (it != windows.end() && !it->second.state.dialog) return Scale(it->second);
+      return SdlBackend::ScaleFor(d.width, d.height, 479, 359);
+    }
     return SdlBackend::ScaleFor(d.width, d.height, w.state.clientWidth, w.state.clientHeight);
+  }
+
+  SDL_Window* OwnerSdl(const Win& w) const {
+    auto it = windows.find(w.state.owner);
+    return w.state.owner != 0 && it != windows.end() ? it->second.sdl : nullptr;
   }
 
   int OuterWidth(const Win& w) const {
@@ -230,18 +242,38 @@ struct SdlBackend::Impl {
     int x = 0, y = 0;
     RealPosition(w, x, y);
     const int k = Scale(w);
-    w.sdl = SDL_CreateWindow(Utf8(w.caption).c_str(), x, y, w.state.clientWidth * k,
-                             w.state.clientHeight * k, flags);
+    if (w.state.dialog && !spareDialogs.empty()) {
+      w.sdl = spareDialogs.back();
+      spareDialogs.pop_back();
+      SDL_SetWindowTitle(w.sdl, Utf8(w.caption).c_str());
+      SDL_SetWindowSize(w.sdl, w.state.clientWidth * k, w.state.clientHeight * k);
+      SDL_SetWindowPosition(w.sdl, x, y);
+    } else {
+      w.sdl = SDL_CreateWindow(Utf8(w.caption).c_str(), x, y, w.state.clientWidth * k,
+                               w.state.clientHeight * k, flags);
+    }
     if (!w.sdl) {
       std::fprintf(stderr, "vorpa: cannot open a window: %s\n", SDL_GetError());
       return;
     }
     w.sdlId = SDL_GetWindowID(w.sdl);
     ApplyIcon(w);
+    // A window manager keeps a box above its owner.
+    if (SDL_Window* owner = w.state.dialog ? OwnerSdl(w) : nullptr) {
+      SDL_SetWindowModalFor(w.sdl, owner);
+    }
     SDL_ShowWindow(w.sdl);
     if (w.state.topmost) SDL_SetWindowAlwaysOnTop(w.sdl, SDL_TRUE);
     if (w.hasPixels) Show(w);
     RaiseNearerThan(w);
+    // A box takes the keys itself: there may be no window manager to give them to it.
+    if (w.state.dialog) GiveFocus(w.sdl);
+  }
+
+  static void GiveFocus(SDL_Window* window) {
+    if (!window) return;
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
   }
 
   // A window that gets its platform window late (the background, moved onto the screen), or
@@ -277,7 +309,16 @@ struct SdlBackend::Impl {
 
   void DestroySdl(Win& w) {
     if (!w.sdl) return;
-    SDL_DestroyWindow(w.sdl);
+    if (w.state.dialog) {
+      // Boxes' windows are hidden and kept for the next box. SDL wakes its own event wait with
+      // a message to the focused window over a second X connection; destroying that window
+      // at once lets the message arrive after it, and Xlib ends the program on the error.
+      SDL_HideWindow(w.sdl);
+      SDL_SetWindowTitle(w.sdl, "");  // a spare is nobody's box
+      spareDialogs.push_back(w.sdl);
+    } else {
+      SDL_DestroyWindow(w.sdl);
+    }
     w.sdl = nullptr;
     w.sdlId = 0;
   }
@@ -581,6 +622,7 @@ SdlBackend::~SdlBackend() {
     s = nullptr;
   }
   for (auto& [id, w] : impl_->windows) impl_->DestroySdl(w);
+  for (SDL_Window* spare : impl_->spareDialogs) SDL_DestroyWindow(spare);
   if (impl_->screen) SDL_DestroyWindow(impl_->screen);
   SDL_Quit();
 }
@@ -717,8 +759,13 @@ void SdlBackend::Present(WindowId id, const Surface& client) {
 void SdlBackend::DestroyWindow(WindowId id) {
   auto it = impl_->windows.find(id);
   if (it == impl_->windows.end()) return;
+  const bool hadFocus =
+      it->second.sdl && (SDL_GetWindowFlags(it->second.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  SDL_Window* owner = it->second.state.dialog ? impl_->OwnerSdl(it->second) : nullptr;
   impl_->DestroySdl(it->second);
   impl_->windows.erase(it);
+  // The keys go back to the window the box was for.
+  if (hadFocus) Impl::GiveFocus(owner);
   if (impl_->focus == id) {
     impl_->focus = 0;
     int best = -1;
@@ -728,6 +775,8 @@ void SdlBackend::DestroyWindow(WindowId id) {
         impl_->focus = other;
       }
     }
+    // The full-screen window is named after the window that has the keys again.
+    impl_->RetitleScreen();
   }
   if (impl_->full) impl_->ShowScreen();
 }
@@ -741,43 +790,6 @@ void SdlBackend::SetWindowIcon(WindowId id, const Surface& icon,
   w.iconMask.assign(icon.Pixels().size(), 0);
   if (transparent) w.iconMask.assign(transparent, transparent + icon.Pixels().size());
   if (impl_->ok) Impl::ApplyIcon(w);
-}
-
-MsgResult SdlBackend::MessageBox(WindowId owner, std::string_view text,
-                                 std::string_view caption, MsgIcon icon, MsgButtons buttons) {
-  const std::string utf8Text = Utf8(text), utf8Caption = Utf8(caption);
-  SDL_MessageBoxButtonData ok[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "OK"}};
-  SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-                                      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "No"}};
-  SDL_MessageBoxData box{};
-  switch (icon) {
-    case MsgIcon::Error: box.flags = SDL_MESSAGEBOX_ERROR; break;
-    case MsgIcon::Warning: box.flags = SDL_MESSAGEBOX_WARNING; break;
-    case MsgIcon::Information:
-    case MsgIcon::Question: box.flags = SDL_MESSAGEBOX_INFORMATION; break;
-    case MsgIcon::None: box.flags = 0; break;
-  }
-  box.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  if (impl_->full) {
-    box.window = impl_->screen;
-  } else if (auto it = impl_->windows.find(owner); it != impl_->windows.end()) {
-    box.window = it->second.sdl;
-  }
-  box.title = utf8Caption.c_str();
-  box.message = utf8Text.c_str();
-  const bool askYesNo = buttons == MsgButtons::YesNo;
-  box.numbuttons = askYesNo ? 2 : 1;
-  box.buttons = askYesNo ? yesNo : ok;
-  int hit = -1;
-  if (!impl_->ok || SDL_ShowMessageBox(&box, &hit) != 0) {
-    // No way to ask: say it on the terminal and take the answer that changes nothing.
-    std::fprintf(stderr, "%s: %s\n(no message box: %s)\n", utf8Caption.c_str(), utf8Text.c_str(),
-                 impl_->ok ? SDL_GetError() : impl_->error.c_str());
-    return askYesNo ? MsgResult::No : MsgResult::Ok;
-  }
-  if (!askYesNo) return MsgResult::Ok;
-  return hit == 1 ? MsgResult::Yes : MsgResult::No;
 }
 
 DisplayMode SdlBackend::CurrentDisplayMode() {

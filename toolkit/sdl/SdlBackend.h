@@ -1,5 +1,7 @@
 // Real windows through SDL2: frames presented from our surfaces through SDL's window surface,
-// SDL's message boxes, joysticks and display modes. No SDL type leaves toolkit/sdl/.
+// joysticks and display modes. Message boxes are the toolkit's own, drawn in windows of their
+// own (SDL's need X core fonts or zenity, which a desktop may lack). No SDL type leaves
+// toolkit/sdl/.
 #pragma once
 
 #include <memory>
@@ -41,8 +43,6 @@ class SdlBackend : public Backend {
   void Present(WindowId id, const Surface& client) override;
   void DestroyWindow(WindowId id) override;
   void SetWindowIcon(WindowId id, const Surface& icon, const std::uint8_t* transparent) override;
-  MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
-                       MsgIcon icon, MsgButtons buttons) override;
   DisplayMode CurrentDisplayMode() override;
   int ChangeDisplayMode(const DisplayMode& mode) override;
   int ShowCursor(bool show) override;

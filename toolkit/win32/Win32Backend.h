@@ -32,6 +32,7 @@ class Win32Backend : public Backend {
   void DestroyWindow(WindowId id) override;
   int FrameWidth() const override;
   int FrameHeight() const override;
+  bool OwnMessageBoxes() const override { return true; }
   MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
                        MsgIcon icon, MsgButtons buttons) override;
   DisplayMode CurrentDisplayMode() override;

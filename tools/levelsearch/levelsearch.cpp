@@ -408,7 +408,7 @@ class Search {
   std::uint64_t Hash(std::uint64_t h, const Snapshot& s, const EnemiesRef& e) const {
     for (int k = 0; k < s.EnemyCount; ++k) {
       const vorpa::TEnemy& enemy = enemyStore_[e.first + static_cast<std::uint32_t>(k)];
-#define VORPA_HASH_ENEMY(name) h = Mix(h, static_cast<std::uint64_t>(enemy.name));
+#define VORPA_HASH_ENEMY(name, range) h = Mix(h, static_cast<std::uint64_t>(enemy.name));
       VORPA_ENEMY_FIELDS(VORPA_HASH_ENEMY)
 #undef VORPA_HASH_ENEMY
     }

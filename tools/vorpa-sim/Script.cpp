@@ -236,7 +236,10 @@ bool Script::Execute(std::string_view command, std::string_view args) {
       return false;
     }
     if (!item->Enabled) {
-      Error("\"" + std::string(args) + "\" is disabled");
+      // Built up piece by piece: GCC 12 at -O3 misreads "x" + std::string(...) as overlapping.
+      std::string message(1, '"');
+      message.append(args).append("\" is disabled");
+      Error(message);
       return false;
     }
     platform_.PushCall([item] { item->Click(); });

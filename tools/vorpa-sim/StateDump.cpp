@@ -27,7 +27,7 @@ struct Scalar {
 constexpr long long kI32Min = INT32_MIN, kI32Max = INT32_MAX;
 
 const Scalar kWindowFields[] = {
-    Scalar{"Tag", false, kI32Min, kI32Max, [](TForm1& f) -> long long { return f.Tag; },
+    Scalar{"Tag", false, 1, 2, [](TForm1& f) -> long long { return f.Tag; },
            [](TForm1& f, long long v) { f.Tag = static_cast<int>(v); }},
     Scalar{"TitleVisible", true, 0, 1, [](TForm1& f) -> long long { return f.Title.Visible; },
            [](TForm1& f, long long v) {
@@ -38,7 +38,7 @@ const Scalar kWindowFields[] = {
            [](TForm1& f, long long v) { f.Timer1.SetEnabled(v != 0); }},
     Scalar{"Timer2", true, 0, 1, [](TForm1& f) -> long long { return f.Timer2.Enabled(); },
            [](TForm1& f, long long v) { f.Timer2.SetEnabled(v != 0); }},
-    Scalar{"Timer2Tag", false, kI32Min, kI32Max,
+    Scalar{"Timer2Tag", false, 0, 1,
            [](TForm1& f) -> long long { return f.Timer2.Tag; },
            [](TForm1& f, long long v) { f.Timer2.Tag = static_cast<int>(v); }},
 };
@@ -80,7 +80,7 @@ void AppendValue(std::string& out, const vorpa::TGameState& s, const vorpa::TEne
     if (i > 1) out += ',';
     bool first = true;
     out += '{';
-#define VORPA_DUMP_ENEMY(name)         \
+#define VORPA_DUMP_ENEMY(name, range)         \
   AppendKey(out, #name, first);        \
   AppendJsonInt(out, enemies[i].name); \
   first = false;
@@ -215,6 +215,12 @@ void AppendPlatform(std::string& out, TForm1& f, tk::HeadlessBackend& platform) 
   AppendWindow(out, "Background", vorpa::Bgnd);
 }
 
+void NotAnInteger(std::string_view value, std::string& error) {
+  // Built up piece by piece: GCC 12 at -O3 misreads "x" + std::string(...) as overlapping.
+  error.clear();
+  error.append(1, '"').append(value).append("\" is not an integer or boolean");
+}
+
 // Setting one value of the game state; `name` is the whole name as the script gave it.
 struct Setting {
   std::string_view name;
@@ -232,7 +238,7 @@ struct Setting {
   }
   bool Integer(long long& v) const {
     if (ParseInteger(value, v)) return true;
-    error = "\"" + std::string(value) + "\" is not an integer or boolean";
+    NotAnInteger(value, error);
     return false;
   }
   bool Entry(long long& v, long long first, long long last, std::string_view what) const {
@@ -283,12 +289,14 @@ bool SetValue(vorpa::TEnemies& target, const Setting& s) {
   long long v = 0;
   if (!s.Integer(v)) return false;
   if (!s.indexed) return s.Unknown();
-  if (!s.Entry(v, 1, vorpa::kMaxEnemies, "the enemy")) return false;
+  if (!InRange(s.index, 1, vorpa::kMaxEnemies, "the enemy", s.error)) return false;
   vorpa::TEnemy& e = target[static_cast<int>(s.index)];
-#define VORPA_SET_ENEMY(field)              \
-  if (s.rest == "." #field) {               \
-    e.field = static_cast<std::int32_t>(v); \
-    return true;                            \
+#define VORPA_SET_ENEMY(field, range)                                        \
+  if (s.rest == "." #field) {                                                \
+    constexpr vorpa::StateRange r = vorpa::ranges::range;                    \
+    if (!InRange(v, r.lowest, r.highest, s.name, s.error)) return false;     \
+    e.field = static_cast<std::int32_t>(v);                                  \
+    return true;                                                             \
   }
   VORPA_ENEMY_FIELDS(VORPA_SET_ENEMY)
 #undef VORPA_SET_ENEMY
@@ -345,7 +353,7 @@ bool SetState(TForm1& f, std::string_view name, std::string_view value, std::str
 
   long long v = 0;
   if (!ParseInteger(value, v)) {
-    error = "\"" + std::string(value) + "\" is not an integer or boolean";
+    NotAnInteger(value, error);
     return false;
   }
   const Scalar* s = Find(kWindowFields, name);

@@ -1,0 +1,533 @@
+// Message boxes drawn by the toolkit in the classic look (grey face, bevels, a navy caption bar,
+// MS Sans Serif 8 pt), for platforms without boxes of their own, and their modal loop on the
+// backend's events. Every platform thus shows the same box, and none needs more of the desktop
+// than a window.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "toolkit/Application.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/MessageBoxView.h"
+#include "toolkit/Text.h"
+#include "toolkit/Timer.h"
+
+namespace tk {
+namespace {
+
+constexpr Color kFace = 0xC0C0C0;
+constexpr Color kShadow = 0x808080;
+constexpr Color kDarkShadow = 0x000000;
+constexpr Color kLight = 0xFFFFFF;
+constexpr Color kCaptionBar = 0x000080;
+constexpr Color kSymbolBlue = 0x0000FF;
+
+constexpr int kBorder = 3;         // two bevel lines and one line of face
+constexpr int kCaptionHeight = 18;
+constexpr int kMargin = 11;        // around the icon, the text and the buttons
+constexpr int kIconSize = 32;
+constexpr int kIconGap = 12;       // between the icon and the text
+constexpr int kTextGap = 12;       // between the text and the buttons
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 23;
+constexpr int kButtonGap = 6;
+constexpr int kClose = 100;        // pressed_: the close box, not a button
+
+Font TextFont() {
+  Font f;
+  f.SetName("MS Sans Serif");
+  f.height = -11;
+  return f;
+}
+
+Font CaptionFont() {
+  Font f = TextFont();
+  f.bold = true;
+  f.color = kWhite;
+  return f;
+}
+
+// "&Yes" shows "Yes" with the Y underlined; Y (or Alt+Y) presses it.
+struct ButtonText {
+  const char* raw;
+  char shown[8];
+  int accelerator;  // index into shown, or -1
+};
+
+constexpr ButtonText kOk{"OK", "OK", -1};
+constexpr ButtonText kYes{"&Yes", "Yes", 0};
+constexpr ButtonText kNo{"&No", "No", 0};
+
+const ButtonText& TextOf(MsgButtons buttons, int i) {
+  if (buttons == MsgButtons::Ok) return kOk;
+  return i == 0 ? kYes : kNo;
+}
+
+void HLine(Surface& s, int x0, int x1, int y, Color c) {
+  for (int x = x0; x <= x1; ++x) s.SetPixel(x, y, c);
+}
+void VLine(Surface& s, int x, int y0, int y1, Color c) {
+  for (int y = y0; y <= y1; ++y) s.SetPixel(x, y, c);
+}
+
+// A raised bevel inside r: light above and left, shadows below and right. outer: the colour of
+// the outermost top-left line.
+void Raised(Surface& s, const Rect& r, Color outer) {
+  const int right = r.right - 1, bottom = r.bottom - 1;
+  HLine(s, r.left, right - 1, r.top, outer);
+  VLine(s, r.left, r.top, bottom - 1, outer);
+  HLine(s, r.left + 1, right - 2, r.top + 1, outer == kLight ? kFace : kLight);
+  VLine(s, r.left + 1, r.top + 1, bottom - 2, outer == kLight ? kFace : kLight);
+  HLine(s, r.left + 1, right - 1, bottom - 1, kShadow);
+  VLine(s, right - 1, r.top + 1, bottom - 1, kShadow);
+  HLine(s, r.left, right, bottom, kDarkShadow);
+  VLine(s, right, r.top, bottom, kDarkShadow);
+}
+
+void Fill(Surface& s, const Rect& r, Color c) {
+  Canvas canvas(s);
+  canvas.brush.color = c;
+  canvas.FillRect(r);
+}
+
+// A picture of '#' cells in colour c with its top-left at (x, y).
+void Stamp(Surface& s, int x, int y, const char* const* rows, int count, Color c) {
+  for (int r = 0; r < count; ++r) {
+    for (int col = 0; rows[r][col]; ++col) {
+      if (rows[r][col] == '#') s.SetPixel(x + col, y + r, c);
+    }
+  }
+}
+
+// Inside the circle of radius r about (cx, cy), in half pixels so that the centre may fall
+// between pixels.
+bool InCircle(int x, int y, int cx2, int cy2, int r2) {
+  const int dx = 2 * x + 1 - cx2, dy = 2 * y + 1 - cy2;
+  return dx * dx + dy * dy <= r2 * r2;
+}
+
+// The 32 x 32 icons, drawn rather than loaded: the toolkit carries no picture files.
+void DrawIcon(Surface& s, int x0, int y0, MsgIcon icon) {
+  if (icon == MsgIcon::None) return;
+  if (icon == MsgIcon::Warning) {
+    // A yellow triangle edged in black, with an exclamation mark.
+    for (int y = 0; y < kIconSize; ++y) {
+      for (int x = 0; x < kIconSize; ++x) {
+        if (y < 2 || y > 29) continue;
+        const int half2 = (y - 2) * 29 / 27;  // twice the half width at this row
+        const int dx2 = std::abs(2 * x + 1 - 32);
+        if (dx2 > half2 + 1) continue;
+        const bool edge = dx2 > half2 - 3 || y == 29;
+        s.SetPixel(x0 + x, y0 + y, edge ? kBlack : Rgb(255, 255, 0));
+      }
+    }
+    static const char* const kBang[] = {"####", "####", "####", "####", "####", ".##.",
+                                        ".##.", ".##.", "....", ".##.", "####", ".##."};
+    Stamp(s, x0 + 14, y0 + 12, kBang, 12, kBlack);
+    return;
+  }
+  // A round face with a shadow behind it.
+  const Color face = icon == MsgIcon::Error ? Rgb(255, 0, 0) : kWhite;
+  for (int y = 0; y < kIconSize; ++y) {
+    for (int x = 0; x < kIconSize; ++x) {
+      if (InCircle(x, y, 31, 31, 29)) {
+        s.SetPixel(x0 + x, y0 + y, InCircle(x, y, 31, 31, 26) ? face : kBlack);
+      } else if (InCircle(x, y, 35, 35, 29)) {
+        s.SetPixel(x0 + x, y0 + y, kShadow);
+      }
+    }
+  }
+  if (icon == MsgIcon::Error) {
+    // A white cross.
+    for (int y = 9; y <= 22; ++y) {
+      for (int x = 9; x <= 22; ++x) {
+        if (std::abs(x - y) <= 1 || std::abs(x + y - 31) <= 1) s.SetPixel(x0 + x, y0 + y, kWhite);
+      }
+    }
+  } else if (icon == MsgIcon::Question) {
+    static const char* const kQuestion[] = {
+        "..######..", ".########.", "###....###", "##......##", ".......###", "......###.",
+        ".....###..", "....###...", "....##....", "....##....", "..........", "....##....",
+        "....##...."};
+    Stamp(s, x0 + 11, y0 + 8, kQuestion, 13, kSymbolBlue);
+  } else {
+    static const char* const kInfo[] = {".###.", ".###.", ".....", ".....", "####.",
+                                        ".###.", ".###.", ".###.", ".###.", ".###.",
+                                        ".###.", "#####", "#####"};
+    Stamp(s, x0 + 14, y0 + 8, kInfo, 13, kSymbolBlue);
+  }
+}
+
+// An 8 x 7 cross for the close box.
+void DrawCross(Surface& s, int x, int y) {
+  static const char* const kCross[] = {"##....##", ".##..##.", "..####..", "...##...",
+                                       "..####..", ".##..##.", "##....##"};
+  Stamp(s, x, y, kCross, 7, kBlack);
+}
+
+}  // namespace
+
+MessageBoxView::MessageBoxView(std::string_view text, std::string_view caption, MsgIcon icon,
+                               MsgButtons buttons, int maxTextWidth)
+    : icon_(icon), buttons_(buttons), buttonCount_(buttons == MsgButtons::YesNo ? 2 : 1) {
+  textLength_ = static_cast<int>(std::min(text.size(), sizeof(text_) - 1));
+  std::memcpy(text_, text.data(), static_cast<std::size_t>(textLength_));
+  captionLength_ = static_cast<int>(std::min(caption.size(), sizeof(caption_) - 1));
+  std::memcpy(caption_, caption.data(), static_cast<std::size_t>(captionLength_));
+
+  const Font font = TextFont();
+  lineHeight_ = std::max(1, MeasureText(font, "Xg").height);
+  auto width = [&](int start, int end) {
+    return MeasureText(font, std::string_view(text_ + start, static_cast<std::size_t>(end - start)))
+        .width;
+  };
+  auto addLine = [&](int start, int end) {
+    if (lineCount_ == kMaxLines) return;
+    while (end > start && text_[end - 1] == ' ') --end;
+    lines_[lineCount_++] = {start, end - start};
+  };
+  // Paragraphs at "\n" (a "\r" before it is dropped), each wrapped at its spaces; a word wider
+  // than a line stands alone on its line.
+  int start = 0;
+  while (start <= textLength_ && lineCount_ < kMaxLines) {
+    int end = start;
+    while (end < textLength_ && text_[end] != '\n') ++end;
+    const int paragraphEnd = end > start && text_[end - 1] == '\r' ? end - 1 : end;
+    int lineStart = start;
+    while (true) {
+      int fit = -1;  // the last break that keeps the line within the width
+      for (int i = lineStart; i <= paragraphEnd; ++i) {
+        if (i == paragraphEnd || text_[i] == ' ') {
+          if (width(lineStart, i) <= maxTextWidth || fit < 0) fit = i;
+          if (width(lineStart, i) > maxTextWidth) break;
+        }
+      }
+      addLine(lineStart, fit);
+      if (fit >= paragraphEnd) break;
+      lineStart = fit + 1;
+      while (lineStart < paragraphEnd && text_[lineStart] == ' ') ++lineStart;
+    }
+    start = end + 1;
+  }
+  int textWidth = 0;
+  for (int i = 0; i < lineCount_; ++i) {
+    textWidth = std::max(textWidth, width(lines_[i].start, lines_[i].start + lines_[i].length));
+  }
+  const int textHeight = lineCount_ * lineHeight_;
+
+  const int clientLeft = kBorder, clientTop = kBorder + kCaptionHeight;
+  const int iconRoom = icon_ == MsgIcon::None ? 0 : kIconSize + kIconGap;
+  textLeft_ = clientLeft + kMargin + iconRoom;
+  const int contentHeight = std::max(icon_ == MsgIcon::None ? 0 : kIconSize, textHeight);
+  // Beside an icon, a short text stands at the icon's middle.
+  textTop_ = clientTop + kMargin + (contentHeight - textHeight) / 2;
+  const int buttonsWidth = buttonCount_ * kButtonWidth + (buttonCount_ - 1) * kButtonGap;
+  const int captionWidth = MeasureText(CaptionFont(), std::string_view(caption_, static_cast<std::size_t>(captionLength_))).width;
+  const int clientWidth = std::max({kMargin + iconRoom + textWidth + kMargin,
+                                    kMargin + buttonsWidth + kMargin, captionWidth + 4 + 16 + 24,
+                                    120});
+  width_ = clientWidth + 2 * kBorder;
+  buttonsTop_ = clientTop + kMargin + contentHeight + kTextGap;
+  buttonsLeft_ = clientLeft + (clientWidth - buttonsWidth) / 2;
+  height_ = buttonsTop_ + kButtonHeight + kMargin + kBorder;
+}
+
+Rect MessageBoxView::ButtonRect(int i) const {
+  const int left = buttonsLeft_ + i * (kButtonWidth + kButtonGap);
+  return {left, buttonsTop_, left + kButtonWidth, buttonsTop_ + kButtonHeight};
+}
+
+Rect MessageBoxView::CloseRect() const {
+  const int right = width_ - kBorder - 2;
+  return {right - 16, kBorder + 2, right, kBorder + 2 + 14};
+}
+
+Rect MessageBoxView::IconRect() const {
+  if (icon_ == MsgIcon::None) return {};
+  const int left = kBorder + kMargin, top = kBorder + kCaptionHeight + kMargin;
+  return {left, top, left + kIconSize, top + kIconSize};
+}
+
+MsgResult MessageBoxView::CancelAnswer() const {
+  return buttons_ == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+}
+
+MsgResult MessageBoxView::ButtonAnswer(int i) const {
+  if (buttons_ == MsgButtons::Ok) return MsgResult::Ok;
+  return i == 0 ? MsgResult::Yes : MsgResult::No;
+}
+
+int MessageBoxView::ButtonAt(int x, int y) const {
+  for (int i = 0; i < buttonCount_; ++i) {
+    const Rect r = ButtonRect(i);
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return i;
+  }
+  return -1;
+}
+
+bool MessageBoxView::InClose(int x, int y) const {
+  const Rect r = CloseRect();
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+bool MessageBoxView::KeyDown(std::uint16_t key, ShiftState shift, bool& changed) {
+  changed = false;
+  if (key == vk::Escape || (key == vk::F4 && shift.alt)) {
+    answer_ = CancelAnswer();
+    return true;
+  }
+  if (key == vk::Return || key == vk::Space) {
+    answer_ = ButtonAnswer(focus_);
+    return true;
+  }
+  int next = focus_;
+  if (key == vk::Tab) {
+    next = (focus_ + (shift.shift ? buttonCount_ - 1 : 1)) % buttonCount_;
+  } else if (key == vk::Right || key == vk::Down) {
+    next = (focus_ + 1) % buttonCount_;
+  } else if (key == vk::Left || key == vk::Up) {
+    next = (focus_ + buttonCount_ - 1) % buttonCount_;
+  } else {
+    for (int i = 0; i < buttonCount_; ++i) {
+      const ButtonText& t = TextOf(buttons_, i);
+      if (t.accelerator >= 0 &&
+          std::toupper(static_cast<unsigned char>(t.shown[t.accelerator])) == key) {
+        answer_ = ButtonAnswer(i);
+        return true;
+      }
+    }
+  }
+  changed = next != focus_;
+  focus_ = next;
+  return false;
+}
+
+bool MessageBoxView::MouseDown(int x, int y, bool& changed) {
+  const int hit = InClose(x, y) ? kClose : ButtonAt(x, y);
+  changed = hit >= 0;
+  if (hit < 0) return false;
+  pressed_ = hit;
+  pressedIn_ = true;
+  if (hit != kClose) focus_ = hit;
+  return false;
+}
+
+bool MessageBoxView::MouseMove(int x, int y, bool& changed) {
+  changed = false;
+  if (pressed_ < 0) return false;
+  const bool in = pressed_ == kClose ? InClose(x, y) : ButtonAt(x, y) == pressed_;
+  changed = in != pressedIn_;
+  pressedIn_ = in;
+  return false;
+}
+
+bool MessageBoxView::MouseUp(int x, int y, bool& changed) {
+  changed = pressed_ >= 0;
+  if (pressed_ < 0) return false;
+  const int was = pressed_;
+  pressed_ = -1;
+  pressedIn_ = false;
+  // Released off the button it went down on: nothing is pressed.
+  if (was == kClose ? !InClose(x, y) : ButtonAt(x, y) != was) return false;
+  answer_ = was == kClose ? CancelAnswer() : ButtonAnswer(was);
+  return true;
+}
+
+void MessageBoxView::DrawButton(Surface& s, int i) const {
+  Rect r = ButtonRect(i);
+  Fill(s, r, kFace);
+  const bool down = pressed_ == i && pressedIn_;
+  if (i == focus_) {
+    // The default button: a black frame around the bevel.
+    HLine(s, r.left, r.right - 1, r.top, kBlack);
+    HLine(s, r.left, r.right - 1, r.bottom - 1, kBlack);
+    VLine(s, r.left, r.top, r.bottom - 1, kBlack);
+    VLine(s, r.right - 1, r.top, r.bottom - 1, kBlack);
+    r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  }
+  if (down) {
+    HLine(s, r.left, r.right - 1, r.top, kShadow);
+    HLine(s, r.left, r.right - 1, r.bottom - 1, kShadow);
+    VLine(s, r.left, r.top, r.bottom - 1, kShadow);
+    VLine(s, r.right - 1, r.top, r.bottom - 1, kShadow);
+  } else {
+    Raised(s, r, kLight);
+  }
+  const ButtonText& t = TextOf(buttons_, i);
+  Font f = TextFont();
+  const std::string_view shown(t.shown);
+  const TextMetrics m = MeasureText(f, shown);
+  const int shift = down ? 1 : 0;
+  const int tx = r.left + (r.Width() - m.width) / 2 + shift;
+  const int ty = r.top + (r.Height() - m.height) / 2 + shift;
+  DrawText(s, tx, ty, f, shown);
+  if (t.accelerator >= 0) {
+    const int ux = MeasureText(f, shown.substr(0, static_cast<std::size_t>(t.accelerator))).width;
+    const int uw = MeasureText(f, shown.substr(static_cast<std::size_t>(t.accelerator), 1)).width;
+    HLine(s, tx + ux, tx + ux + uw - 1, ty + m.ascent + 1, kBlack);
+  }
+  if (i == focus_) {
+    // The dotted focus rectangle inside the bevel.
+    const int l = r.left + 3, t2 = r.top + 3, rr = r.right - 4, b = r.bottom - 4;
+    for (int x = l; x <= rr; x += 2) {
+      s.SetPixel(x, t2, kBlack);
+      s.SetPixel(x, b, kBlack);
+    }
+    for (int y = t2; y <= b; y += 2) {
+      s.SetPixel(l, y, kBlack);
+      s.SetPixel(rr, y, kBlack);
+    }
+  }
+}
+
+void MessageBoxView::Draw(Surface& s) const {
+  Fill(s, {0, 0, width_, height_}, kFace);
+  Raised(s, {0, 0, width_, height_}, kFace);
+  // The caption bar, its text cut short of the close box.
+  const Rect bar{kBorder, kBorder, width_ - kBorder, kBorder + kCaptionHeight};
+  Fill(s, bar, kCaptionBar);
+  const Font cf = CaptionFont();
+  const std::string_view caption(caption_, static_cast<std::size_t>(captionLength_));
+  const int captionTop = bar.top + (kCaptionHeight - MeasureText(cf, caption).height) / 2;
+  Surface clip(std::max(1, CloseRect().left - 2 - (bar.left + 4)), kCaptionHeight, kCaptionBar);
+  DrawText(clip, 0, captionTop - bar.top, cf, caption);
+  Canvas(s).Draw(bar.left + 4, bar.top, clip);
+  const Rect close = CloseRect();
+  const bool closeDown = pressed_ == kClose && pressedIn_;
+  Fill(s, close, kFace);
+  Raised(s, close, kLight);
+  DrawCross(s, close.left + 4 + (closeDown ? 1 : 0), close.top + 3 + (closeDown ? 1 : 0));
+
+  const Rect icon = IconRect();
+  DrawIcon(s, icon.left, icon.top, icon_);
+  const Font f = TextFont();
+  for (int i = 0; i < lineCount_; ++i) {
+    const std::string_view line(text_ + lines_[i].start, static_cast<std::size_t>(lines_[i].length));
+    DrawText(s, textLeft_, textTop_ + i * lineHeight_, f, line);
+  }
+  for (int i = 0; i < buttonCount_; ++i) DrawButton(s, i);
+}
+
+MsgResult Application::MessageBox(Form* owner, std::string_view text, std::string_view caption,
+                                  MsgIcon icon, MsgButtons buttons) {
+  Form* wasActive = activeForm_;
+  activeForm_ = nullptr;
+  PresentDirty();
+  const WindowId ownerId = owner && !owner->Closed() ? owner->Id() : 0;
+  MsgResult r = backend_.OwnMessageBoxes()
+                    ? backend_.MessageBox(ownerId, text, caption, icon, buttons)
+                    : RunDrawnMessageBox(owner, text, caption, icon, buttons);
+  activeForm_ = wasActive;
+  // The box leaves a hole over the windows beneath it: they are asked to paint again.
+  for (Form* f : forms_) {
+    if (!f->Closed() && f->Visible()) f->Invalidate();
+  }
+  return r;
+}
+
+namespace {
+
+// The box's window: centred over the owner, or on the screen, and kept on it.
+WindowState BoxWindow(const MessageBoxView& view, std::string_view caption, const Form* owner,
+                      const DisplayMode& screen) {
+  WindowState state;
+  state.caption = caption;
+  state.clientWidth = view.Width();
+  state.clientHeight = view.Height();
+  state.bordered = false;
+  state.visible = true;
+  state.dialog = true;
+  if (owner && !owner->Closed() && owner->Visible() && owner->Id() != 0) {
+    state.owner = owner->Id();
+    state.topmost = owner->Topmost();
+    state.left = owner->Left() + (owner->Width() - view.Width()) / 2;
+    state.top = owner->Top() + (owner->Height() - view.Height()) / 2;
+  } else {
+    state.left = (screen.width - view.Width()) / 2;
+    state.top = (screen.height - view.Height()) / 2;
+  }
+  state.left = std::max(0, std::min(state.left, screen.width - view.Width()));
+  state.top = std::max(0, std::min(state.top, screen.height - view.Height()));
+  return state;
+}
+
+// A key or a button of the mouse on the box; true when it gave the answer. Keys and clicks for
+// the windows beneath are not theirs while the box is open.
+bool BoxInput(MessageBoxView& view, const Event& e, WindowId box, bool& changed) {
+  if (e.window != box) return false;
+  switch (e.type) {
+    case EventType::KeyDown: return view.KeyDown(e.key, e.shift, changed);
+    case EventType::MouseDown:
+      if (e.button == MouseButton::Left) view.MouseDown(e.x, e.y, changed);
+      return false;
+    case EventType::MouseMove: view.MouseMove(e.x, e.y, changed); return false;
+    case EventType::MouseUp:
+      return e.button == MouseButton::Left && view.MouseUp(e.x, e.y, changed);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+MsgResult Application::RunDrawnMessageBox(Form* owner, std::string_view text,
+                                          std::string_view caption, MsgIcon icon,
+                                          MsgButtons buttons) {
+  const DisplayMode screen = backend_.CurrentDisplayMode();
+  const Font font = TextFont();
+  PreloadFont(font);
+  PreloadFont(CaptionFont());
+  MessageBoxView view(text, caption, icon, buttons,
+                      std::clamp(screen.width * 5 / 8, 240, 440));
+  // A program already told to end asks nothing more.
+  if (terminated_) return view.CancelAnswer();
+
+  Surface pixels(view.Width(), view.Height());
+  view.Draw(pixels);
+  const WindowId box = backend_.CreateWindow(BoxWindow(view, caption, owner, screen));
+  backend_.Present(box, pixels);
+
+  bool done = false;
+  MsgResult answer = view.CancelAnswer();
+  // The windows beneath go on painting (timers still run, as with the platform's boxes).
+  Pump([&] { return !done && !terminated_; }, [this] { PresentDirty(); },
+       [&](const Event& e) {
+         bool changed = false;
+         switch (e.type) {
+           case EventType::Quit:
+             // The system asks the program to end: the box ends as its cancelling button
+             // would, and so does the program.
+             Terminate();
+             done = true;
+             break;
+           case EventType::Call: backend_.RunCall(e); break;
+           case EventType::Close:
+             // Only the box itself closes; its owner waits for it.
+             done = e.window == box;
+             break;
+           case EventType::Expose:
+             if (e.window == box) {
+               changed = true;
+             } else if (Form* f = FindForm(e.window)) {
+               f->Invalidate();
+             }
+             break;
+           default:
+             // No window becomes active while the box is open.
+             if (BoxInput(view, e, box, changed)) {
+               answer = view.Answer();
+               done = true;
+             }
+             break;
+         }
+         if (done) return false;
+         if (changed) {
+           view.Draw(pixels);
+           backend_.Present(box, pixels);
+         }
+         return true;
+       });
+  backend_.DestroyWindow(box);
+  return answer;
+}
+
+}  // namespace tk
