@@ -476,8 +476,7 @@ MsgResult Application::RunDrawnMessageBox(Form* owner, std::string_view text,
   const Font font = TextFont();
   PreloadFont(font);
   PreloadFont(CaptionFont());
-  MessageBoxView view(text, caption, icon, buttons,
-                      std::clamp(screen.width * 5 / 8, 240, 440));
+  MessageBoxView view(text, caption, icon, buttons, std::clamp(screen.width * 5 / 8, 240, 440));
   // A program already told to end asks nothing more.
   if (terminated_) return view.CancelAnswer();
 

@@ -149,7 +149,8 @@ constexpr StateRange Score{0, INT32_MAX};
 constexpr StateRange HitCol{kNone, kCols - 1};
 constexpr StateRange HitRow{0, kRows - 1};
 constexpr StateRange EditorTile{0, 29};
-constexpr StateRange CursorCell{-kPixelLimit / kCellSize, kPixelLimit / kCellSize};  // off the grid too
+// The editor cursor also off the grid.
+constexpr StateRange CursorCell{-kPixelLimit / kCellSize, kPixelLimit / kCellSize};
 constexpr StateRange SpinAngle = Int32;  // grows and wraps; only its sine and cosine count
 constexpr StateRange EnemyCount{0, kMaxEnemies};
 constexpr StateRange EnemyDir{0, kStanding};

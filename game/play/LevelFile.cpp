@@ -114,9 +114,7 @@ int WriteRecord(off_t offset, const TGrid& grid) {
   std::uint8_t old[kRecordSize];
   ssize_t oldBytes = -1;
   int error = 0;
-  if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if ((oldBytes = ReadAt(fd, old, sizeof old, offset)) < 0) {
+  if (::fstat(fd, &st) != 0 || (oldBytes = ReadAt(fd, old, sizeof old, offset)) < 0) {
     error = errno;
   } else {
     FileSizeSignalIgnored quiet;

@@ -290,6 +290,7 @@ SimResult RunSim(const std::vector<std::string>& options, const std::string& scr
   if (pid < 0) throw std::runtime_error("cannot start vorpa-sim");
   if (pid == 0) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) {

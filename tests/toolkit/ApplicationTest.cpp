@@ -369,7 +369,7 @@ struct DrawnBoxRig {
 };
 
 TEST(DrawnMessageBox, AnsweredByKeysAndMouse) {
-  auto keys = [](std::vector<std::uint16_t> ks, bool shift = false, bool alt = false) {
+  auto keys = [](const std::vector<std::uint16_t>& ks, bool shift = false, bool alt = false) {
     return [=](WindowId box) {
       std::vector<Event> out;
       for (std::uint16_t k : ks) {
@@ -384,7 +384,7 @@ TEST(DrawnMessageBox, AnsweredByKeysAndMouse) {
   DrawnBoxRig probe;
   const Rect no = probe.view.ButtonRect(1), yes = probe.view.ButtonRect(0);
   const Rect close = probe.view.CloseRect();
-  auto mouse = [](std::vector<std::pair<EventType, Rect>> steps) {
+  auto mouse = [](const std::vector<std::pair<EventType, Rect>>& steps) {
     return [=](WindowId box) {
       std::vector<Event> out;
       for (const auto& [type, r] : steps) {

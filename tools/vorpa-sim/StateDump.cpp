@@ -24,8 +24,6 @@ struct Scalar {
   void (*set)(TForm1&, long long);
 };
 
-constexpr long long kI32Min = INT32_MIN, kI32Max = INT32_MAX;
-
 const Scalar kWindowFields[] = {
     Scalar{"Tag", false, 1, 2, [](TForm1& f) -> long long { return f.Tag; },
            [](TForm1& f, long long v) { f.Tag = static_cast<int>(v); }},
@@ -38,8 +36,7 @@ const Scalar kWindowFields[] = {
            [](TForm1& f, long long v) { f.Timer1.SetEnabled(v != 0); }},
     Scalar{"Timer2", true, 0, 1, [](TForm1& f) -> long long { return f.Timer2.Enabled(); },
            [](TForm1& f, long long v) { f.Timer2.SetEnabled(v != 0); }},
-    Scalar{"Timer2Tag", false, 0, 1,
-           [](TForm1& f) -> long long { return f.Timer2.Tag; },
+    Scalar{"Timer2Tag", false, 0, 1, [](TForm1& f) -> long long { return f.Timer2.Tag; },
            [](TForm1& f, long long v) { f.Timer2.Tag = static_cast<int>(v); }},
 };
 
@@ -80,7 +77,7 @@ void AppendValue(std::string& out, const vorpa::TGameState& s, const vorpa::TEne
     if (i > 1) out += ',';
     bool first = true;
     out += '{';
-#define VORPA_DUMP_ENEMY(name, range)         \
+#define VORPA_DUMP_ENEMY(name, range)  \
   AppendKey(out, #name, first);        \
   AppendJsonInt(out, enemies[i].name); \
   first = false;
@@ -291,12 +288,12 @@ bool SetValue(vorpa::TEnemies& target, const Setting& s) {
   if (!s.indexed) return s.Unknown();
   if (!InRange(s.index, 1, vorpa::kMaxEnemies, "the enemy", s.error)) return false;
   vorpa::TEnemy& e = target[static_cast<int>(s.index)];
-#define VORPA_SET_ENEMY(field, range)                                        \
-  if (s.rest == "." #field) {                                                \
-    constexpr vorpa::StateRange r = vorpa::ranges::range;                    \
-    if (!InRange(v, r.lowest, r.highest, s.name, s.error)) return false;     \
-    e.field = static_cast<std::int32_t>(v);                                  \
-    return true;                                                             \
+#define VORPA_SET_ENEMY(field, range)                                    \
+  if (s.rest == "." #field) {                                            \
+    constexpr vorpa::StateRange r = vorpa::ranges::range;                \
+    if (!InRange(v, r.lowest, r.highest, s.name, s.error)) return false; \
+    e.field = static_cast<std::int32_t>(v);                              \
+    return true;                                                         \
   }
   VORPA_ENEMY_FIELDS(VORPA_SET_ENEMY)
 #undef VORPA_SET_ENEMY
