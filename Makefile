@@ -1,7 +1,8 @@
 # make play: build and start the game.  make test: build and run every test, also sanitized.
+# make deb: the Debian packages into build/deb.
 # make windows: cross-build the Windows programs into build-mingw/game.  make windows-test: run them under Wine.
 # make fuzz [FUZZ_SECONDS=600]: every fuzz target for that long, all at once (clang build in build-fuzz).
-.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz
+.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz deb
 
 # What the presets build and run; tools/build-variants.sh installs its own group.
 deps:
@@ -40,6 +41,10 @@ fuzz: build-fuzz
 
 clean:
 	rm -rf build build-asan build-fuzz
+
+# The Debian packages, built from a copy of the sources into build/deb and checked by lintian.
+deb: deps
+	tools/build-deb.sh build/deb
 
 # The Windows build runs this machine's artgen, levelc and modgen from ./build; its tests compare
 # its frames with ./build's vorpa-sim and toolkit-look.

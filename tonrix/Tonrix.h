@@ -5,7 +5,8 @@
 
 // Opens the audio device. Nonzero when music can play.
 TONRIX_API unsigned char initTonrix();
-// Loads the named module from the current folder and loops it in place of whatever plays.
+// Loads the named module (a name in the current folder, or a path) and loops it in place of
+// whatever plays.
 // Returns at once; a module that cannot be read leaves silence.
 TONRIX_API void playModule(const char* fileName);
 // Stops the music and frees everything. Safe to call at any time, also twice.

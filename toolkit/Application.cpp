@@ -97,11 +97,11 @@ void Application::Dispatch(const Event& e) {
   if (!form) return;
   switch (e.type) {
     case EventType::Close:
-      form->Close();
+      if (form->HandleCloseQuery()) form->Close();
       break;
     case EventType::KeyDown:
       if (e.key == vk::F4 && e.shift.alt) {
-        form->Close();
+        if (form->HandleCloseQuery()) form->Close();
         break;
       }
       if (form->ContextMenu() && form->ContextMenu()->HandleShortCut(e.key, e.shift.ctrl)) break;

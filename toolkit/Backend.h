@@ -115,6 +115,10 @@ class Backend {
   // file name and search. nullptr when it cannot be loaded.
   virtual void* LoadLibrary(std::string_view name) = 0;
   virtual void* GetProcAddress(void* library, const char* symbol) = 0;
+
+  // The folder of the running program, ending in the platform's separator; empty when it
+  // cannot be told. The game looks for its data files there.
+  virtual std::string ProgramFolder() { return {}; }
 };
 
 }  // namespace tk

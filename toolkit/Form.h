@@ -87,6 +87,8 @@ class Form {
   // Event handlers; the loop calls these.
   virtual void HandleCreate() {}
   virtual void HandleClose() {}
+  // Asked before the user's close (close button, Alt+F4) goes ahead; false keeps the window.
+  virtual bool HandleCloseQuery() { return true; }
   virtual void HandlePaint() {}
   virtual void HandleKeyDown(std::uint16_t key, ShiftState shift) { (void)key, (void)shift; }
   virtual void HandleKeyUp(std::uint16_t key, ShiftState shift) { (void)key, (void)shift; }

@@ -11,6 +11,7 @@ constexpr std::uint16_t Return = 13;
 constexpr std::uint16_t Shift = 16;
 constexpr std::uint16_t Control = 17;
 constexpr std::uint16_t Menu = 18;  // Alt
+constexpr std::uint16_t Pause = 19;
 constexpr std::uint16_t Escape = 27;
 constexpr std::uint16_t Space = 32;
 constexpr std::uint16_t Left = 37;
@@ -33,6 +34,12 @@ struct ShiftState {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
+  // Mouse buttons held during a mouse event.
+  bool left = false;
+  bool right = false;
+  bool middle = false;
+  // A key-down that the keyboard's auto-repeat sent while the key stays held.
+  bool repeat = false;
 };
 
 enum class MouseButton { Left, Right, Middle };

@@ -16,6 +16,8 @@ std::string PlatformLibraryName(std::string_view windowsName);
 // path. nullptr when it cannot be loaded.
 void* LoadPlatformLibrary(std::string_view windowsName);
 void* LookUpFunction(void* library, const char* name);
+// The running program's folder with a trailing "/"; empty when /proc cannot tell.
+std::string RunningProgramFolder();
 
 // The running program's full path, cut to at most `limit` bytes (so a longer one shows as
 // longer than limit - 1); empty when the platform cannot tell.

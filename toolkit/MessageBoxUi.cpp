@@ -57,10 +57,20 @@ struct ButtonText {
 constexpr ButtonText kOk{"OK", "OK", -1};
 constexpr ButtonText kYes{"&Yes", "Yes", 0};
 constexpr ButtonText kNo{"&No", "No", 0};
+constexpr ButtonText kCancel{"Cancel", "Cancel", -1};
 
 const ButtonText& TextOf(MsgButtons buttons, int i) {
   if (buttons == MsgButtons::Ok) return kOk;
-  return i == 0 ? kYes : kNo;
+  return i == 0 ? kYes : i == 1 ? kNo : kCancel;
+}
+
+int CountOf(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok: return 1;
+    case MsgButtons::YesNo: return 2;
+    case MsgButtons::YesNoCancel: return 3;
+  }
+  return 1;
 }
 
 void HLine(Surface& s, int x0, int x1, int y, Color c) {
@@ -169,7 +179,7 @@ void DrawCross(Surface& s, int x, int y) {
 
 MessageBoxView::MessageBoxView(std::string_view text, std::string_view caption, MsgIcon icon,
                                MsgButtons buttons, int maxTextWidth)
-    : icon_(icon), buttons_(buttons), buttonCount_(buttons == MsgButtons::YesNo ? 2 : 1) {
+    : icon_(icon), buttons_(buttons), buttonCount_(CountOf(buttons)) {
   textLength_ = static_cast<int>(std::min(text.size(), sizeof(text_) - 1));
   std::memcpy(text_, text.data(), static_cast<std::size_t>(textLength_));
   captionLength_ = static_cast<int>(std::min(caption.size(), sizeof(caption_) - 1));
@@ -248,13 +258,19 @@ Rect MessageBoxView::IconRect() const {
   return {left, top, left + kIconSize, top + kIconSize};
 }
 
+// The answer that changes nothing.
 MsgResult MessageBoxView::CancelAnswer() const {
-  return buttons_ == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+  switch (buttons_) {
+    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::YesNoCancel: return MsgResult::Cancel;
+  }
+  return MsgResult::Ok;
 }
 
 MsgResult MessageBoxView::ButtonAnswer(int i) const {
   if (buttons_ == MsgButtons::Ok) return MsgResult::Ok;
-  return i == 0 ? MsgResult::Yes : MsgResult::No;
+  return i == 0 ? MsgResult::Yes : i == 1 ? MsgResult::No : MsgResult::Cancel;
 }
 
 int MessageBoxView::ButtonAt(int x, int y) const {

@@ -1,4 +1,6 @@
 // Repainting BackBuffer from the backdrop and the tiles, and copying it to the window.
+#include <string_view>
+
 #include "game/play/MainUnit.h"
 
 namespace vorpa {
@@ -55,6 +57,21 @@ void TForm1::FormPaint() {
   if (TwoPlayers) DrawImage(AnimStep[2] + Facing[2], PlayerX[2], PlayerY[2]);
   const tk::Rect client{0, 0, kClientWidth, kClientHeight};
   WindowCanvas().CopyRect(client, BackBuffer.canvas, client);
+  if (Paused) DrawPaused();
+}
+
+void TForm1::DrawPaused() {
+  // On the window only, in the message's font and shadow: the next tick's copy takes it away.
+  constexpr std::string_view text = "Paused";
+  tk::Canvas& window = WindowCanvas();
+  window.font = Label1.font;
+  window.brush.style = tk::BrushStyle::Clear;
+  const int x = kClientWidth / 2 - window.TextWidth(text) / 2;
+  const int y = ClientHeight() / 2 - Label1.Height() / 2;
+  window.font.color = tk::kBlack;
+  window.TextOut(x + 3, y + 3, text);
+  window.font.color = tk::kWhite;
+  window.TextOut(x, y, text);
 }
 
 }  // namespace vorpa

@@ -28,6 +28,12 @@ constexpr int kStanding = 255;        // TEnemy::Dir of an enemy that never move
 constexpr std::int32_t kPixelLimit = 1000000;
 constexpr std::int32_t kFarBelow = 100000;
 
+// Bits of StickKeys.
+constexpr std::uint8_t kStickKeyLeft = 1;     // A
+constexpr std::uint8_t kStickKeyRight = 2;    // D
+constexpr std::uint8_t kStickKeyButton1 = 4;  // W
+constexpr std::uint8_t kStickKeyButton2 = 8;  // S
+
 enum TileCode : std::uint8_t {
   Empty = 0,
   Brick = 1,
@@ -155,6 +161,7 @@ constexpr StateRange SpinAngle = Int32;  // grows and wraps; only its sine and c
 constexpr StateRange EnemyCount{0, kMaxEnemies};
 constexpr StateRange EnemyDir{0, kStanding};
 constexpr StateRange Frame{0, 255};
+constexpr StateRange StickKeys{0, 15};
 constexpr StateRange ParticleCount{0, kMaxParticles};
 constexpr StateRange Seed{0, UINT32_MAX};
 constexpr StateRange None{0, 0};  // not a number a script sets, or ranged per field
@@ -164,45 +171,51 @@ constexpr StateRange None{0, 0};  // not a number a script sets, or ranged per f
 //   F(type, name, start value, role, range)
 // The role is one of Role, the range one of `ranges`; the types are names of this namespace.
 // clang-format off
-#define VORPA_GAME_STATE(F)                                                 \
-  F(std::uint8_t, Level, 1, Rules, Byte)                                    \
-  F(std::int8_t, Lives, 0, Rules, Lives)                                    \
-  F(bool, TwoPlayers, false, Rules, Bool)                                   \
-  F(bool, EditorMode, false, Rules, Bool)                                   \
-  F(bool, EditorEnabled, false, Rules, Bool)                                \
-  F(bool, FullScreen, false, Setup, Bool)                                   \
-  F(bool, JoystickSteering, false, Rules, Bool)                             \
-  F(PerPlayer<std::int32_t>, PlayerX, {}, Rules, Pixel)                     \
-  F(PerPlayer<std::int32_t>, PlayerY, {}, Rules, Pixel)                     \
-  F(PerPlayer<std::int32_t>, AnimStep, {}, Look, AnimStep)                  \
-  F(PerPlayer<std::int32_t>, Facing, {}, Look, Facing)                      \
-  F(PerPlayer<std::int32_t>, Walk, {}, Rules, Walk)                         \
-  F(PerPlayer<std::int32_t>, JumpPhase, {}, Rules, JumpPhase)               \
-  F(PerPlayer<std::int32_t>, Score, {}, Look, Score)                        \
-  F(PerPlayer<bool>, Dead, {}, Rules, Bool)                                 \
-  F(std::int32_t, HitCol, 0, Scratch, HitCol)                               \
-  F(std::int32_t, HitRow, 0, Scratch, HitRow)                               \
-  F(std::int32_t, BulletX, 0, Rules, Pixel)                                 \
-  F(std::int32_t, BulletY, 0, Rules, Pixel)                                 \
-  F(std::int32_t, EditorTile, 0, Setup, EditorTile)                         \
-  F(std::int32_t, CursorCol, 0, Setup, CursorCell)                          \
-  F(std::int32_t, CursorRow, 0, Setup, CursorCell)                          \
-  F(std::int32_t, PivotX, 0, Rules, Pixel)                                  \
-  F(std::int32_t, PivotY, 0, Rules, Pixel)                                  \
-  F(std::int32_t, SpinAngle, 0, Rules, SpinAngle)                           \
-  F(std::int32_t, FireballX, 0, Rules, Pixel)                               \
-  F(std::int32_t, FireballY, 0, Rules, Pixel)                               \
-  F(std::uint8_t, EnemyCount, 0, Rules, EnemyCount)                         \
-  F(TEnemies, Enemies, {}, Rules, None)                                     \
-  F(std::int32_t, ParticleCount, 0, Look, ParticleCount)                    \
-  F(double, ParticleGravity, 0.0, Look, None)                               \
-  F(std::int32_t, MessageX, 0, Look, Pixel)                                 \
-  F(TGrid, Grid, {}, Rules, Byte)                                           \
-  F(std::int32_t, SavedWidth, 0, Setup, Int32)                              \
-  F(std::int32_t, SavedHeight, 0, Setup, Int32)                             \
-  F(std::int32_t, SavedBitsPerPixel, 0, Setup, Int32)                       \
-  /* The seed of Random: 0 at every start, never taken from the clock. */   \
-  F(std::uint32_t, RandSeed, 0, Look, Seed)                                 \
+#define VORPA_GAME_STATE(F)                                                     \
+  F(std::uint8_t, Level, 1, Rules, Byte)                                        \
+  F(std::int8_t, Lives, 0, Rules, Lives)                                        \
+  F(bool, TwoPlayers, false, Rules, Bool)                                       \
+  F(bool, EditorMode, false, Rules, Bool)                                       \
+  F(bool, EditorEnabled, false, Rules, Bool)                                    \
+  F(bool, FullScreen, false, Setup, Bool)                                       \
+  F(bool, JoystickSteering, false, Rules, Bool)                                 \
+  /* P pauses play: the tick stands still as while the window is inactive. */   \
+  F(bool, Paused, false, Rules, Bool)                                           \
+  /* The editor's level differs from what was last loaded or saved. */          \
+  F(bool, Unsaved, false, Setup, Bool)                                          \
+  /* W, A, S, D held (kStickKey...): player 2's stick while none is plugged in. */ \
+  F(std::uint8_t, StickKeys, 0, Rules, StickKeys)                               \
+  F(PerPlayer<std::int32_t>, PlayerX, {}, Rules, Pixel)                         \
+  F(PerPlayer<std::int32_t>, PlayerY, {}, Rules, Pixel)                         \
+  F(PerPlayer<std::int32_t>, AnimStep, {}, Look, AnimStep)                      \
+  F(PerPlayer<std::int32_t>, Facing, {}, Look, Facing)                          \
+  F(PerPlayer<std::int32_t>, Walk, {}, Rules, Walk)                             \
+  F(PerPlayer<std::int32_t>, JumpPhase, {}, Rules, JumpPhase)                   \
+  F(PerPlayer<std::int32_t>, Score, {}, Look, Score)                            \
+  F(PerPlayer<bool>, Dead, {}, Rules, Bool)                                     \
+  F(std::int32_t, HitCol, 0, Scratch, HitCol)                                   \
+  F(std::int32_t, HitRow, 0, Scratch, HitRow)                                   \
+  F(std::int32_t, BulletX, 0, Rules, Pixel)                                     \
+  F(std::int32_t, BulletY, 0, Rules, Pixel)                                     \
+  F(std::int32_t, EditorTile, 0, Setup, EditorTile)                             \
+  F(std::int32_t, CursorCol, 0, Setup, CursorCell)                              \
+  F(std::int32_t, CursorRow, 0, Setup, CursorCell)                              \
+  F(std::int32_t, PivotX, 0, Rules, Pixel)                                      \
+  F(std::int32_t, PivotY, 0, Rules, Pixel)                                      \
+  F(std::int32_t, SpinAngle, 0, Rules, SpinAngle)                               \
+  F(std::int32_t, FireballX, 0, Rules, Pixel)                                   \
+  F(std::int32_t, FireballY, 0, Rules, Pixel)                                   \
+  F(std::uint8_t, EnemyCount, 0, Rules, EnemyCount)                             \
+  F(TEnemies, Enemies, {}, Rules, None)                                         \
+  F(std::int32_t, ParticleCount, 0, Look, ParticleCount)                        \
+  F(double, ParticleGravity, 0.0, Look, None)                                   \
+  F(std::int32_t, MessageX, 0, Look, Pixel)                                     \
+  F(TGrid, Grid, {}, Rules, Byte)                                               \
+  F(std::int32_t, SavedWidth, 0, Setup, Int32)                                  \
+  F(std::int32_t, SavedHeight, 0, Setup, Int32)                                 \
+  F(std::int32_t, SavedBitsPerPixel, 0, Setup, Int32)                           \
+  /* The seed of Random: 0 at every start, never taken from the clock. */       \
+  F(std::uint32_t, RandSeed, 0, Look, Seed)                                     \
   F(TParticles, Particles, {}, Look, None)
 // clang-format on
 

@@ -27,7 +27,7 @@ std::string_view ScoreText(std::int32_t score, char (&buffer)[24]) {
 void TForm1::Timer1Timer() {
   // The game stands still on the title screen and while any other window (a message box
   // included) has the focus.
-  if (!Active() || Title.Visible) return;
+  if (!Active() || Title.Visible || Paused) return;
   PlayStep();
   DrawFrame();
 }
@@ -42,6 +42,8 @@ void TForm1::PlayStep() {
 }
 
 void TForm1::DrawFrame() {
+  DrawHazardsAgain();
+
   // One overlapping icon per life.
   const int iconY = ClientHeight() - 27;
   for (int i = 1; i <= Lives; ++i) DrawImage(0, i * 10, iconY);

@@ -41,8 +41,10 @@ void TForm1::EnemiesStep() {
     // the grid.
     if (e.Dir < 2 && e.Y < kFarBelow) EnemyFalls(e);
     DrawImage(e.Frame, e.X, e.Y);
+    EnemyShown[k] = e.Frame;
     if (EnemyMoves(e)) {
       DrawImage(e.Frame, e.X, e.Y);
+      EnemyShown[k] = e.Frame;
       e.Frame += 1;
       if (e.Frame > e.LastFrame) e.Frame = e.FirstFrame;
     }
@@ -128,6 +130,15 @@ void TForm1::FireballStep() {
   DrawImage(kFireballImage, FireballX, FireballY);
   // Grows without wrapping in any game one could sit through; unsigned keeps the far end defined.
   SpinAngle = static_cast<std::int32_t>(static_cast<std::uint32_t>(SpinAngle) + 10u);
+}
+
+void TForm1::DrawHazardsAgain() {
+  // The steps repaint cells after drawing into them: a later enemy's or the fireball's repaint
+  // can wipe an earlier enemy or the shell, which would then kill unseen. Drawing each again
+  // at its place, in the same order, changes only the pixels that were wiped.
+  if (BulletX > kNoBullet) DrawImage(kBulletImage, BulletX, BulletY);
+  for (int k = 1; k <= EnemyCount; ++k) DrawImage(EnemyShown[k], Enemies[k].X, Enemies[k].Y);
+  if (PivotX > -1) DrawImage(kFireballImage, FireballX, FireballY);
 }
 
 }  // namespace vorpa

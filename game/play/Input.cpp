@@ -7,11 +7,46 @@ namespace {
 
 constexpr int kLastEditorTile = 29;
 
+// The StickKeys bit of W, A, S or D, or 0.
+std::uint8_t StickKeyOf(std::uint16_t key) {
+  switch (key) {
+    case 'A': return kStickKeyLeft;
+    case 'D': return kStickKeyRight;
+    case 'W': return kStickKeyButton1;
+    case 'S': return kStickKeyButton2;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
+tk::JoyState TForm1::KeyboardStick() const {
+  // A and D alone push fully; both together cancel out, as a stick cannot point both ways.
+  tk::JoyState stick;
+  const bool left = (StickKeys & kStickKeyLeft) != 0;
+  const bool right = (StickKeys & kStickKeyRight) != 0;
+  stick.x = left && !right ? 0 : right && !left ? 65535 : 32767;
+  stick.buttons = ((StickKeys & kStickKeyButton1) ? 1u : 0u) |
+                  ((StickKeys & kStickKeyButton2) ? 2u : 0u);
+  return stick;
+}
+
 void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
-  (void)shift;  // the shift keys play no part
+  // The shift keys play no part; the auto-repeat is told apart for the keys that toggle.
   const bool newGame = key == tk::vk::F1 || key == tk::vk::F2;
+  // Held or not in every state, so that play resumes with the keys as they are.
+  StickKeys |= StickKeyOf(key);
+
+  if (key == 'P' || key == tk::vk::Pause) {
+    // Only while the tick runs a game: not on the title screen, in the editor or at the end.
+    if (!shift.repeat && !Title.Visible && !EditorMode && Timer1.Enabled()) {
+      Paused = !Paused;
+      if (Paused) DrawPaused();
+    }
+    return;
+  }
+  // Paused, nothing changes but the display mode, or a new game.
+  if (Paused && !newGame && key != tk::vk::Escape && key != tk::vk::F8) return;
 
   // When every player of the game is dead only SPACE (lives left) and F1/F2 act.
   if (AllPlayersDead()) {
@@ -26,7 +61,7 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
   if (EditorMode) {
     EditorKeyDown(key);
   } else {
-    PlayKeyDown(key);
+    PlayKeyDown(key, shift);
   }
   if (newGame) StartGame(key);
 }
@@ -39,9 +74,12 @@ void TForm1::EditorKeyDown(std::uint16_t key) {
   }
 }
 
-void TForm1::PlayKeyDown(std::uint16_t key) {
+void TForm1::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {
   if (SwitchFullScreen && key == tk::vk::Escape && FullScreen) SwitchFullScreen(*this, false);
-  if (SwitchFullScreen && key == tk::vk::F8) SwitchFullScreen(*this, !FullScreen);
+  // Once per press: the auto-repeat would switch, and re-create the window, over and over.
+  if (SwitchFullScreen && key == tk::vk::F8 && !shift.repeat) {
+    SwitchFullScreen(*this, !FullScreen);
+  }
   if (key == tk::vk::Right) {
     JoystickSteering = false;
     Walk[1] = 1;
@@ -81,7 +119,11 @@ void TForm1::FlipSwitch(int t) {
 }
 
 void TForm1::StartGame(std::uint16_t key) {
+  // The editor's changes are saved or dropped first, or the game does not start.
+  if (!EditorMayLeaveLevel()) return;
+  Unsaved = false;
   Title.Visible = false;
+  Paused = false;
   Score[1] = 0;
   Score[2] = 0;
   if (key == tk::vk::F1) {
@@ -108,6 +150,7 @@ void TForm1::StartGame(std::uint16_t key) {
 
 void TForm1::FormKeyUp(std::uint16_t key, tk::ShiftState shift) {
   (void)shift;
+  StickKeys &= static_cast<std::uint8_t>(~StickKeyOf(key));
   if (key == tk::vk::Right && Walk[1] == 1) Walk[1] = 0;
   if (key == tk::vk::Left && Walk[1] == 2) Walk[1] = 0;
 }

@@ -11,7 +11,6 @@
 namespace vorpa {
 namespace {
 
-constexpr const char* kLevelFile = "vorpa.dat";
 constexpr off_t kRecordSize = kCells;
 
 // Level L lives in record L - 1; level 0 has no record.
@@ -20,6 +19,8 @@ bool RecordOffset(std::uint8_t level, off_t& offset) {
   offset = static_cast<off_t>(level - 1) * kRecordSize;
   return true;
 }
+
+}  // namespace
 
 // The text of a failed save, as the user reads it. Fills buffer; no allocation.
 std::string_view FailureText(int error, char (&buffer)[32]) {
@@ -43,6 +44,8 @@ std::string_view FailureText(int error, char (&buffer)[32]) {
   *end++ = '.';
   return {buffer, static_cast<std::size_t>(end - buffer)};
 }
+
+namespace {
 
 // Reads count bytes at offset, fewer where the file ends; -1 on a read error.
 ssize_t ReadAt(int fd, std::uint8_t* data, std::size_t count, off_t offset) {
@@ -99,13 +102,13 @@ struct FileSizeSignalIgnored {
 // Writes one record in place. A save that fails at any step leaves the file as it was, its
 // size included: the record's old bytes go back, a grown file is cut back, and a file this
 // save created is removed. 0 or the error.
-int WriteRecord(off_t offset, const TGrid& grid) {
+int WriteRecord(const char* path, off_t offset, const TGrid& grid) {
   // Create the file only when there is none: an existing file is never truncated or replaced,
   // whatever kept it from opening.
   bool created = false;
-  int fd = tk::OpenRegularFile(kLevelFile, O_RDWR | O_CLOEXEC);
+  int fd = tk::OpenRegularFile(path, O_RDWR | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    fd = tk::OpenRegularFile(kLevelFile, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = tk::OpenRegularFile(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     created = fd >= 0;
   }
   if (fd < 0) return errno;
@@ -130,7 +133,7 @@ int WriteRecord(off_t offset, const TGrid& grid) {
     }
   }
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0 && created) ::unlink(kLevelFile);
+  if (error != 0 && created) ::unlink(path);
   return error;
 }
 
@@ -147,7 +150,7 @@ void TForm1::LoadLevel() {
   // cells not read as they were. Read-only, so an installed (write-protected) file still loads.
   off_t offset = 0;
   if (RecordOffset(Level, offset)) {
-    const int fd = tk::OpenRegularFile(kLevelFile, O_RDONLY | O_CLOEXEC);
+    const int fd = tk::OpenRegularFile(LevelFilePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
       ReadAt(fd, Grid.data(), Grid.size(), offset);
       ::close(fd);
@@ -163,7 +166,7 @@ void TForm1::LoadLevel() {
 bool TForm1::LevelStored(std::uint8_t level) {
   off_t offset = 0;
   if (!RecordOffset(level, offset)) return false;
-  const int fd = tk::OpenRegularFile(kLevelFile, O_RDONLY | O_CLOEXEC);
+  const int fd = tk::OpenRegularFile(LevelFilePath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   const bool whole = ::fstat(fd, &st) == 0 && st.st_size >= offset + kRecordSize;
@@ -171,15 +174,16 @@ bool TForm1::LevelStored(std::uint8_t level) {
   return whole;
 }
 
-void TForm1::SaveLevel() {
+bool TForm1::SaveLevel() {
   off_t offset = 0;
   // Level 0 has no record: report it and touch no file.
-  const int error = RecordOffset(Level, offset) ? WriteRecord(offset, Grid) : EINVAL;
+  const int error = RecordOffset(Level, offset) ? WriteRecord(LevelFilePath.c_str(), offset, Grid) : EINVAL;
   if (error != 0) {
     char buffer[32];
     App().MessageBox(this, FailureText(error, buffer), "Murel Vorpa", tk::MsgIcon::Error,
                      tk::MsgButtons::Ok);
   }
+  return error == 0;
 }
 
 }  // namespace vorpa

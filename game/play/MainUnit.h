@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "game/play/GameState.h"
 #include "game/play/Music.h"
@@ -17,6 +19,10 @@
 namespace vorpa {
 
 class TBgnd;
+
+// What the user reads when a save fails with this error number; fills buffer, allocates
+// nothing (game/play/LevelFile.cpp).
+std::string_view FailureText(int error, char (&buffer)[32]);
 
 // What start-up was told on the command line and which window stands behind the game.
 struct TStartup {
@@ -42,6 +48,10 @@ class TForm1 : public tk::Form, public TGameState {
 
   TStartup Startup;
   TMusic Music;
+  // The level file read and saved (game/shell/DataFiles.h finds it at start-up), and the
+  // user's copy a save goes to when that file cannot be written ("" for none).
+  std::string LevelFilePath = "vorpa.dat";
+  std::string UserLevelFile;
   // The screen mode is the shell's to switch (game/shell/DisplayMode.cpp), which sets this;
   // without it the keys leave the screen as it is.
   void (*SwitchFullScreen)(TForm1& form, bool on) = nullptr;
@@ -49,6 +59,7 @@ class TForm1 : public tk::Form, public TGameState {
   // Toolkit events.
   void HandleCreate() override { FormCreate(); }
   void HandleClose() override { FormClose(); }
+  bool HandleCloseQuery() override { return EditorMayLeaveLevel(); }
   void HandlePaint() override { FormPaint(); }
   void HandleKeyDown(std::uint16_t key, tk::ShiftState shift) override { FormKeyDown(key, shift); }
   void HandleKeyUp(std::uint16_t key, tk::ShiftState shift) override { FormKeyUp(key, shift); }
@@ -64,9 +75,13 @@ class TForm1 : public tk::Form, public TGameState {
 
   // Level file and set-up (game/play/LevelFile.cpp, LevelSetup.cpp).
   void LoadLevel();
-  void SaveLevel();
+  // false when the record could not be written (the user has been told).
+  bool SaveLevel();
   // Whether the level file holds the whole record of level.
   bool LevelStored(std::uint8_t level);
+  // The editor's save: into LevelFilePath, or into a new user copy of it when it cannot be
+  // written (game/play/UserLevelCopy.cpp). false when nothing was saved (the user has been told).
+  bool SaveLevelWhereWritable();
   void SetupLevel();
 
   // Drawing (game/play/Drawing.cpp).
@@ -74,6 +89,8 @@ class TForm1 : public tk::Form, public TGameState {
   void RedrawAround(int x, int y);
   void RedrawAroundPlayers();
   void FormPaint();
+  // "Paused" in the middle of the window.
+  void DrawPaused();
   void DrawImage(int index, int x, int y) { Img.Draw(BackBuffer.canvas, x, y, index); }
 
   // Collision queries (game/play/Collision.cpp).
@@ -109,6 +126,11 @@ class TForm1 : public tk::Form, public TGameState {
   void EnemyFalls(TEnemy& e);
   bool EnemyMoves(TEnemy& e);  // whether it took a step
   void FireballStep();
+  // The shell, the enemies and the fireball once more where the steps left them.
+  void DrawHazardsAgain();
+  // The image each enemy was drawn with in the latest enemies' step: a drawing record, not a
+  // rule of the game.
+  IndexedArray<std::int32_t, kMaxEnemies> EnemyShown;
 
   // Deaths (game/play/Deaths.cpp).
   void KillPlayer(std::uint8_t p, DeathCause cause);
@@ -117,8 +139,10 @@ class TForm1 : public tk::Form, public TGameState {
   // Keyboard (game/play/Input.cpp).
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
   void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
+  // W, A, S and D as a joystick's reading.
+  tk::JoyState KeyboardStick() const;
   void EditorKeyDown(std::uint16_t key);
-  void PlayKeyDown(std::uint16_t key);
+  void PlayKeyDown(std::uint16_t key, tk::ShiftState shift);
   void FlipSwitch(int p);
   void StartGame(std::uint16_t key);  // F1 or F2
 
@@ -133,6 +157,10 @@ class TForm1 : public tk::Form, public TGameState {
   void NextLevel1Click();
   void PrevLevel1Click();
   void SetEditorCaption();
+  // Writes code into a cell (a Start moves the level's Start there).
+  void PlaceTile(int col, int row, std::uint8_t code);
+  // With unsaved changes, asks whether to save them: false when the user would rather stay.
+  bool EditorMayLeaveLevel();
 };
 
 }  // namespace vorpa

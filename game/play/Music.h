@@ -2,6 +2,9 @@
 // skipped. game/shell binds them at start-up (MusicBinding.h).
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace vorpa {
 
 class TMusic {
@@ -19,9 +22,10 @@ class TMusic {
 
   void SetEntries(const Entries& entries) { entries_ = entries; }
 
-  void playModule(const char* fileName) const {
-    if (entries_.play) entries_.play(fileName);
-  }
+  // Module names are passed with this folder before them ("" or ending in a separator).
+  void SetModuleFolder(const std::string& folder);
+
+  void playModule(const char* fileName) const;
   void shutdownTonrix() const {
     if (entries_.shutdown) entries_.shutdown();
   }
@@ -29,6 +33,9 @@ class TMusic {
 
  private:
   Entries entries_;
+  // The folder, then room for the longest module name: nothing is allocated in play.
+  mutable char path_[4096] = {};
+  std::size_t folderLength_ = 0;
 };
 
 }  // namespace vorpa

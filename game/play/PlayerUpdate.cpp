@@ -53,7 +53,13 @@ void TForm1::PlayerFalls(int p) {
 void TForm1::PlayerStick(int p) {
   // Joystick p - 1; a missing stick contributes nothing.
   tk::JoyState stick;
-  if (App().GetBackend().JoyGetPos(p - 1, stick) != 0) return;
+  bool present = App().GetBackend().JoyGetPos(p - 1, stick) == 0;
+  // Without a second joystick, W, A, S and D are that joystick.
+  if (!present && p == 2) {
+    stick = KeyboardStick();
+    present = true;
+  }
+  if (!present) return;
   if (!Dead[p]) {
     if (stick.x > kStickRight) {
       Walk[p] = 1;

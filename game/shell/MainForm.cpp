@@ -2,6 +2,7 @@
 #include "game/assets/Pictures.h"
 #include "game/play/MainUnit.h"
 #include "game/shell/BgndUnit.h"
+#include "game/shell/DataFiles.h"
 #include "game/shell/DisplayMode.h"
 #include "game/shell/MusicBinding.h"
 #include "game/shell/ProgramStart.h"
@@ -111,6 +112,12 @@ void TForm1::FormCreate() {
   BackBuffer.canvas.brush.color = tk::kWhite;
   BackBuffer.canvas.brush.style = tk::BrushStyle::Solid;
   BackBuffer.canvas.Rectangle(-1, -1, Width(), Height());
+
+  const DataFiles files = FindDataFiles(StandardDataFolders(App().GetBackend().ProgramFolder()));
+  LevelFilePath = files.levelFile;
+  UserLevelFile = files.userLevelFile;
+  Music.SetModuleFolder(files.moduleFolder);
+  if (!files.levelFound) App().MessageBox(this, MissingLevelFileText(files), App().Title());
 
   Level = 1;
   LoadLevel();

@@ -11,6 +11,8 @@ using PlatformBackend = tk::SdlBackend;
 #endif
 
 int main(int argc, char** argv) {
+  // Answered before any window opens.
+  if (vorpa::AnswerInfoArgument(vorpa::FirstArgument(argc, argv), stdout)) return 0;
   PlatformBackend platform;
   if (!platform.Ok()) {
     std::fprintf(stderr, "vorpa: cannot open a window: %s\n", platform.Error().c_str());

@@ -21,6 +21,32 @@ StartMode StartModeOf(const char* firstArgument) {
   return StartMode::Window;
 }
 
+bool AnswerInfoArgument(const char* firstArgument, std::FILE* out) {
+  if (!firstArgument) return false;
+  if (std::strcmp(firstArgument, "--version") == 0) {
+    std::fprintf(out, "vorpa %s\n", VORPA_VERSION);
+    return true;
+  }
+  if (std::strcmp(firstArgument, "--help") != 0) return false;
+  std::fputs(
+      "Usage: vorpa [--fullscreen | w | --editor]\n"
+      "A one-screen arcade platform game for one player or two.\n"
+      "\n"
+      "  --fullscreen  start in the 480 x 360 full-screen mode\n"
+      "  w, W          start in a window (the default)\n"
+      "  --editor      start in the level editor on level 1\n"
+      "  --help        show this help and exit\n"
+      "  --version     show the version and exit\n"
+      "\n"
+      "Keys: F1 one player, F2 two players, arrows walk and jump, SPACE works a switch,\n"
+      "F8 toggles full screen, Esc leaves it. Only the first argument counts.\n"
+      "vorpa.dat and the music are looked for in the working directory, the program's\n"
+      "folder and the installed data folder; edited levels of an installed game are\n"
+      "saved to $XDG_DATA_HOME/vorpa/.\n",
+      out);
+  return true;
+}
+
 void RunProgram(tk::Backend& platform, const char* firstArgument) {
   tk::Application app(platform);
   app.SetTitle(kApplicationTitle);

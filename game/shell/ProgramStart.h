@@ -2,6 +2,8 @@
 // creation runs the whole game in its modal loop.
 #pragma once
 
+#include <cstdio>
+
 #include "toolkit/Backend.h"
 
 namespace vorpa {
@@ -19,6 +21,10 @@ enum class StartMode {
   Editor,      // "--editor": straight into the level editor on level 1
 };
 StartMode StartModeOf(const char* firstArgument);
+
+// "--help" and "--version" print the usage or the version to out; true when the argument was
+// one of them and the program has nothing more to do.
+bool AnswerInfoArgument(const char* firstArgument, std::FILE* out);
 
 constexpr const char* kApplicationTitle = "Murel Vorpa";
 

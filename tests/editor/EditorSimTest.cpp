@@ -167,5 +167,134 @@ TEST_F(EditorSession, ClearRestoreSaveStepAndLeave) {
   }
 }
 
+TGrid With(TGrid g, int col, int row, std::uint8_t code) {
+  g[static_cast<std::size_t>(CellIndex(col, row))] = code;
+  return g;
+}
+
+std::vector<std::uint8_t> Bytes(const TGrid& first, const TGrid& second) {
+  std::vector<std::uint8_t> out(first.begin(), first.end());
+  out.insert(out.end(), second.begin(), second.end());
+  return out;
+}
+
+TEST_F(EditorSession, TheLeftButtonDrawsAndShiftMovesTheStart) {
+  const std::string script =
+      "press ADD\n"            // tile 1: brick
+      "click 30 30\n"          // cell (1, 1)
+      "dump\n"
+      "drag 60 100 200 100\n"  // cells (2, 4) to (8, 4)
+      "click 150 200 shift\n"  // the Start from (1, 13) to (6, 8)
+      "click 300 300 right\n"  // the menu, closed again; nothing drawn
+      "press ESC\n"
+      "dump\n"
+      "menu &Save current level\n"
+      "dump\n";
+  auto r = simtest::RunSim({"--arg", "--editor"}, script, dir_);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const auto d = r.Dumps();
+  ASSERT_EQ(d.size(), 3u);
+
+  EXPECT_EQ(d[0]["Grid"].text, Hex(With(kLevel1, 1, 1, Brick)));
+  EXPECT_EQ(d[0]["Caption"].text, "Editing level 1*");
+  EXPECT_TRUE(d[0]["Unsaved"].boolean);
+  EXPECT_EQ(d[0]["CursorCol"].Int(), 1);
+
+  TGrid drawn = With(kLevel1, 1, 1, Brick);
+  for (int col = 2; col <= 8; ++col) drawn = With(drawn, col, 4, Brick);
+  drawn = With(With(drawn, 1, 13, Empty), 6, 8, Start);
+  EXPECT_EQ(d[1]["Grid"].text, Hex(drawn));
+  EXPECT_EQ(d[1]["CursorCol"].Int(), 12) << "the right click moved the pointer there";
+
+  EXPECT_EQ(d[2]["Caption"].text, "Editing level 1");
+  EXPECT_FALSE(d[2]["Unsaved"].boolean);
+  EXPECT_EQ(Dat(), Bytes(drawn, kLevel2));
+  EXPECT_TRUE(r.Events("messagebox").empty());
+}
+
+// Every way out of a level with or without unsaved changes, and each answer to the question.
+TEST_F(EditorSession, NothingIsLostWithoutAQuestion) {
+  enum class Way { Close, F1, F2, Next, Prev };
+  struct WayCase {
+    Way way;
+    const char* name;
+    const char* command;
+    int level;  // the level edited
+  } ways[] = {
+      {Way::Close, "close", "close\n", 1}, {Way::F1, "F1", "press F1\n", 1},
+      {Way::F2, "F2", "press F2\n", 1},    {Way::Next, "Next Level", "ctrl X\n", 1},
+      {Way::Prev, "Prev Level", "menu Prev Level\n", 2},
+  };
+  // "" makes no change, so nothing is asked.
+  for (const char* answer : {"", "YES", "NO", "CANCEL"}) {
+    for (const WayCase& w : ways) {
+      SCOPED_TRACE(std::string(w.name) + " " + (*answer ? answer : "unchanged"));
+      TearDown();
+      SetUp();
+      const bool edit = *answer != '\0';
+      const bool cancel = std::string(answer) == "CANCEL";
+      std::string script = w.level == 2 ? "ctrl X\n" : "";
+      if (edit) script += "press ADD\nclick 60 30\nanswer " + std::string(answer) + "\n";
+      script += w.command;
+      // After Cancel the edit is still there: the close at the end asks again, and drops it.
+      if (w.way != Way::Close || cancel) script += "dump\n";
+      if (cancel) script += "answer NO\n";
+      auto r = simtest::RunSim({"--arg", "--editor"}, script, dir_);
+      ASSERT_EQ(r.exitCode, 0) << r.errors;
+
+      const auto boxes = r.Events("messagebox");
+      const std::size_t asked = cancel ? 2u : edit ? 1u : 0u;
+      ASSERT_EQ(boxes.size(), asked);
+      for (const Json& b : boxes) {
+        EXPECT_EQ(b["text"].text, "Save changes to level " + std::to_string(w.level) + "?");
+        EXPECT_EQ(b["caption"].text, "Murel Vorpa");
+      }
+
+      const TGrid& original = w.level == 1 ? kLevel1 : kLevel2;
+      const TGrid edited = With(original, 2, 1, Brick);
+      const bool saved = std::string(answer) == "YES";
+      EXPECT_EQ(Dat(), w.level == 1 ? Bytes(saved ? edited : kLevel1, kLevel2)
+                                    : Bytes(kLevel1, saved ? edited : kLevel2));
+
+      const auto dumps = r.Dumps();
+      if (w.way == Way::Close) {
+        // Gone at once, unless refused: then still editing, with the change.
+        ASSERT_EQ(dumps.size(), cancel ? 1u : 0u);
+        if (cancel) {
+          EXPECT_TRUE(dumps[0]["EditorMode"].boolean);
+          EXPECT_EQ(dumps[0]["Grid"].text, Hex(edited));
+        }
+        continue;
+      }
+      ASSERT_EQ(dumps.size(), 1u);
+      const Json& d = dumps[0];
+      if (cancel) {
+        EXPECT_TRUE(d["EditorMode"].boolean);
+        EXPECT_EQ(d["Level"].Int(), w.level);
+        EXPECT_EQ(d["Grid"].text, Hex(edited));
+        EXPECT_EQ(d["Caption"].text, "Editing level " + std::to_string(w.level) + "*");
+        continue;
+      }
+      EXPECT_FALSE(d["Unsaved"].boolean);
+      switch (w.way) {
+        case Way::F1:
+        case Way::F2:
+          EXPECT_FALSE(d["EditorMode"].boolean);
+          EXPECT_EQ(d["TwoPlayers"].boolean, w.way == Way::F2);
+          break;
+        case Way::Next:
+          EXPECT_EQ(d["Level"].Int(), 2);
+          EXPECT_EQ(d["Grid"].text, Hex(kLevel2));
+          EXPECT_EQ(d["Caption"].text, "Editing level 2");
+          break;
+        default:
+          EXPECT_EQ(d["Level"].Int(), 1);
+          EXPECT_EQ(d["Grid"].text, Hex(kLevel1));
+          break;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorpa

@@ -166,15 +166,71 @@ TEST_F(Editor, TheMouseMovesTheCursorOnlyInTheEditor) {
   }
 }
 
-TEST_F(Editor, MouseButtonsChangeNothing) {
+TEST_F(Editor, TheLeftButtonDrawsTheChosenTileAndShowsItAtOnce) {
   OpenOn(1);
-  f.FormMouseMove({}, 30, 30);
-  f.EditorTile = 1;
-  const TGrid before = f.Grid;
-  f.FormMouseDown(tk::MouseButton::Left, {}, 30, 30);
+  f.EditorTile = Brick;
   f.FormMouseDown(tk::MouseButton::Right, {}, 30, 30);
+  EXPECT_EQ(f.Grid[CellIndex(1, 1)], Empty) << "the right button is the menu's";
+  f.FormMouseDown(tk::MouseButton::Left, {}, 30, 30);
+  EXPECT_EQ(f.Grid[CellIndex(1, 1)], Brick);
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 1, 1), OwnCell(1, 1));
+  EXPECT_TRUE(f.Unsaved);
+
+  // Tile 0 draws Empty: the left button also rubs out.
+  f.EditorTile = Empty;
+  f.FormMouseDown(tk::MouseButton::Left, {}, 3 * 24 + 1, 1 * 24 + 1);
+  EXPECT_EQ(f.Grid[CellIndex(3, 1)], Empty) << "the gem";
+}
+
+TEST_F(Editor, ADragFillsEveryCellOnTheWayHoweverFastTheMouseMoves) {
+  OpenOn(1);
+  f.EditorTile = Water;
+  tk::ShiftState held;
+  held.left = true;
+  f.FormMouseDown(tk::MouseButton::Left, held, 2 * 24, 3 * 24);
+  // One jump of the pointer from (2, 3) to (10, 7): the line of cells between, no gaps.
+  f.FormMouseMove(held, 10 * 24 + 5, 7 * 24 + 5);
+  // One cell a column, each row at most one below the last: a connected line.
+  int lastRow = 3, water = 0;
+  for (std::uint8_t c : f.Grid) water += c == Water;
+  EXPECT_EQ(water, 9);
+  for (int col = 2; col <= 10; ++col) {
+    int row = -1;
+    for (int r = 0; r < kRows; ++r)
+      if (f.Grid[CellIndex(col, r)] == Water) row = r;
+    EXPECT_TRUE(row == lastRow || row == lastRow + 1) << "column " << col << " row " << row;
+    lastRow = row;
+  }
+  EXPECT_EQ(lastRow, 7);
+
+  // Without the button the mouse only moves the cursor.
+  f.FormMouseMove({}, 15 * 24, 10 * 24);
+  EXPECT_EQ(f.Grid[CellIndex(15, 10)], Empty);
+}
+
+TEST_F(Editor, ShiftDrawsTheStartAndMovesTheOneThereWas) {
+  OpenOn(1);
+  tk::ShiftState shift;
+  shift.shift = true;
+  f.FormMouseDown(tk::MouseButton::Left, shift, 5 * 24, 5 * 24);
+  int starts = 0;
+  for (std::uint8_t c : f.Grid) starts += c == Start;
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(f.Grid[CellIndex(5, 5)], Start);
+  EXPECT_EQ(f.Grid[CellIndex(1, 13)], Empty);
+  EXPECT_EQ(CellPixels(f.WindowSurface(), 1, 13), OwnCell(1, 13)) << "the old start is wiped";
+}
+
+TEST_F(Editor, TheMouseDrawsNothingInPlay) {
+  f.Grid = kLevel1;
+  f.EditorTile = Brick;
+  const TGrid before = f.Grid;
+  tk::ShiftState held;
+  held.left = true;
+  f.FormMouseDown(tk::MouseButton::Left, held, 30, 30);
+  f.FormMouseMove(held, 200, 200);
   EXPECT_EQ(f.Grid, before);
-  EXPECT_EQ(f.EditorTile, 1);
+  EXPECT_FALSE(f.Unsaved);
 }
 
 TEST_F(Editor, TheCursorBlinksBetweenTheTileAndTheCell) {
@@ -427,7 +483,19 @@ TEST_F(Editor, EditingAllocatesNothing) {
     f.Timer2Timer();
     game.Key(i % 3 == 0 ? tk::vk::Subtract : tk::vk::Add);
     if (i % 10 == 0) f.Clear1Click();
+    if (i % 7 == 0) {
+      tk::ShiftState held;
+      held.left = true;
+      f.FormMouseDown(tk::MouseButton::Left, held, (i * 11) % 479, (i * 13) % 359);
+      f.FormMouseMove(held, (i * 29) % 479, (i * 31) % 359);
+    }
     if (i % 50 == 0) {
+      // Saved first, so that stepping asks nothing; level 0 has no record to save.
+      if (f.Level != 0) {
+        f.Savecurrentlevel1Click();
+      } else {
+        f.Unsaved = false;
+      }
       f.NextLevel1Click();
       f.NextLevel1Click();
       if (f.Level != 0) f.Savecurrentlevel1Click();

@@ -167,18 +167,30 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   const std::vector<unsigned long> icon = WindowIcon(game.id);
   const vorpa::assets::Picture iconPicture = vorpa::assets::WindowIcon();
   const vorpa::assets::Mask iconMask = vorpa::assets::WindowIconMask();
-  ASSERT_EQ(icon.size(), 2u + 16 * 16);
-  EXPECT_EQ(icon[0], 16u);
-  EXPECT_EQ(icon[1], 16u);
+  // Each size the window manager may choose, 16 x 16 first: the brick icon at 1, 2, 3 and 4
+  // times, each pixel repeated.
   int iconMismatches = 0;
-  for (int i = 0; i < 256; ++i) {
-    const unsigned long seen = icon[2 + static_cast<std::size_t>(i)] & 0xFFFFFFFFul;
-    if (iconMask.transparent[i]) {
-      iconMismatches += (seen >> 24) != 0;
-    } else {
-      iconMismatches += seen != (0xFF000000ul | iconPicture.pixels[i]);
+  std::vector<unsigned long> sizes;
+  for (std::size_t at = 0; at + 2 <= icon.size();) {
+    const unsigned long side = icon[at];
+    ASSERT_EQ(icon[at + 1], side);
+    ASSERT_LE(at + 2 + side * side, icon.size());
+    sizes.push_back(side);
+    const int k = static_cast<int>(side / 16);
+    for (int y = 0; y < static_cast<int>(side); ++y) {
+      for (int x = 0; x < static_cast<int>(side); ++x) {
+        const unsigned long seen = icon[at + 2 + static_cast<std::size_t>(y) * side + x] & 0xFFFFFFFFul;
+        const int i = (y / k) * 16 + x / k;
+        if (iconMask.transparent[i]) {
+          iconMismatches += (seen >> 24) != 0;
+        } else {
+          iconMismatches += seen != (0xFF000000ul | iconPicture.pixels[i]);
+        }
+      }
     }
+    at += 2 + side * side;
   }
+  EXPECT_EQ(sizes, (std::vector<unsigned long>{16, 32, 48, 64}));
   EXPECT_EQ(iconMismatches, 0);
 
   // The title picture as the window shows it, with its note at the bottom left.
@@ -241,6 +253,55 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   if (!ended) kill(pid, SIGKILL);
   ASSERT_TRUE(ended);
   EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Held through the keyboard's repeats, F8 switches once; each new press switches again, also
+// one let go while the windows are being made anew.
+TEST(GameWindow, F8SwitchesOncePerPress) {
+  tk::testing::Xvfb x("1024x768");
+  ASSERT_TRUE(x.Running());
+  const pid_t pid = StartGame();
+  ASSERT_GE(pid, 0);
+  const WindowInfo game = WaitForGameWindow(x);
+  if (!game.found) kill(pid, SIGKILL);
+  ASSERT_TRUE(game.found);
+  auto fullScreen = [] {
+    const WindowInfo w = FindWindow("Murel Vorpa (preview version)");
+    return w.width == 1024 && w.left == 0;
+  };
+  // Holds F8 for about ms, watching the screen; the number of switches seen.
+  auto press = [&x, &fullScreen](int ms) {
+    bool was = fullScreen();
+    int switches = 0;
+    auto watch = [&](int forMs) {
+      for (int t = 0; t < forMs; t += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const bool now = fullScreen();
+        switches += now != was;
+        was = now;
+      }
+    };
+    x.Run("xdotool keydown F8");
+    watch(ms);
+    x.Run("xdotool keyup F8");
+    // Long enough for any switch the repeats would still make.
+    watch(800);
+    return switches;
+  };
+  x.Run("xdotool windowfocus " + game.id);
+  EXPECT_EQ(press(1500), 1) << "held for 1.5 s";
+  EXPECT_TRUE(fullScreen()) << "held for 1.5 s";
+  press(150);
+  EXPECT_FALSE(fullScreen()) << "a short press";
+  press(150);
+  EXPECT_TRUE(fullScreen()) << "another short press";
+
+  x.Run("xdotool key alt+F4");
+  int status = 0;
+  const bool ended = WaitForExit(pid, status, 10);
+  if (!ended) kill(pid, SIGKILL);
+  ASSERT_TRUE(ended);
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

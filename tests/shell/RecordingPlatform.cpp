@@ -1,7 +1,10 @@
 #include "tests/shell/RecordingPlatform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <unistd.h>
 
 namespace shelltest {
 namespace {
@@ -23,9 +26,22 @@ std::string Mode(const tk::DisplayMode& m) {
          std::to_string(m.bitsPerPixel);
 }
 
+// A program folder holding a level file of one empty level, as an installed game has one.
+std::string FolderWithLevelFile() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/vorpa-shell-test-XXXXXX";
+    if (!::mkdtemp(pattern)) std::abort();
+    const std::string name = std::string(pattern) + "/";
+    std::ofstream(name + "vorpa.dat", std::ios::binary) << std::string(300, '\0');
+    return name;
+  }();
+  return folder;
+}
+
 }  // namespace
 
 RecordingPlatform::RecordingPlatform() {
+  programFolder = FolderWithLevelFile();
   // No library unless a test offers one.
   loadLibrary = [this](std::string_view name) -> void* {
     log.push_back("load " + std::string(name));

@@ -51,7 +51,7 @@ void ExpectFullScreen(const Json& d) {
 }
 
 TEST(DisplayMode, FullScreenArgumentSwitchesBeforeTheWindowFirstShows) {
-  auto r = RunSim({"--arg", "--fullscreen"}, "dump\n");
+  auto r = RunSim({"--arg", "--fullscreen"}, "dump\n", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   const Json d = r.Dumps().at(0);
   ExpectFullScreen(d);
@@ -60,7 +60,7 @@ TEST(DisplayMode, FullScreenArgumentSwitchesBeforeTheWindowFirstShows) {
 }
 
 TEST(DisplayMode, RefusedAtStartShowsOneBoxAndStartsInACentredWindow) {
-  auto r = RunSim({"--arg", "--fullscreen", "--no-display-mode"}, "dump\n");
+  auto r = RunSim({"--arg", "--fullscreen", "--no-display-mode"}, "dump\n", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   ASSERT_EQ(r.Events("messagebox").size(), 1u);
   EXPECT_EQ(r.Events("messagebox")[0]["text"].text, kRefused);
@@ -72,7 +72,7 @@ TEST(DisplayMode, RefusedAtStartShowsOneBoxAndStartsInACentredWindow) {
 }
 
 TEST(DisplayMode, F8TwiceGoesToFullScreenAndBack) {
-  auto r = RunSim({}, "press F8\ndump\npress F8\ndump\n");
+  auto r = RunSim({}, "press F8\ndump\npress F8\ndump\n", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   const auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 2u);
@@ -84,7 +84,7 @@ TEST(DisplayMode, F8TwiceGoesToFullScreenAndBack) {
 }
 
 TEST(DisplayMode, EscLeavesFullScreenAndDoesNothingInAWindow) {
-  auto r = RunSim({}, "press ESC\ndump\npress F8\npress ESC\ndump\n");
+  auto r = RunSim({}, "press ESC\ndump\npress F8\npress ESC\ndump\n", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   const auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 2u);
@@ -96,7 +96,7 @@ TEST(DisplayMode, EscLeavesFullScreenAndDoesNothingInAWindow) {
 }
 
 TEST(DisplayMode, RefusedF8ShowsOneBoxAndMovesNothing) {
-  auto r = RunSim({"--no-display-mode"}, "dump\npress F8\ndump\n");
+  auto r = RunSim({"--no-display-mode"}, "dump\npress F8\ndump\n", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   EXPECT_EQ(r.Trace(), (std::vector<std::string>{"music:initTonrix", "music:playModule:title.mod",
                                                  "dump", std::string("messagebox:") + kRefused,

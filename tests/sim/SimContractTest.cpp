@@ -107,7 +107,7 @@ dump full
 }
 
 TEST(SimScript, LinesAfterTheWindowClosedCannotBeCarriedOut) {
-  auto r = RunSim({}, "close\ndump\n");
+  auto r = RunSim({}, "close\ndump\n", simtest::MakeDirWithEmptyLevel());
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(r.Dumps().empty());
   EXPECT_EQ(r.Trace(), (std::vector<std::string>{"music:initTonrix", "music:playModule:title.mod",
@@ -135,7 +135,7 @@ dump
 }
 
 TEST(SimScript, AnswersGoToTheNextBox) {
-  auto r = RunSim({"--no-display-mode"}, "answer NO\npress F8\npress F8\n");
+  auto r = RunSim({"--no-display-mode"}, "answer NO\npress F8\npress F8\n", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   const auto boxes = r.Events("messagebox");
   ASSERT_EQ(boxes.size(), 2u);

@@ -1,6 +1,8 @@
 #include "tests/sim/SimRun.h"
 
 #include <png.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -273,9 +275,17 @@ std::string MakeTempDir() {
   return buf.data();
 }
 
+std::string MakeDirWithEmptyLevel() {
+  const std::string dir = MakeTempDir();
+  std::ofstream(dir + "/vorpa.dat", std::ios::binary) << std::string(300, '\0');
+  return dir;
+}
+
 SimResult RunSim(const std::vector<std::string>& options, const std::string& script,
-                 const std::string& dir) {
+                 const std::string& dir, const std::string& userData, bool asOrdinaryUser) {
   const std::string work = MakeTempDir();
+  if (asOrdinaryUser) ::chmod(work.c_str(), 0777);
+  const std::string dataHome = userData.empty() ? work + "/user-data" : userData;
   const std::string scriptPath = work + "/script.txt";
   const std::string outPath = work + "/out.txt";
   const std::string errPath = work + "/err.txt";
@@ -294,6 +304,11 @@ SimResult RunSim(const std::vector<std::string>& options, const std::string& scr
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) {
+      _exit(127);
+    }
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    if (asOrdinaryUser && ::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       _exit(127);
     }
     execv(argv[0], argv.data());

@@ -55,9 +55,13 @@ struct SimResult {
 };
 
 // Runs vorpa-sim with these options and the script on its standard input. dir: the game's
-// working directory; empty for a fresh empty one.
+// working directory; empty for a fresh empty one. userData: its XDG_DATA_HOME; empty for a
+// fresh empty one, so that no copy of a level file from outside the test is read.
+// asOrdinaryUser: run as user and group 65534 when the test runs as root, so that file
+// permissions count (the folders it uses must let that user in).
 SimResult RunSim(const std::vector<std::string>& options, const std::string& script,
-                 const std::string& dir = "");
+                 const std::string& dir = "", const std::string& userData = "",
+                 bool asOrdinaryUser = false);
 
 // A PNG as 0x00RRGGBB pixels, row-major; width 0 when it cannot be read.
 struct Png {
@@ -70,6 +74,9 @@ Png ReadPng(const std::string& path);
 
 // A fresh empty directory under the test's temporary folder.
 std::string MakeTempDir();
+// A fresh directory holding a level file of one empty level: the game starts as without a
+// file, but finds one and says nothing of it.
+std::string MakeDirWithEmptyLevel();
 
 // The path of vorpa-sim that this build made.
 std::string SimPath();

@@ -30,8 +30,13 @@ const std::vector<std::string> kContractKeys = {
 TEST(Startup, WithoutLevelFileTheTitleScreenWaitsOnAnEmptyLevelOne) {
   auto r = RunSim({}, "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.errors;
-  EXPECT_EQ(r.Trace(), (std::vector<std::string>{"music:initTonrix", "music:playModule:title.mod",
-                                                 "dump", "music:shutdownTonrix"}));
+  // The missing file is told once, after the music is bound and before it starts.
+  const std::vector<std::string> trace = r.Trace();
+  ASSERT_EQ(trace.size(), 5u);
+  EXPECT_EQ(trace[0], "music:initTonrix");
+  EXPECT_EQ(trace[1].rfind("messagebox:Cannot find vorpa.dat", 0), 0u) << trace[1];
+  EXPECT_EQ((std::vector<std::string>(trace.begin() + 2, trace.end())),
+            (std::vector<std::string>{"music:playModule:title.mod", "dump", "music:shutdownTonrix"}));
   const Json d = r.Dumps().at(0);
   for (const auto& key : kContractKeys) EXPECT_TRUE(d.Has(key)) << key;
   EXPECT_EQ(d["tick"].Int(), 0);
@@ -169,7 +174,7 @@ class FirstArgument : public testing::TestWithParam<ArgumentCase> {};
 
 TEST_P(FirstArgument, OnlyTheExactFullScreenArgumentSwitchesTheDisplay) {
   const ArgumentCase& c = GetParam();
-  auto r = RunSim({"--arg", c.argument}, "dump\n");
+  auto r = RunSim({"--arg", c.argument}, "dump\n", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   const Json d = r.Dumps().at(0);
   EXPECT_EQ(d["FullScreen"].boolean, c.fullScreen);
@@ -197,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(Startup, MissingMusicLibraryShowsOneBoxAndEverythingElseRunsSilently) {
-  auto r = RunSim({"--no-music-library"}, "dump\npress F1\ntick 5\ndump\n");
+  auto r = RunSim({"--no-music-library"}, "dump\npress F1\ntick 5\ndump\n", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   // One box before the window shows, no music call at all (not even for the game), and a
   // clean end.
@@ -213,7 +218,7 @@ TEST(Startup, MissingMusicLibraryShowsOneBoxAndEverythingElseRunsSilently) {
 }
 
 TEST(Startup, MusicThatCannotStartShowsOneBoxAndIsStillCalled) {
-  auto r = RunSim({"--music-init-fails"}, "");
+  auto r = RunSim({"--music-init-fails"}, "", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   EXPECT_EQ(r.Trace(),
             (std::vector<std::string>{"music:initTonrix", "messagebox:Cannot initialize Tonrix",

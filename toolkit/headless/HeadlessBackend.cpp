@@ -75,7 +75,7 @@ void HeadlessBackend::SetWindowIcon(WindowId id, const Surface& icon,
 
 MsgResult HeadlessBackend::MessageBox(WindowId, std::string_view text, std::string_view caption,
                                       MsgIcon icon, MsgButtons buttons) {
-  MsgResult r = buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+  MsgResult r = buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Yes;
   if (!answers_.empty()) {
     r = answers_.front();
     answers_.pop_front();

@@ -75,6 +75,9 @@ class HeadlessBackend : public Backend {
   int JoyGetPos(int id, JoyState& state) override;
   void* LoadLibrary(std::string_view name) override;
   void* GetProcAddress(void* library, const char* symbol) override;
+  // None unless a test or vorpa-sim names one, so the build's own files are not found by chance.
+  std::string programFolder;
+  std::string ProgramFolder() override { return programFolder; }
 
  private:
   std::int64_t nowMs_ = 0;

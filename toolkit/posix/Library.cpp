@@ -19,7 +19,9 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
   return true;
 }
 
-std::string ProgramFolder() {
+}  // namespace
+
+std::string RunningProgramFolder() {
   char path[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
   if (n <= 0) return {};
@@ -28,8 +30,6 @@ std::string ProgramFolder() {
   if (slash == std::string_view::npos) return {};
   return std::string(p.substr(0, slash + 1));
 }
-
-}  // namespace
 
 std::string ProgramPath(std::size_t limit) {
   std::string path(limit, '\0');
@@ -57,7 +57,7 @@ void* LoadPlatformLibrary(std::string_view windowsName) {
                                : dlopen(std::string(windowsName).c_str(), RTLD_NOW | RTLD_LOCAL);
   }
   const std::string file = PlatformLibraryName(windowsName);
-  const std::string folder = ProgramFolder();
+  const std::string folder = RunningProgramFolder();
   if (!folder.empty()) {
     if (void* lib = dlopen((folder + file).c_str(), RTLD_NOW | RTLD_LOCAL)) return lib;
   }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "toolkit/Library.h"
+#include "toolkit/sdl/X11Icons.h"
+#include "toolkit/sdl/X11Keys.h"
 
 namespace tk {
 namespace {
@@ -46,7 +48,7 @@ std::uint16_t VirtualKey(const SDL_Keysym& k) {
     case SDLK_LSHIFT: case SDLK_RSHIFT: return vk::Shift;
     case SDLK_LCTRL: case SDLK_RCTRL: return vk::Control;
     case SDLK_LALT: case SDLK_RALT: return vk::Menu;
-    case SDLK_PAUSE: return 19;
+    case SDLK_PAUSE: return vk::Pause;
     case SDLK_CAPSLOCK: return 20;
     case SDLK_ESCAPE: return vk::Escape;
     case SDLK_SPACE: return vk::Space;
@@ -158,6 +160,77 @@ struct SdlBackend::Impl {
   WindowId nextId = 1;
   int orderCounter = 0;
   WindowId focus = 0;  // where keys go while one window shows the whole screen
+  // Keys held, and when each was last released. SDL's own repeat flag is lost whenever the
+  // window with the keyboard goes (full screen on and off): SDL then releases every key by
+  // itself, and the auto-repeat comes back as fresh presses, or as a release and a press that
+  // arrive together. Releases SDL makes while our windows change, and a press so soon after
+  // a release, are the key still held.
+  bool keyHeld[SDL_NUM_SCANCODES] = {};
+  Uint32 keyReleasedAt[SDL_NUM_SCANCODES] = {};
+  static constexpr Uint32 kRepeatGapMs = 20;
+  Uint32 changeStart = 0;  // the last change of our windows, in SDL's ticks
+  Uint32 changeEnd = 0;
+
+  // Marks the span of a change of windows or display mode; the calls of one switch, close
+  // together, make one span.
+  struct WindowChange {
+    explicit WindowChange(Impl& impl) : impl_(impl) {
+      const Uint32 now = SDL_GetTicks();
+      if (now - impl_.changeEnd > 50) impl_.changeStart = now;
+    }
+    ~WindowChange() { impl_.changeEnd = SDL_GetTicks(); }
+    Impl& impl_;
+  };
+
+  // Keys whose release SDL dropped, to be told once the key is up.
+  struct Unreleased {
+    bool waiting = false;
+    Event up;
+    SDL_Keycode sym = 0;
+  };
+  Unreleased unreleased[SDL_NUM_SCANCODES];
+  int waitingReleases = 0;  // entries with waiting set, counted by CheckReleases
+
+  // Queues the releases that have happened since; true while some key is still waited for.
+  bool CheckReleases() {
+    if (waitingReleases == 0) return false;
+    int waiting = 0;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+      Unreleased& u = unreleased[sc];
+      if (!u.waiting) continue;
+      if (X11KeyDown(AnyWindow(), u.sym) != 0) {
+        ++waiting;
+        continue;
+      }
+      u.waiting = false;
+      keyHeld[sc] = false;
+      keyReleasedAt[sc] = SDL_GetTicks() ? SDL_GetTicks() : 1;
+      if (!windows.count(u.up.window)) u.up.window = focus;
+      if (u.up.key != 0 && u.up.window != 0) pending.push_back(u.up);
+    }
+    waitingReleases = waiting;
+    return waiting > 0;
+  }
+
+  // Some window of ours, for questions to the window system.
+  SDL_Window* AnyWindow() const {
+    if (screen) return screen;
+    for (const auto& [id, w] : windows) {
+      if (w.sdl) return w.sdl;
+    }
+    return nullptr;
+  }
+
+  // A press of this key waits in SDL's queue.
+  static bool PressQueued(SDL_Scancode sc) {
+    SDL_PumpEvents();
+    SDL_Event queued[64];
+    const int n = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    for (int i = 0; i < n; ++i) {
+      if (queued[i].key.keysym.scancode == sc) return true;
+    }
+    return false;
+  }
   int frameWidth = 6;
   int frameHeight = 25;
 
@@ -175,6 +248,8 @@ struct SdlBackend::Impl {
   int fsTop = 0;
 
   int cursorCount = 0;
+  // The game controller behind a stick when SDL knows its layout; the stick is then its own.
+  SDL_GameController* pads[2] = {nullptr, nullptr};
   SDL_Joystick* sticks[2] = {nullptr, nullptr};
   std::deque<Event> pending;
   std::vector<SDL_Window*> spareDialogs;
@@ -304,6 +379,12 @@ struct SdlBackend::Impl {
       }
     }
     SDL_SetWindowIcon(w.sdl, s);
+    // Task switchers and docks want a large icon as well: whole factors keep the pixels crisp.
+    if (w.icon.Width() == w.icon.Height() && s->pitch == w.icon.Width() * 4) {
+      constexpr int kFactors[] = {1, 2, 3, 4};
+      SetX11WindowIcons(w.sdl, static_cast<const std::uint32_t*>(s->pixels), w.icon.Width(),
+                        kFactors, 4);
+    }
     SDL_FreeSurface(s);
   }
 
@@ -484,23 +565,55 @@ struct SdlBackend::Impl {
     return true;
   }
 
+  // A pad SDL has a mapping for (built in, or from SDL_GAMECONTROLLERCONFIG_FILE) is read by
+  // its named controls, whatever order its driver reports them in.
+  bool OpenPad(int slot, int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return false;
+    pads[slot] = SDL_GameControllerOpen(deviceIndex);
+    if (!pads[slot]) return false;
+    sticks[slot] = SDL_GameControllerGetJoystick(pads[slot]);
+    return true;
+  }
+
+  bool ClosePad(int slot) {
+    if (!pads[slot]) return false;
+    SDL_GameControllerClose(pads[slot]);
+    pads[slot] = nullptr;
+    return true;
+  }
+
+  // The left stick, overruled by the D-pad, as the 0..65535 of a joystick's X axis; A is
+  // button 1 and B button 2.
+  static void ReadPad(SDL_GameController* pad, JoyState& state) {
+    const bool left = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    const bool right = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    const int stick = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    state.x = left && !right   ? 0u
+              : right && !left ? 65535u
+                               : static_cast<std::uint32_t>(stick + 32768);
+    state.buttons = 0;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) state.buttons |= 1;
+    if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B)) state.buttons |= 2;
+  }
+
   void OpenStick(int deviceIndex) {
     SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     for (SDL_Joystick* s : sticks) {
       if (s && SDL_JoystickInstanceID(s) == instance) return;
     }
-    for (SDL_Joystick*& s : sticks) {
-      if (!s) {
-        s = SDL_JoystickOpen(deviceIndex);
+    for (int slot = 0; slot < 2; ++slot) {
+      if (!sticks[slot]) {
+        if (!OpenPad(slot, deviceIndex)) sticks[slot] = SDL_JoystickOpen(deviceIndex);
         return;
       }
     }
   }
 
   void CloseStick(SDL_JoystickID instance) {
-    for (SDL_Joystick*& s : sticks) {
+    for (int slot = 0; slot < 2; ++slot) {
+      SDL_Joystick*& s = sticks[slot];
       if (s && SDL_JoystickInstanceID(s) == instance) {
-        SDL_JoystickClose(s);
+        if (!ClosePad(slot)) SDL_JoystickClose(s);
         s = nullptr;
       }
     }
@@ -550,18 +663,42 @@ struct SdlBackend::Impl {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        const int sc = ev.key.keysym.scancode;
+        if (sc < 0 || sc >= SDL_NUM_SCANCODES) return false;
         e.key = VirtualKey(ev.key.keysym);
-        if (e.key == 0) return false;
         e.window = full ? focus : FromSdl(ev.key.windowID);
-        if (e.window == 0) return false;
         e.type = ev.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
         e.shift = ShiftOf(ev.key.keysym.mod);
+        // Kept up to date also for keys that reach no window of ours.
+        if (ev.type == SDL_KEYDOWN) {
+          const bool soon = keyReleasedAt[sc] != 0 &&
+                            ev.key.timestamp - keyReleasedAt[sc] < kRepeatGapMs;
+          e.shift.repeat = ev.key.repeat != 0 || keyHeld[sc] || soon;
+          keyHeld[sc] = true;
+          // SDL has the key down again and tells of its release itself.
+          unreleased[sc].waiting = false;
+        } else if (ev.key.timestamp >= changeStart && ev.key.timestamp <= changeEnd &&
+                   X11KeyDown(AnyWindow(), ev.key.keysym.sym) != 0) {
+          // SDL's own release, while the key is still down: the real one is ours to notice.
+          if (!unreleased[sc].waiting) ++waitingReleases;
+          unreleased[sc] = {true, e, ev.key.keysym.sym};
+          return false;
+        } else if (PressQueued(ev.key.keysym.scancode)) {
+          return false;  // the auto-repeat's release and press
+        } else {
+          keyHeld[sc] = false;
+          keyReleasedAt[sc] = ev.key.timestamp ? ev.key.timestamp : 1;
+        }
+        if (e.key == 0 || e.window == 0) return false;
         return true;
       }
       case SDL_MOUSEMOTION:
         if (!MapPointer(ev.motion.windowID, ev.motion.x, ev.motion.y, e)) return false;
         e.type = EventType::MouseMove;
         e.shift = ShiftOf(static_cast<Uint16>(SDL_GetModState()));
+        e.shift.left = (ev.motion.state & SDL_BUTTON_LMASK) != 0;
+        e.shift.right = (ev.motion.state & SDL_BUTTON_RMASK) != 0;
+        e.shift.middle = (ev.motion.state & SDL_BUTTON_MMASK) != 0;
         return true;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -610,16 +747,17 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
     return;
   }
   impl_->ok = true;
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+  // Game controllers bring the joysticks with them, and read SDL_GAMECONTROLLERCONFIG_FILE.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "vorpa: joysticks are not available: %s\n", SDL_GetError());
   }
 }
 
 SdlBackend::~SdlBackend() {
   if (!impl_->ok) return;
-  for (SDL_Joystick*& s : impl_->sticks) {
-    if (s) SDL_JoystickClose(s);
-    s = nullptr;
+  for (int slot = 0; slot < 2; ++slot) {
+    if (!impl_->ClosePad(slot) && impl_->sticks[slot]) SDL_JoystickClose(impl_->sticks[slot]);
+    impl_->sticks[slot] = nullptr;
   }
   for (auto& [id, w] : impl_->windows) impl_->DestroySdl(w);
   for (SDL_Window* spare : impl_->spareDialogs) SDL_DestroyWindow(spare);
@@ -655,6 +793,8 @@ bool SdlBackend::WaitEvent(Event& e, std::int64_t untilMs) {
     return true;
   }
   for (;;) {
+    // A key whose release SDL will not report is looked at every 10 ms.
+    const bool watching = impl_->CheckReleases();
     if (!impl_->pending.empty()) {
       e = impl_->pending.front();
       impl_->pending.pop_front();
@@ -666,8 +806,8 @@ bool SdlBackend::WaitEvent(Event& e, std::int64_t untilMs) {
     if (untilMs <= now) {
       got = SDL_PollEvent(&ev);
     } else {
-      got = SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<std::int64_t>(untilMs - now,
-                                                                               INT_MAX)));
+      const std::int64_t wait = std::min<std::int64_t>(untilMs - now, watching ? 10 : INT_MAX);
+      got = SDL_WaitEventTimeout(&ev, static_cast<int>(wait));
     }
     if (!got) {
       if (NowMs() >= untilMs) return false;
@@ -678,6 +818,7 @@ bool SdlBackend::WaitEvent(Event& e, std::int64_t untilMs) {
 }
 
 WindowId SdlBackend::CreateWindow(const WindowState& state) {
+  Impl::WindowChange change(*impl_);
   const WindowId id = impl_->nextId++;
   Impl::Win& w = impl_->windows[id];
   w.state = state;
@@ -693,6 +834,7 @@ WindowId SdlBackend::CreateWindow(const WindowState& state) {
 }
 
 void SdlBackend::UpdateWindow(WindowId id, const WindowState& state) {
+  Impl::WindowChange change(*impl_);
   auto it = impl_->windows.find(id);
   if (it == impl_->windows.end()) return;
   Impl::Win& w = it->second;
@@ -757,6 +899,7 @@ void SdlBackend::Present(WindowId id, const Surface& client) {
 }
 
 void SdlBackend::DestroyWindow(WindowId id) {
+  Impl::WindowChange change(*impl_);
   auto it = impl_->windows.find(id);
   if (it == impl_->windows.end()) return;
   const bool hadFocus =
@@ -798,6 +941,7 @@ DisplayMode SdlBackend::CurrentDisplayMode() {
 }
 
 int SdlBackend::ChangeDisplayMode(const DisplayMode& mode) {
+  Impl::WindowChange change(*impl_);
   if (!impl_->ok) return kDispChangeFailed;
   const DisplayMode desktop = impl_->Desktop();
   if (mode.width == desktop.width && mode.height == desktop.height) {
@@ -838,6 +982,10 @@ int SdlBackend::JoyGetPos(int id, JoyState& state) {
   if (id < 0 || id > 1 || !impl_->sticks[id]) return kJoyErrParms;
   SDL_Joystick* s = impl_->sticks[id];
   if (!SDL_JoystickGetAttached(s)) return kJoyErrParms;
+  if (impl_->pads[id]) {
+    Impl::ReadPad(impl_->pads[id], state);
+    return 0;
+  }
   state.x = static_cast<std::uint32_t>(static_cast<int>(SDL_JoystickGetAxis(s, 0)) + 32768);
   state.buttons = 0;
   if (SDL_JoystickGetButton(s, 0)) state.buttons |= 1;
@@ -846,6 +994,8 @@ int SdlBackend::JoyGetPos(int id, JoyState& state) {
 }
 
 void* SdlBackend::LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }
+
+std::string SdlBackend::ProgramFolder() { return RunningProgramFolder(); }
 
 void* SdlBackend::GetProcAddress(void* library, const char* symbol) {
   return LookUpFunction(library, symbol);

@@ -49,6 +49,7 @@ class SdlBackend : public Backend {
   int JoyGetPos(int id, JoyState& state) override;
   void* LoadLibrary(std::string_view name) override;
   void* GetProcAddress(void* library, const char* symbol) override;
+  std::string ProgramFolder() override;
 
   struct Impl;
 

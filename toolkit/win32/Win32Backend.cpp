@@ -44,6 +44,9 @@ ShiftState MouseShift(WPARAM w) {
   s.shift = (w & MK_SHIFT) != 0;
   s.ctrl = (w & MK_CONTROL) != 0;
   s.alt = GetKeyState(VK_MENU) < 0;
+  s.left = (w & MK_LBUTTON) != 0;
+  s.right = (w & MK_RBUTTON) != 0;
+  s.middle = (w & MK_MBUTTON) != 0;
   return s;
 }
 
@@ -145,6 +148,8 @@ struct Win32Backend::Impl {
                                                             : EventType::KeyUp;
         e.key = static_cast<std::uint16_t>(wp & 0xFFFF);
         e.shift = KeyShift();
+        // Bit 30: the key was already down, so this is the auto-repeat.
+        e.shift.repeat = e.type == EventType::KeyDown && (lp & (1 << 30)) != 0;
         Push(e);
         return 0;
       case WM_MOUSEMOVE:
@@ -354,7 +359,9 @@ int Win32Backend::FrameHeight() const {
 
 MsgResult Win32Backend::MessageBox(WindowId owner, std::string_view text,
                                    std::string_view caption, MsgIcon icon, MsgButtons buttons) {
-  UINT flags = buttons == MsgButtons::YesNo ? MB_YESNO : MB_OK;
+  UINT flags = buttons == MsgButtons::YesNo         ? MB_YESNO
+               : buttons == MsgButtons::YesNoCancel ? MB_YESNOCANCEL
+                                                    : MB_OK;
   switch (icon) {
     case MsgIcon::Information: flags |= MB_ICONINFORMATION; break;
     case MsgIcon::Warning: flags |= MB_ICONWARNING; break;
@@ -369,7 +376,9 @@ MsgResult Win32Backend::MessageBox(WindowId owner, std::string_view text,
   const std::string t(text), c(caption);
   const int answer = MessageBoxA(ownerWindow, t.c_str(), c.c_str(), flags);
   if (buttons == MsgButtons::Ok) return MsgResult::Ok;
-  return answer == IDYES ? MsgResult::Yes : MsgResult::No;
+  if (answer == IDYES) return MsgResult::Yes;
+  if (buttons == MsgButtons::YesNoCancel && answer != IDNO) return MsgResult::Cancel;
+  return MsgResult::No;
 }
 
 DisplayMode Win32Backend::CurrentDisplayMode() {

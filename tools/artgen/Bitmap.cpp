@@ -44,11 +44,27 @@ Bitmap Zoom(const Bitmap& source, int zoom) {
   return out;
 }
 
-void WritePng(const Bitmap& bitmap, const std::string& path) {
+void WritePng(const Bitmap& bitmap, const std::string& path,
+              const std::vector<std::uint8_t>* alpha) {
   std::string error;
-  if (!png::WriteRgb(path, bitmap.pixels.data(), bitmap.width, bitmap.height, error)) {
+  if (!png::WriteRgb(path, bitmap.pixels.data(), bitmap.width, bitmap.height, error,
+                     alpha ? alpha->data() : nullptr)) {
     throw std::runtime_error(error);
   }
+}
+
+void WriteImagePng(const Image& image, int zoom, const std::string& path) {
+  Bitmap bitmap(image.width * zoom, image.height * zoom);
+  std::vector<std::uint8_t> alpha(bitmap.pixels.size(), 0);
+  for (int y = 0; y < bitmap.height; ++y) {
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (const auto& p = image.At(x / zoom, y / zoom)) {
+        bitmap.At(x, y) = *p;
+        alpha[static_cast<std::size_t>(y) * bitmap.width + x] = 255;
+      }
+    }
+  }
+  WritePng(bitmap, path, &alpha);
 }
 
 }  // namespace artgen

@@ -36,6 +36,10 @@ Rgb Scale(Rgb c, double factor);
 void DrawImage(Bitmap& target, const Image& image, int x, int y, int zoom = 1);
 Bitmap Zoom(const Bitmap& source, int zoom);
 
-void WritePng(const Bitmap& bitmap, const std::string& path);
+// alpha: one byte a pixel (0 clear, 255 opaque) for a picture with transparency; nullptr for RGB.
+void WritePng(const Bitmap& bitmap, const std::string& path,
+              const std::vector<std::uint8_t>* alpha = nullptr);
+// The image `zoom` times as large, pixels kept square and crisp, clear where it is clear.
+void WriteImagePng(const Image& image, int zoom, const std::string& path);
 
 }  // namespace artgen

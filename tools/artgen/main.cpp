@@ -1,6 +1,7 @@
 // artgen ART_FOLDER OUT_SOURCE OUT_FOLDER
-// Writes the embedded pictures as C++ to OUT_SOURCE, and into OUT_FOLDER the two icon files and
-// the review pictures (contact sheet, scene at 1x and 2x, backdrop, title, icons).
+// Writes the embedded pictures as C++ to OUT_SOURCE, and into OUT_FOLDER the two icon files,
+// the review pictures (contact sheet, scene at 1x and 2x, backdrop, title, icons) and the
+// desktop icons vorpa-16.png to vorpa-256.png.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -51,6 +52,12 @@ int main(int argc, char** argv) {
     DrawImage(icons, art.icons.at("appicon"), 16 * 8 + 32, 16, 8);
     WritePng(icons, dir + "/icons.png");
     WritePng(art.title, dir + "/title.png");
+    // The desktop's icons: the window's brick icon at whole factors of its 16 pixels.
+    const Image& window = art.icons.at("window");
+    for (int zoom : {1, 2, 3, 4, 8, 16}) {
+      const std::string size = std::to_string(window.width * zoom);
+      WriteImagePng(window, zoom, dir + "/vorpa-" + size + ".png");
+    }
   } catch (const std::exception& e) {
     std::cerr << "artgen: " << e.what() << '\n';
     return 1;

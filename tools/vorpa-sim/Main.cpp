@@ -1,6 +1,7 @@
 // vorpa-sim: the game without a screen, driven by a script.
-//   vorpa-sim [--dir DIR] [--arg ARG] [--no-music-library | --music-init-fails]
-//             [--no-display-mode] [SCRIPT]
+//   vorpa-sim [--dir DIR] [--program-dir DIR] [--arg ARG]
+//             [--no-music-library | --music-init-fails] [--no-display-mode] [SCRIPT]
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,8 +20,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vorpa-sim [--dir DIR] [--arg ARG] [--no-music-library | --music-init-fails]\n"
-    "                 [--no-display-mode] [SCRIPT]\n";
+    "usage: vorpa-sim [--dir DIR] [--program-dir DIR] [--arg ARG]\n"
+    "                 [--no-music-library | --music-init-fails] [--no-display-mode] [SCRIPT]\n";
 
 int BadUsage(const std::string& why) {
   std::fprintf(stderr, "vorpa-sim: %s\n%s", why.c_str(), kUsage);
@@ -31,6 +32,7 @@ int BadUsage(const std::string& why) {
 
 int main(int argc, char** argv) {
   std::string dir;
+  std::string programDir;
   const char* gameArgument = nullptr;
   sim::MusicLibrary music = sim::MusicLibrary::Recording;
   bool musicChosen = false;
@@ -39,10 +41,12 @@ int main(int argc, char** argv) {
 
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--dir" || a == "--arg") {
+    if (a == "--dir" || a == "--program-dir" || a == "--arg") {
       if (i + 1 >= argc) return BadUsage(a + " needs a value");
       if (a == "--dir") {
         dir = argv[++i];
+      } else if (a == "--program-dir") {
+        programDir = argv[++i];
       } else {
         gameArgument = argv[++i];
       }
@@ -73,12 +77,21 @@ int main(int argc, char** argv) {
     if (!*file) return BadUsage(std::string("cannot read the script ") + scriptPath);
     in = file.get();
   }
+  // Named from where vorpa-sim was started, like the script.
+  if (!programDir.empty()) {
+    char full[4096];
+    if (!realpath(programDir.c_str(), full)) {
+      return BadUsage("cannot use the directory " + programDir + ": " + std::strerror(errno));
+    }
+    programDir = std::string(full) + "/";
+  }
   if (!dir.empty() && chdir(dir.c_str()) != 0) {
     return BadUsage("cannot use the directory " + dir + ": " + std::strerror(errno));
   }
 
   tk::HeadlessBackend platform;
   platform.refuseDisplayModes = refuseDisplayModes;
+  platform.programFolder = programDir;
   sim::InstallMusicLibrary(platform, music, [](std::string_view call, const char* arg) {
     std::string line = "{";
     sim::AppendKey(line, "event", true);

@@ -1,5 +1,6 @@
 #include "tools/vorpa-sim/Script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -51,6 +52,7 @@ const char* AnswerName(tk::MsgResult r) {
   switch (r) {
     case tk::MsgResult::Yes: return "YES";
     case tk::MsgResult::No: return "NO";
+    case tk::MsgResult::Cancel: return "CANCEL";
     default: return "OK";
   }
 }
@@ -63,6 +65,7 @@ bool ParseKey(std::string_view text, std::uint16_t& key) {
     std::uint16_t code;
   } kNames[] = {
       {"F1", tk::vk::F1},       {"F2", tk::vk::F2},     {"F4", tk::vk::F4},
+      {"PAUSE", tk::vk::Pause},
       {"F8", tk::vk::F8},       {"ESC", tk::vk::Escape}, {"SPACE", tk::vk::Space},
       {"LEFT", tk::vk::Left},   {"UP", tk::vk::Up},     {"RIGHT", tk::vk::Right},
       {"DOWN", tk::vk::Down},   {"ADD", tk::vk::Add},   {"SUBTRACT", tk::vk::Subtract},
@@ -109,6 +112,8 @@ bool Script::NextLine(std::string& line) {
 }
 
 bool Script::Step() {
+  // A close the game refused (its question answered Cancel) leaves the window open for more.
+  if (closeAsked_ && vorpa::Form1 && !vorpa::Form1->Closed()) closeAsked_ = false;
   std::string line;
   while (NextLine(line)) {
     std::string_view rest = line;
@@ -162,8 +167,16 @@ bool Script::Execute(std::string_view command, std::string_view args) {
     }
     tk::ShiftState shift;
     shift.ctrl = command == "ctrl";
-    if (command != "up") push(tk::EventType::KeyDown, key, shift);
-    if (command != "down") push(tk::EventType::KeyUp, key, shift);
+    if (command != "up") {
+      shift.repeat = held_.count(key) != 0;
+      push(tk::EventType::KeyDown, key, shift);
+      held_.insert(key);
+    }
+    if (command != "down") {
+      shift.repeat = false;
+      push(tk::EventType::KeyUp, key, shift);
+      held_.erase(key);
+    }
     return true;
   }
   if (command == "joy") {
@@ -224,6 +237,60 @@ bool Script::Execute(std::string_view command, std::string_view args) {
     platform_.Push(e);
     return true;
   }
+  if (command == "click" || command == "drag") {
+    const int count = command == "click" ? 2 : 4;
+    long long v[4] = {};
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i) {
+      ok = ParseInt(FirstWord(args), v[i]) && v[i] >= -100000 && v[i] <= 100000;
+    }
+    tk::MouseButton button = tk::MouseButton::Left;
+    bool shift = false;
+    for (std::string_view word = FirstWord(args); ok && !word.empty(); word = FirstWord(args)) {
+      if (command == "click" && SameWord(word, "right")) {
+        button = tk::MouseButton::Right;
+      } else if (command == "click" && SameWord(word, "left")) {
+        button = tk::MouseButton::Left;
+      } else if (SameWord(word, "shift")) {
+        shift = true;
+      } else {
+        ok = false;
+      }
+    }
+    if (!ok) {
+      Error(command == "click" ? "click takes X Y [left|right] [shift]"
+                               : "drag takes X1 Y1 X2 Y2 [shift]");
+      return false;
+    }
+    auto mouse = [&](tk::EventType type, long long x, long long y, bool held) {
+      tk::Event e;
+      e.type = type;
+      e.window = form->Id();
+      e.x = static_cast<int>(x);
+      e.y = static_cast<int>(y);
+      e.button = button;
+      e.shift.shift = shift;
+      e.shift.left = held && button == tk::MouseButton::Left;
+      e.shift.right = held && button == tk::MouseButton::Right;
+      platform_.Push(e);
+    };
+    // The pointer comes to the place first, as a hand on the mouse brings it.
+    mouse(tk::EventType::MouseMove, v[0], v[1], false);
+    mouse(tk::EventType::MouseDown, v[0], v[1], true);
+    long long x = v[0], y = v[1];
+    if (command == "drag") {
+      // One pixel at a time along the longer axis.
+      const long long dx = v[2] - v[0], dy = v[3] - v[1];
+      const long long steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+      for (long long i = 1; i <= steps; ++i) {
+        x = v[0] + dx * i / steps;
+        y = v[1] + dy * i / steps;
+        mouse(tk::EventType::MouseMove, x, y, true);
+      }
+    }
+    mouse(tk::EventType::MouseUp, x, y, false);
+    return true;
+  }
   if (command == "menu") {
     tk::PopupMenu* menu = form->ContextMenu();
     if (!menu) {
@@ -252,8 +319,10 @@ bool Script::Execute(std::string_view command, std::string_view args) {
       platform_.QueueAnswer(tk::MsgResult::Yes);
     } else if (SameWord(args, "NO")) {
       platform_.QueueAnswer(tk::MsgResult::No);
+    } else if (SameWord(args, "CANCEL")) {
+      platform_.QueueAnswer(tk::MsgResult::Cancel);
     } else {
-      Error("answer takes OK, YES or NO");
+      Error("answer takes OK, YES, NO or CANCEL");
     }
     return false;
   }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ class Script {
   int lineNumber_ = 0;
   bool closeAsked_ = false;
   bool failed_ = false;
+  // Keys down and not yet up: a further down is the keyboard's auto-repeat.
+  std::set<std::uint16_t> held_;
 };
 
 // {"event": "messagebox", ...} for a box as it was answered.

@@ -1,0 +1,44 @@
+// Where the game finds its own files: the level file and the music modules.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vorpa {
+
+constexpr const char* kLevelFileName = "vorpa.dat";
+constexpr const char* kTitleModule = "title.mod";
+
+// The folders looked in besides the working directory, each "" or ending in its separator.
+struct DataFolders {
+  std::string programFolder;    // the program's own; "" when the platform cannot tell
+  std::string installedFolder;  // the installed data folder; "" for none
+  std::string userFolder;       // the user's copy of a read-only level file lives here
+};
+
+// This program's folders: programFolder as the platform tells it, the installed data folder
+// relative to it (an install moved as a whole keeps working; none when the program's folder is
+// unknown) and the user's data folder.
+DataFolders StandardDataFolders(const std::string& programFolder);
+
+struct DataFiles {
+  bool levelFound = false;
+  // Read from, and saved into while it can be written; "vorpa.dat" when none was found.
+  std::string levelFile = kLevelFileName;
+  // Where a save goes when levelFile cannot be written; "" when there is no user folder.
+  std::string userLevelFile;
+  // Put before a module's name; "" for the working directory, also when none was found.
+  std::string moduleFolder;
+  // The folders looked in, in order, as the user reads them.
+  std::vector<std::string> searched;
+};
+
+// The working directory first, then the program's folder, then the installed folder; the
+// first holding a level file (or the title module, for the modules) wins. A level file that
+// cannot be written gives way to the user's copy of it, when there is one.
+DataFiles FindDataFiles(const DataFolders& folders);
+
+// The message shown once at start-up when no folder holds a level file.
+std::string MissingLevelFileText(const DataFiles& files);
+
+}  // namespace vorpa

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The files of an installed game under ROOT (a prefix, or / with usr/ in the paths) are those a
+# packaged game has, no more; its desktop entry and metainfo pass their validators; its icons
+# are the 16-pixel one scaled by whole factors.
+# usage: CheckLayout.sh ROOT "FILE LIST, one a line, relative to ROOT" [PREFIX_IN_PATHS]
+set -uo pipefail
+root=$1 files=$2 p=${3:-}
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+expected="${p}games/vorpa
+${p}lib/games/vorpa/libtonrix.so
+${p}share/applications/org.murelvorpa.vorpa.desktop
+${p}share/games/vorpa/music1.mod
+${p}share/games/vorpa/music2.mod
+${p}share/games/vorpa/music3.mod
+${p}share/games/vorpa/music4.mod
+${p}share/games/vorpa/music5.mod
+${p}share/games/vorpa/title.mod
+${p}share/games/vorpa/vorpa.dat
+${p}share/metainfo/org.murelvorpa.vorpa.metainfo.xml"
+for size in 16 32 48 64 128 256; do expected="$expected
+${p}share/icons/hicolor/${size}x${size}/apps/vorpa.png"; done
+# A package compresses the manual page and adds its copyright and changelog.
+if [ -n "$p" ]; then
+  expected="$expected
+${p}share/man/man6/vorpa.6.gz
+${p}share/doc/vorpa/changelog.gz
+${p}share/doc/vorpa/copyright"
+else
+  expected="$expected
+share/man/man6/vorpa.6"
+fi
+unexpected=$(comm -13 <(sort <<<"$expected") <(sort <<<"$files"))
+missing=$(comm -23 <(sort <<<"$expected") <(sort <<<"$files"))
+[ -z "$unexpected" ] || fail "installed but not expected: $unexpected"
+[ -z "$missing" ] || fail "missing: $missing"
+
+desktop-file-validate "$root/${p}share/applications/org.murelvorpa.vorpa.desktop" ||
+  fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/${p}share/metainfo/org.murelvorpa.vorpa.metainfo.xml" \
+  >/dev/null || fail "appstreamcli validate"
+grep -q '^Categories=Game;ArcadeGame;$' "$root/${p}share/applications/org.murelvorpa.vorpa.desktop" ||
+  fail "the desktop entry's categories"
+
+icons="$root/${p}share/icons/hicolor"
+scaled=$(mktemp --suffix=.png)
+trap 'rm -f "$scaled"' EXIT
+for size in 16 32 48 64 128 256; do
+  got=$(identify -format '%w %h' "$icons/${size}x${size}/apps/vorpa.png" 2>/dev/null)
+  [ "$got" = "$size $size" ] || fail "the ${size}x${size} icon is $got"
+  convert "$icons/16x16/apps/vorpa.png" -filter point -resize "${size}x${size}" "$scaled"
+  differing=$(compare -metric AE "$icons/${size}x${size}/apps/vorpa.png" "$scaled" null: 2>&1)
+  [ "$differing" = 0 ] || fail "the ${size}x${size} icon is not the small one scaled crisply ($differing)"
+done
+exit "$failures"

@@ -1,0 +1,213 @@
+// Where the game finds its level file and modules, and where the editor saves when the level
+// file of an installed game cannot be written.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/sim/SimRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using simtest::Json;
+using simtest::RunSim;
+
+// A level file whose every level has `mark` in its first cell, so a dump tells which was read.
+void WriteLevelFile(const std::string& folder, char mark, int levels = 1) {
+  fs::create_directories(folder);
+  std::string bytes(300 * static_cast<std::size_t>(levels), '\0');
+  for (int level = 0; level < levels; ++level) bytes[300 * static_cast<std::size_t>(level)] = mark;
+  std::ofstream(folder + "/vorpa.dat", std::ios::binary) << bytes;
+}
+
+void WriteModule(const std::string& folder) {
+  fs::create_directories(folder);
+  std::ofstream(folder + "/title.mod", std::ios::binary) << "M.K.";
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The three places of a moved install: the player's working directory, the program's folder
+// (root/games) and the installed data folder beside it (root/share/games/vorpa).
+struct Install {
+  std::string root = simtest::MakeTempDir();
+  std::string work = root + "/work";
+  std::string program = root + "/games";
+  std::string data = root + "/share/games/vorpa";
+  std::string user = root + "/user";
+  Install() {
+    fs::create_directories(work);
+    fs::create_directories(program);
+    fs::create_directories(data);
+  }
+  // An installed level file of these levels that the ordinary user may read but not write,
+  // in folders that user may enter; userMode: the user's data folder's permissions.
+  std::string InstallReadOnly(int levels, mode_t userMode) const {
+    WriteLevelFile(data, 3, levels);
+    const std::string installed = data + "/vorpa.dat";
+    ::chmod(installed.c_str(), 0444);
+    ::chmod(data.c_str(), 0555);
+    for (const std::string& d : {root, work, program}) ::chmod(d.c_str(), 0777);
+    fs::create_directories(user);
+    ::chmod(user.c_str(), userMode);
+    return installed;
+  }
+  std::vector<std::string> Options(std::vector<std::string> more = {}) const {
+    more.insert(more.begin(), {"--program-dir", program});
+    return more;
+  }
+};
+
+enum Place { kWork = 1, kProgram = 2, kData = 4 };
+
+struct SearchCase {
+  const char* name;
+  int levelFiles;     // the places holding a level file
+  int modules;        // the places holding the modules
+  char expectedMark;  // first cell after start-up: 1 work, 2 program, 3 data, 0 none
+  int moduleFolder;   // where the title module is taken from; 0: as named
+};
+
+class DataSearch : public testing::TestWithParam<SearchCase> {};
+
+TEST_P(DataSearch, TakesTheFirstFolderHoldingEachFile) {
+  const SearchCase& c = GetParam();
+  Install install;
+  const std::pair<Place, std::string> places[] = {
+      {kWork, install.work}, {kProgram, install.program}, {kData, install.data}};
+  char mark = 1;
+  for (const auto& [place, folder] : places) {
+    if (c.levelFiles & place) WriteLevelFile(folder, mark);
+    if (c.modules & place) WriteModule(folder);
+    ++mark;
+  }
+
+  auto r = RunSim(install.Options(), "dump\n", install.work, install.user);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const Json d = r.Dumps().at(0);
+  EXPECT_EQ(d["Grid"].text.substr(0, 2), std::string("0") + char('0' + c.expectedMark));
+
+  // Modules in the working directory (a portable folder) are named as ever, bare.
+  std::string module = "title.mod";
+  for (const auto& [place, folder] : places) {
+    if (place != kWork && place == c.moduleFolder) module = fs::canonical(folder).string() + "/title.mod";
+  }
+  const auto music = r.Events("music");
+  ASSERT_GE(music.size(), 2u);
+  EXPECT_EQ(music[1]["call"].text, "playModule");
+  EXPECT_EQ(music[1]["arg"].text, module);
+
+  const auto boxes = r.Events("messagebox");
+  if (c.expectedMark != 0) {
+    EXPECT_TRUE(boxes.empty());
+    return;
+  }
+  // Said once, naming every folder looked in, in order.
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]["caption"].text, "Murel Vorpa");
+  const std::string& text = boxes[0]["text"].text;
+  std::size_t at = 0;
+  for (const std::string& folder :
+       {fs::canonical(install.work).string() + "/", fs::canonical(install.program).string() + "/",
+        fs::canonical(install.data).string() + "/", install.user + "/vorpa/"}) {
+    const std::size_t found = text.find(folder, at);
+    EXPECT_NE(found, std::string::npos) << folder << " in\n" << text;
+    if (found != std::string::npos) at = found + folder.size();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DataSearch,
+    testing::Values(
+        SearchCase{"WorkingDirectoryFirst", kWork | kProgram | kData, kWork | kProgram | kData, 1,
+                   kWork},
+        SearchCase{"ThenTheProgramsFolder", kProgram | kData, kProgram | kData, 2, kProgram},
+        SearchCase{"ThenTheInstalledFolder", kData, kData, 3, kData},
+        SearchCase{"EachFileOnItsOwn", kWork, kData, 1, kData},
+        SearchCase{"NoneSaysSoOnce", 0, 0, 0, 0}),
+    [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+
+// Started in its own folder with no level file there, the game names that folder once.
+TEST(DataSearch, AProgramStartedInItsOwnFolderLooksThereOnce) {
+  Install install;
+  auto r = RunSim({"--program-dir", install.work}, "", install.work, install.user);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const auto boxes = r.Events("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  const std::string folder = fs::canonical(install.work).string() + "/";
+  const std::string& text = boxes[0]["text"].text;
+  const std::size_t first = text.find(folder + "\n");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find(folder + "\n", first + 1), std::string::npos) << text;
+}
+
+// The installed game with its level file read-only: the editor's first save copies the whole
+// file into the user's folder and saves there; the next start reads the copy.
+TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy) {
+  Install install;
+  const std::string installed = install.InstallReadOnly(3, 0777);
+  const std::string before = ReadAll(installed);
+
+  auto edit = RunSim(install.Options({"--arg", "--editor"}),
+                     "goto 2\nset Grid[5] 2\nmenu &Save current level\n", install.work,
+                     install.user, true);
+  ASSERT_EQ(edit.exitCode, 0) << edit.errors;
+  EXPECT_TRUE(edit.Events("messagebox").empty());
+  EXPECT_EQ(ReadAll(installed), before);
+
+  // The whole file, with only level 2's record changed, and nothing else left in the folder.
+  const std::string copy = ReadAll(install.user + "/vorpa/vorpa.dat");
+  ASSERT_EQ(copy.size(), before.size());
+  std::string expected = before;
+  expected[300 + 5] = 2;
+  EXPECT_EQ(copy, expected);
+  EXPECT_EQ(std::distance(fs::directory_iterator(install.user + "/vorpa"), fs::directory_iterator()), 1);
+
+  auto next = RunSim(install.Options(), "goto 2\ndump\ngoto 1\ndump\n", install.work,
+                     install.user, true);
+  ASSERT_EQ(next.exitCode, 0) << next.errors;
+  EXPECT_TRUE(next.Events("messagebox").empty());
+  EXPECT_EQ(next.Dumps().at(0)["Grid"].text.substr(0, 12), "030000000002");
+  EXPECT_EQ(next.Dumps().at(1)["Grid"].text.substr(0, 12), "030000000000");
+}
+
+// A copy that cannot be made is reported; neither the installed file nor the user's folder
+// changes.
+TEST(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
+  Install install;
+  // The user's data folder lies in a folder the user may not write.
+  const std::string installed = install.InstallReadOnly(2, 0555);
+  const std::string before = ReadAll(installed);
+
+  auto edit = RunSim(install.Options({"--arg", "--editor"}),
+                     "set Grid[5] 2\nmenu &Save current level\ndump\n", install.work,
+                     install.user, true);
+  ASSERT_EQ(edit.exitCode, 0) << edit.errors;
+  const auto boxes = edit.Events("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]["text"].text, "File access denied.");
+  EXPECT_EQ(boxes[0]["caption"].text, "Murel Vorpa");
+  EXPECT_TRUE(edit.Dumps().at(0)["EditorMode"].boolean);
+  EXPECT_EQ(ReadAll(installed), before);
+  EXPECT_TRUE(fs::is_empty(install.user));
+}
+
+// A level file that can be written is saved in place, as a portable game folder has it.
+TEST(UserLevelCopy, AWritableLevelFileIsSavedInPlace) {
+  Install install;
+  WriteLevelFile(install.work, 1, 2);
+  auto edit = RunSim(install.Options({"--arg", "--editor"}),
+                     "set Grid[5] 2\nmenu &Save current level\n", install.work, install.user);
+  ASSERT_EQ(edit.exitCode, 0) << edit.errors;
+  EXPECT_EQ(ReadAll(install.work + "/vorpa.dat").substr(0, 6), std::string("\1\0\0\0\0\2", 6));
+  EXPECT_FALSE(fs::exists(install.user + "/vorpa"));
+}
+
+}  // namespace
