@@ -62,7 +62,8 @@ int CopyFile(const std::string& from, const std::string& to) {
 bool TForm1::SaveLevelWhereWritable() {
   std::error_code ec;
   const bool copyNeeded = !UserLevelFile.empty() && LevelFilePath != UserLevelFile &&
-                          fs::is_regular_file(LevelFilePath, ec) && !tk::WritableInPlace(LevelFilePath.c_str());
+                          fs::is_regular_file(LevelFilePath, ec) &&
+                          !tk::WritableInPlace(LevelFilePath.c_str());
   if (!copyNeeded) return SaveLevel();
 
   // The copy is made under another name and takes the real one only once the save is in it,

@@ -31,7 +31,7 @@ std::string FolderWithLevelFile() {
   static const std::string folder = [] {
     char pattern[] = "/tmp/vorpa-shell-test-XXXXXX";
     if (!::mkdtemp(pattern)) std::abort();
-    const std::string name = std::string(pattern) + "/";
+    std::string name = std::string(pattern) + "/";
     std::ofstream(name + "vorpa.dat", std::ios::binary) << std::string(300, '\0');
     return name;
   }();

@@ -276,7 +276,7 @@ std::string MakeTempDir() {
 }
 
 std::string MakeDirWithEmptyLevel() {
-  const std::string dir = MakeTempDir();
+  std::string dir = MakeTempDir();
   std::ofstream(dir + "/vorpa.dat", std::ios::binary) << std::string(300, '\0');
   return dir;
 }
