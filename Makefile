@@ -2,7 +2,8 @@
 # make deb: the Debian packages into build/deb.
 # make windows: cross-build the Windows programs into build-mingw/game.  make windows-test: run them under Wine.
 # make fuzz [FUZZ_SECONDS=600]: every fuzz target for that long, all at once (clang build in build-fuzz).
-.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz deb
+.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz deb web web-serve web-test
+# make web: the browser build in build-web/site.  make web-serve: play it on localhost.  make web-test: test it in Chromium.
 
 # What the presets build and run; tools/build-variants.sh installs its own group.
 deps:
@@ -30,17 +31,18 @@ build-fuzz: build
 play: build
 	cd build/game && ./vorpa
 
-# Both suites run, even when the first fails, so one run shows every failure.
-test: build build-asan build-fuzz
+# Every suite runs, even when one fails, so one run shows every failure.
+test: build build-asan build-fuzz web
 	@status=0; ctest --preset default || status=1; ctest --preset asan || status=1; \
-	if [ -f build-fuzz/CMakeCache.txt ]; then ctest --preset fuzz || status=1; fi; exit $$status
+	if [ -f build-fuzz/CMakeCache.txt ]; then ctest --preset fuzz || status=1; fi; \
+	tests/web/run.sh || status=1; exit $$status
 
 FUZZ_SECONDS ?= 600
 fuzz: build-fuzz
 	tests/fuzz/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-web
 
 # The Debian packages, built from a copy of the sources into build/deb and checked by lintian.
 deb: deps
@@ -57,3 +59,17 @@ windows: build/CMakeCache.txt build-mingw/CMakeCache.txt
 
 windows-test: windows
 	tests/windows/run-wine-tests.sh build-mingw build
+
+# The browser build runs this machine's artgen, levelc, modgen and glyphtable from ./build.
+build-web/CMakeCache.txt:
+	NODE_PATH=/usr/share/nodejs cmake --preset web
+
+web: deps build/CMakeCache.txt build-web/CMakeCache.txt
+	cmake --build --preset default --target artgen levelc modgen glyphtable
+	NODE_PATH=/usr/share/nodejs cmake --build --preset web
+
+web-serve: web
+	node tests/web/serve.js build-web/site $${PORT:-8016}
+
+web-test: web build
+	tests/web/run.sh

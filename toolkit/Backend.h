@@ -98,6 +98,7 @@ class Backend {
   virtual MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
                                MsgIcon icon, MsgButtons buttons) {
     (void)owner, (void)text, (void)caption, (void)icon;
+    if (buttons == MsgButtons::YesNoCancel) return MsgResult::Cancel;
     return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
   }
 

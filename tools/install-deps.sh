@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 wanted=" $* "
+# Names that installed packages provide count as installed (a nodejs from elsewhere brings npm).
+provided=" $(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
+  sed -n 's/^install ok installed|//p' | tr ',' '\n' | sed 's/(.*)//; s/ //g' | tr '\n' ' ') "
 missing=()
 group=""
 while read -r line; do
@@ -16,7 +19,7 @@ while read -r line; do
   esac
   [ $# -eq 0 ] || [[ "$wanted" == *" $group "* ]] || continue
   status=$(dpkg-query -W -f='${Status}' "$line" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$line")
+  [ "$status" = "install ok installed" ] || [[ "$provided" == *" $line "* ]] || missing+=("$line")
 done < tools/packages.txt
 
 [ ${#missing[@]} -eq 0 ] && exit 0

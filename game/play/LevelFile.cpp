@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "game/play/LevelFile.h"
 #include "game/play/MainUnit.h"
 #include "toolkit/FileIo.h"
 #include "toolkit/RegularFile.h"
@@ -138,6 +139,17 @@ int WriteRecord(const char* path, off_t offset, const TGrid& grid) {
 }
 
 }  // namespace
+
+const char* LevelFileFault(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return "The level file is empty.";
+  if (size % kCells != 0) return "The level file is not a whole number of levels.";
+  // Level is one byte: a record past 255 could never be played.
+  if (size / kCells > 255) return "The level file holds more than 255 levels.";
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] > FaceSpawn && data[i] != Start) return "The level file holds an unknown tile.";
+  }
+  return nullptr;
+}
 
 void TForm1::LoadLevel() {
   HitCol = kNone;

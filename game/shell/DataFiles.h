@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/play/LevelFile.h"
+
 namespace vorpa {
 
-constexpr const char* kLevelFileName = "vorpa.dat";
 constexpr const char* kTitleModule = "title.mod";
 
 // The folders looked in besides the working directory, each "" or ending in its separator.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 
+#include "game/play/LevelFile.h"
 #include "tests/engine/EngineFixture.h"
 
 namespace vorpa::testing {
@@ -367,6 +368,44 @@ TEST_F(FullDiskSave, AFileSizeLimitIsADiskFullNotTheEnd) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
   SaveAndExpectNothingChanged(25);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+}
+
+}  // namespace
+}  // namespace vorpa::testing
+
+namespace vorpa::testing {
+namespace {
+
+// A level file a player brings: whole 300-byte levels, 1 to 255 of them, every cell a tile the
+// game knows (the Start marker included).
+TEST(LevelFileFaultTest, TakesWholeFilesOfKnownTilesOnly) {
+  std::vector<std::uint8_t> twoLevels(2 * kCells, Empty);
+  twoLevels[5] = Start;
+  twoLevels[kCells + 7] = FaceSpawn;
+  std::vector<std::uint8_t> unknown = twoLevels;
+  unknown[kCells + 8] = FaceSpawn + 1;
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* fault;  // nullptr: taken
+  } cases[] = {
+      {"two levels", twoLevels, nullptr},
+      {"255 levels", std::vector<std::uint8_t>(255 * kCells, Brick), nullptr},
+      {"empty", {}, "empty"},
+      {"a level cut short", std::vector<std::uint8_t>(kCells - 1, Empty), "whole number"},
+      {"a byte too many", std::vector<std::uint8_t>(kCells + 1, Empty), "whole number"},
+      {"256 levels", std::vector<std::uint8_t>(256 * kCells, Empty), "more than 255"},
+      {"a tile past the last", unknown, "unknown tile"},
+  };
+  for (const auto& c : cases) {
+    const char* fault = LevelFileFault(c.bytes.data(), c.bytes.size());
+    if (c.fault == nullptr) {
+      EXPECT_EQ(fault, nullptr) << c.name << ": " << fault;
+    } else {
+      ASSERT_NE(fault, nullptr) << c.name;
+      EXPECT_NE(std::string(fault).find(c.fault), std::string::npos) << c.name << ": " << fault;
+    }
+  }
 }
 
 }  // namespace

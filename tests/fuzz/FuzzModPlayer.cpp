@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tonrix/win32/ModPlayer.h"
+#include "tonrix/ModPlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tonrix::ModPlayer player;

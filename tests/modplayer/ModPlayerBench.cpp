@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tonrix/win32/ModPlayer.h"
+#include "tonrix/ModPlayer.h"
 
 namespace {
 

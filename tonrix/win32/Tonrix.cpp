@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tonrix/win32/ModPlayer.h"
+#include "tonrix/ModPlayer.h"
 #include "toolkit/RegularFile.h"
 
 namespace {

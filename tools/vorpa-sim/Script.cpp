@@ -341,7 +341,7 @@ bool Script::Execute(std::string_view command, std::string_view args) {
       Error("dump takes nothing or full");
       return false;
     }
-    EmitLine(DumpState(*form, platform_, args == "full"));
+    EmitLine(DumpState(*form, platform_, platform_.cursorCount, args == "full"));
     return false;
   }
   if (command == "frame" || command == "backbuffer") {

@@ -1,6 +1,9 @@
 #include "tools/vorpa-sim/StateDump.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <climits>
 #include <cstdint>
 #include <type_traits>
@@ -201,13 +204,13 @@ void AppendWindowState(std::string& out, TForm1& f) {
   AppendScalars(out, kStayOnTop, f);
 }
 
-void AppendPlatform(std::string& out, TForm1& f, tk::HeadlessBackend& platform) {
+void AppendPlatform(std::string& out, TForm1& f, tk::Backend& platform, int cursorCount) {
   const tk::DisplayMode screen = platform.CurrentDisplayMode();
   AppendKey(out, "Display");
   out += '[' + std::to_string(screen.width) + ',' + std::to_string(screen.height) + ',' +
          std::to_string(screen.bitsPerPixel) + ']';
   AppendKey(out, "CursorCount");
-  AppendJsonInt(out, platform.cursorCount);
+  AppendJsonInt(out, cursorCount);
   AppendWindow(out, "Window", &f);
   AppendWindow(out, "Background", vorpa::Bgnd);
 }
@@ -246,9 +249,13 @@ struct Setting {
 
 bool SetValue(double& target, const Setting& s) {
   if (s.indexed) return s.Unknown();
-  double g = 0;
-  auto [end, ec] = std::from_chars(s.value.data(), s.value.data() + s.value.size(), g);
-  if (ec != std::errc() || end != s.value.data() + s.value.size()) {
+  // strtod: the browser build's C++ library has no from_chars for reals.
+  const std::string text(s.value);
+  char* end = nullptr;
+  errno = 0;
+  const double g = std::strtod(text.c_str(), &end);
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || errno == ERANGE ||
+      end != text.c_str() + text.size()) {
     s.error = std::string(s.name) + " takes a number";
     return false;
   }
@@ -307,7 +314,7 @@ bool SetValue(vorpa::TParticles&, const Setting& s) {
 
 }  // namespace
 
-std::string DumpState(TForm1& f, tk::HeadlessBackend& platform, bool full) {
+std::string DumpState(TForm1& f, tk::Backend& platform, int cursorCount, bool full) {
   std::string out;
   out.reserve(4096);
   out += '{';
@@ -317,7 +324,7 @@ std::string DumpState(TForm1& f, tk::HeadlessBackend& platform, bool full) {
     // The window's own state goes before the grid, the platform's before the particles.
     if (name == "Grid") AppendWindowState(out, f);
     if (name == "Particles") {
-      AppendPlatform(out, f, platform);
+      AppendPlatform(out, f, platform, cursorCount);
       if (!full) return;
     }
     AppendKey(out, name);

@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "game/play/MainUnit.h"
-#include "toolkit/headless/HeadlessBackend.h"
+#include "toolkit/Backend.h"
 
 namespace sim {
 
-std::string DumpState(vorpa::TForm1& form, tk::HeadlessBackend& platform, bool full);
+// cursorCount: the cursor's show counter as the platform keeps it.
+std::string DumpState(vorpa::TForm1& form, tk::Backend& platform, int cursorCount, bool full);
 
 // name: a scalar of the dump ("Lives"), a player's entry ("PlayerX[2]"), an enemy's field
 // ("Enemies[3].Dir") or a cell ("Grid[41]"); value: a decimal integer, or true/false.

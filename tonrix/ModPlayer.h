@@ -1,5 +1,5 @@
 // A four-channel ProTracker module player: parses the file's bytes and mixes 16-bit stereo.
-// No system calls, so the same player runs in the Windows library and in tests on any platform.
+// No system calls, so the same player runs in the Windows and browser builds and in tests.
 #pragma once
 
 #include <array>

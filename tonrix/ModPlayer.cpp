@@ -1,4 +1,4 @@
-#include "tonrix/win32/ModPlayer.h"
+#include "tonrix/ModPlayer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,183 @@
+// The game in the browser: the program on the web backend, the level file kept in the page's
+// storage, level files brought in and taken out by the page, and the page's test hooks.
+#include <emscripten.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/play/LevelFile.h"
+#include "game/play/MainUnit.h"
+#include "game/shell/ProgramStart.h"
+#include "tonrix/web/Tonrix.h"
+#include "toolkit/web/WebBackend.h"
+#include "tools/vorpa-sim/StateDump.h"
+
+// clang-format off
+EM_JS(int, page_stored_size, (), {
+  const text = localStorage.getItem("vorpa.dat");
+  return text === null ? -1 : atob(text).length;
+});
+EM_JS(void, page_stored_read, (std::uint8_t* into, int size), {
+  const bytes = atob(localStorage.getItem("vorpa.dat") || "");
+  for (let i = 0; i < size && i < bytes.length; ++i) HEAPU8[into + i] = bytes.charCodeAt(i);
+});
+EM_JS(void, page_store, (const std::uint8_t* from, int size), {
+  let text = "";
+  for (let i = 0; i < size; ++i) text += String.fromCharCode(HEAPU8[from + i]);
+  try { localStorage.setItem("vorpa.dat", btoa(text)); } catch (e) { console.error("vorpa: cannot keep the levels: " + e); }
+});
+EM_JS(int, page_argument, (char* out, int room), {
+  const a = new URLSearchParams(location.search);
+  const arg = a.has("editor") ? "--editor" : a.has("fullscreen") ? "--fullscreen" : "";
+  stringToUTF8(arg, out, room);
+  return arg.length;
+});
+EM_JS(int, page_virtual_clock, (), { return new URLSearchParams(location.search).has("virtual") ? 1 : 0; });
+EM_JS(void, page_ready, (), { if (Module.vorpaReady) Module.vorpaReady(); });
+// clang-format on
+
+namespace {
+
+bool WriteAll(const char* path, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// The editor writes vorpa.dat in the page's memory; whatever it wrote goes to the page's
+// storage before the game waits again, so a reload finds it. Fixed buffers: the check runs on
+// every turn of the loop and allocates nothing.
+class PageBackend final : public tk::WebBackend {
+ public:
+  explicit PageBackend(bool virtualClock) : WebBackend(virtualClock) {
+    kept_ = Read(keptBytes_);
+  }
+
+  bool WaitEvent(tk::Event& e, std::int64_t untilMs) override {
+    const long now = Read(nowBytes_);
+    if (now >= 0 && (now != kept_ || std::memcmp(nowBytes_, keptBytes_, static_cast<std::size_t>(now)) != 0)) {
+      page_store(nowBytes_, static_cast<int>(now));
+      std::memcpy(keptBytes_, nowBytes_, static_cast<std::size_t>(now));
+      kept_ = now;
+    }
+    return WebBackend::WaitEvent(e, untilMs);
+  }
+
+ private:
+  static constexpr std::size_t kMaxBytes = 255 * vorpa::kCells;
+
+  // The file's size, or -1 when it cannot be read whole.
+  static long Read(std::uint8_t (&into)[kMaxBytes]) {
+    const int fd = ::open(vorpa::kLevelFileName, O_RDONLY);
+    if (fd < 0) return -1;
+    std::size_t got = 0;
+    ssize_t n = 0;
+    while (got < kMaxBytes && (n = ::read(fd, into + got, kMaxBytes - got)) > 0) got += static_cast<std::size_t>(n);
+    ::close(fd);
+    return n < 0 ? -1 : static_cast<long>(got);
+  }
+
+  long kept_ = -1;
+  static std::uint8_t keptBytes_[kMaxBytes];
+  static std::uint8_t nowBytes_[kMaxBytes];
+};
+
+std::uint8_t PageBackend::keptBytes_[PageBackend::kMaxBytes];
+std::uint8_t PageBackend::nowBytes_[PageBackend::kMaxBytes];
+
+PageBackend* page = nullptr;
+
+// The levels the player kept in this browser replace the ones that came with the page.
+void RestoreStoredLevels() {
+  const int size = page_stored_size();
+  if (size < 0) return;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  page_stored_read(bytes.data(), size);
+  if (vorpa::LevelFileFault(bytes.data(), bytes.size()) != nullptr) return;
+  WriteAll(vorpa::kLevelFileName, bytes);
+}
+
+struct Brought {
+  std::vector<std::uint8_t> bytes;
+  std::string name;
+};
+
+void TakeLevelFile(void* data) {
+  Brought* brought = static_cast<Brought*>(data);
+  vorpa::TForm1* form = vorpa::Form1;
+  if (form) {
+    tk::Application& app = form->App();
+    if (const char* fault = vorpa::LevelFileFault(brought->bytes.data(), brought->bytes.size())) {
+      app.MessageBox(form, std::string(brought->name) + ": " + fault, app.Title(), tk::MsgIcon::Error);
+    } else if (!WriteAll(vorpa::kLevelFileName, brought->bytes)) {
+      app.MessageBox(form, "The level file cannot be written.", app.Title(), tk::MsgIcon::Error);
+    } else {
+      // The editor shows the level from the new file at once; a game meets it at its next level.
+      if (form->EditorMode) form->LoadLevel();
+      app.MessageBox(form,
+                     "Loaded " + std::to_string(brought->bytes.size() / vorpa::kCells) +
+                         " levels from " + brought->name + ".",
+                     app.Title(), tk::MsgIcon::Information);
+    }
+  }
+  delete brought;
+}
+
+struct Jump {
+  int level;
+};
+
+// As vorpa-sim's goto: as through an open door, without points or music.
+void GoToLevel(void* data) {
+  Jump* jump = static_cast<Jump*>(data);
+  if (vorpa::TForm1* form = vorpa::Form1) {
+    form->Level = static_cast<std::uint8_t>(jump->level);
+    form->LoadLevel();
+    form->SetupLevel();
+    form->FormPaint();
+  }
+  delete jump;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A level file the player chose: checked on the game's loop like any level file.
+EMSCRIPTEN_KEEPALIVE void vorpaBringLevelFile(const std::uint8_t* data, int size, const char* name) {
+  if (!page || size < 0) return;
+  auto* brought = new Brought{{data, data + size}, name ? name : "level file"};
+  page->PushCall(&TakeLevelFile, brought);
+}
+
+// Test hooks: the state as vorpa-sim dumps it, and its goto.
+EMSCRIPTEN_KEEPALIVE const char* vorpaDump() {
+  static std::string text;
+  text.clear();
+  if (page && vorpa::Form1) text = sim::DumpState(*vorpa::Form1, *page, page->CursorCount(), false);
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void vorpaGoto(int level) {
+  if (page && level >= 0 && level <= 255) page->PushCall(&GoToLevel, new Jump{level});
+}
+
+}  // extern "C"
+
+int main() {
+  RestoreStoredLevels();
+  PageBackend backend(page_virtual_clock() != 0);
+  page = &backend;
+  backend.ProvideLibrary("tonrix.dll", &TonrixSymbol);
+  char argument[32] = {};
+  const bool hasArgument = page_argument(argument, sizeof argument) > 0;
+  page_ready();
+  vorpa::RunProgram(backend, hasArgument ? argument : nullptr);
+  page = nullptr;
+  return 0;
+}

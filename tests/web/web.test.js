@@ -1,0 +1,402 @@
+// The browser build in Debian's headless Chromium, against vorpa-sim: the same frames and the
+// same state after the same input, sound after the first key, the editor's saves kept across
+// a reload, level files from disk checked, full screen.
+//   VORPA_SITE (default build-web/site), VORPA_SIM (default build/game/vorpa-sim)
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const util = require('node:util');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('./serve.js');
+
+const root = path.resolve(__dirname, '../..');
+const site = path.resolve(process.env.VORPA_SITE || path.join(root, 'build-web/site'));
+const simProgram = path.resolve(process.env.VORPA_SIM || path.join(root, 'build/game/vorpa-sim'));
+const replays = process.env.VORPA_REPLAYS || path.join(root, 'tests/levels/replays');
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'vorpa-web-'));
+// vorpa-sim's desktop: the page's screen is made the same, so window places match too.
+const desktop = { width: 1024, height: 768 };
+
+let server;
+let browser;
+let base;
+
+test.before(async () => {
+  server = await serve(site, 0);
+  base = `http://127.0.0.1:${server.address().port}/`;
+  // Sound as a desktop browser allows it: only after a gesture of the player's.
+  const args = ['--disable-gpu', '--mute-audio', '--autoplay-policy=document-user-activation-required'];
+  // Chromium's sandbox cannot start as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args,
+  });
+});
+
+test.after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  fs.rmSync(tmp, { recursive: true, force: true });
+});
+
+// A page of its own (its own storage), opened at query and ready.
+async function open(query = '?virtual', context = null) {
+  const ctx = context || (await browser.createBrowserContext());
+  const page = await ctx.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  await page.emulate({
+    viewport: { width: 1280, height: 800 },
+    userAgent: await browser.userAgent(),
+  });
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setDeviceMetricsOverride', {
+    width: 1280, height: 800, deviceScaleFactor: 1, mobile: false,
+    screenWidth: desktop.width, screenHeight: desktop.height,
+  });
+  // Gamepads as the tests set them.
+  await page.evaluateOnNewDocument(() => {
+    window.testPads = [null, null];
+    navigator.getGamepads = () => window.testPads.slice();
+  });
+  await page.goto(base + query);
+  await page.evaluate(() => window.vorpa.ready);
+  if (query.includes('virtual')) await page.evaluate(() => window.vorpa.settle());
+  return { page, ctx };
+}
+
+// Runs vorpa-sim on a script in a folder holding the site's level file; its JSON lines.
+function runSim(script, args = []) {
+  const dir = fs.mkdtempSync(path.join(tmp, 'sim-'));
+  fs.copyFileSync(path.join(site, 'vorpa.dat'), path.join(dir, 'vorpa.dat'));
+  const out = execFileSync(simProgram, ['--dir', dir, ...args], { input: script, encoding: 'utf8' });
+  return { dir, lines: out.split('\n').filter(Boolean).map((l) => JSON.parse(l)) };
+}
+
+// The canvas' pixels against a PNG: how many differ, and the first that does.
+async function compareCanvas(page, pngFile) {
+  const png = 'data:image/png;base64,' + fs.readFileSync(pngFile).toString('base64');
+  return page.evaluate(async (url) => {
+    const img = new Image();
+    img.src = url;
+    await img.decode();
+    const screen = document.getElementById('screen');
+    if (screen.width !== img.width || screen.height !== img.height) {
+      return { size: [screen.width, screen.height], want: [img.width, img.height] };
+    }
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const want = g.getImageData(0, 0, c.width, c.height).data;
+    const got = screen.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let differ = 0;
+    let first = null;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
+        if (!first) first = { x: (i / 4) % c.width, y: Math.floor(i / 4 / c.width),
+                              want: [want[i], want[i + 1], want[i + 2]],
+                              got: [got[i], got[i + 1], got[i + 2]] };
+        ++differ;
+      }
+    }
+    return { differ, first };
+  }, png);
+}
+
+const keyNames = { F1: 'F1', F2: 'F2', F4: 'F4', F8: 'F8', ESC: 'Escape', SPACE: 'Space',
+                   LEFT: 'ArrowLeft', UP: 'ArrowUp', RIGHT: 'ArrowRight', DOWN: 'ArrowDown',
+                   ADD: 'NumpadAdd', SUBTRACT: 'NumpadSubtract' };
+
+// Lets ms of virtual time pass. A message box holds the clock: it is answered with Enter, the
+// OK or Yes that vorpa-sim gives a box it has no answer for.
+async function advance(page, ms) {
+  const target = (await page.evaluate(() => Module._webNow())) + ms;
+  for (;;) {
+    const reached = await page.evaluate((t) => window.vorpa.advanceTo(t), target);
+    if (!reached.held && reached.now >= target) return;
+    if (reached.held) await page.keyboard.press('Enter');
+  }
+}
+
+// Plays a vorpa-sim script in the page with real key events and the page's virtual clock;
+// the dumps it asked for.
+async function playInPage(page, script) {
+  const dumps = [];
+  for (const raw of script.split('\n')) {
+    const line = raw.trim();
+    if (!line || line.startsWith('#')) continue;
+    const [command, arg] = line.split(/\s+/);
+    if (command === 'tick') {
+      await advance(page, 30 * Number(arg || 1));
+    } else if (command === 'down' || command === 'up' || command === 'press') {
+      const key = keyNames[arg.toUpperCase()];
+      assert.ok(key, `no key for ${arg}`);
+      if (command !== 'up') await page.keyboard.down(key);
+      if (command !== 'down') await page.keyboard.up(key);
+    } else if (command === 'joy') {
+      // As the browser's Gamepad interface reports it: axis 0 from -1 to 1, buttons pressed.
+      const [, n, x, buttons] = line.split(/\s+/);
+      await page.evaluate((i, pad) => { window.testPads[i] = pad; }, Number(n) - 1,
+        x === 'none' ? null : { connected: true, axes: [Number(x) / 32767.5 - 1],
+                                buttons: [{ pressed: (buttons & 1) !== 0 }, { pressed: (buttons & 2) !== 0 }] });
+    } else if (command === 'goto') {
+      await page.evaluate((n) => window.vorpa.goto(n), Number(arg));
+    } else if (command === 'dump') {
+      await advance(page, 0);
+      dumps.push(await page.evaluate(() => window.vorpa.dump()));
+    } else {
+      assert.fail(`the page cannot play "${line}"`);
+    }
+  }
+  await advance(page, 0);
+  return dumps;
+}
+
+test('the title frame and a frame of play equal vorpa-sim\'s', async () => {
+  const { page, ctx } = await open();
+  const title = path.join(tmp, 'title.png');
+  runSim(`frame ${title}\n`);
+  assert.deepEqual(await compareCanvas(page, title), { differ: 0, first: null });
+
+  // Both players, a few steps, a jump: sprites, text of the score line, particles.
+  const play = 'press F2\ntick 20\ndown RIGHT\ntick 12\ndown UP\ntick 3\nup UP\ntick 9\nup RIGHT\ntick 4\n';
+  const frame = path.join(tmp, 'play.png');
+  const sim = runSim(`${play}dump\nframe ${frame}\n`);
+  const dumps = await playInPage(page, `${play}dump\n`);
+  assert.deepEqual(dumps[0], sim.lines.find((l) => 'tick' in l));
+  assert.deepEqual(await compareCanvas(page, frame), { differ: 0, first: null });
+  await ctx.close();
+});
+
+test('every committed level replay ends in vorpa-sim\'s state and frame', async (t) => {
+  const files = fs.readdirSync(replays).filter((f) => f.endsWith('.vsim')).sort();
+  assert.ok(files.length > 0, `no replays in ${replays}`);
+  for (const file of files) {
+    await t.test(file, async () => {
+      const script = fs.readFileSync(path.join(replays, file), 'utf8');
+      const frame = path.join(tmp, file + '.png');
+      const sim = runSim(`${script}\nframe ${frame}\n`);
+      const want = sim.lines.filter((l) => 'tick' in l);
+      assert.ok(want.length > 0, 'vorpa-sim dumped nothing');
+      const { page, ctx } = await open();
+      const got = await playInPage(page, script);
+      assert.equal(got.length, want.length, 'a different number of dumps');
+      for (let i = 0; i < want.length; ++i) {
+        const differ = Object.keys(want[i]).filter((k) => !util.isDeepStrictEqual(got[i][k], want[i][k]));
+        assert.deepEqual(differ, [], `dump ${i + 1} (tick ${want[i].tick}) differs`);
+      }
+      assert.deepEqual(await compareCanvas(page, frame), { differ: 0, first: null });
+      await ctx.close();
+    });
+  }
+});
+
+test('gamepads steer both players as vorpa-sim\'s joysticks do', async () => {
+  const script = 'press F2\ngoto 1\ntick 5\njoy 1 0 1\njoy 2 65535 0\ntick 3\ndump\n' +
+                 'joy 1 32768 0\ntick 12\njoy 2 32768 2\ntick 4\njoy 1 none\ntick 2\ndump\n';
+  const want = runSim(script).lines.filter((l) => 'tick' in l);
+  assert.equal(want[0].JoystickSteering, true);
+  const { page, ctx } = await open();
+  assert.deepEqual(await playInPage(page, script), want);
+  await ctx.close();
+});
+
+test('music starts with the first key press and not before', async () => {
+  const { page, ctx } = await open('');
+  await new Promise((r) => setTimeout(r, 300));
+  const before = await page.evaluate(() => window.vorpa.sound());
+  assert.equal(before.state, 'none');
+  assert.equal(before.loud, 0);
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => {
+    const s = window.vorpa.sound();
+    return s.state === 'running' && s.loud > 44100 / 4;
+  }, { timeout: 10000 });
+  await ctx.close();
+});
+
+// The centre of cell (col, row) on the page.
+async function cellPoint(page, col, row) {
+  const r = await page.$eval('#screen', (c) => {
+    const b = c.getBoundingClientRect();
+    return { left: b.left, top: b.top, scale: b.width / c.width };
+  });
+  return { x: r.left + (col * 24 + 12) * r.scale, y: r.top + (row * 24 + 12) * r.scale };
+}
+
+// The editor's context menu, an item chosen by keyboard (Down n times, Enter).
+async function editorMenu(page, at, downs) {
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down({ button: 'right' });
+  await page.mouse.up({ button: 'right' });
+  await page.evaluate(() => window.vorpa.settle());
+  for (let i = 0; i < downs; ++i) await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await page.evaluate(() => window.vorpa.advance(300));
+}
+
+test('a level saved in the editor is there again after a reload', async () => {
+  const { page, ctx } = await open('?editor&virtual');
+  const before = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(before.EditorMode, true);
+  // The first brick of level 1.
+  const index = before.Grid.match(/../g).findIndex((h) => h === '01');
+  assert.ok(index >= 0, 'level 1 has no brick');
+  const col = index % 20;
+  const row = Math.floor(index / 20);
+  const at = await cellPoint(page, col, row);
+  await editorMenu(page, at, 3);  // Clear...
+  const cleared = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(cleared.Grid.slice(index * 2, index * 2 + 2), '00');
+  await editorMenu(page, await cellPoint(page, 0, 0), 1);  // Save current level
+  assert.ok(await page.evaluate(() => localStorage.getItem('vorpa.dat') !== null),
+            'the save did not reach the page\'s storage');
+
+  // The page's download offers the level file as saved.
+  await page.evaluate(() => {
+    window.downloaded = new Promise((resolve) => {
+      HTMLAnchorElement.prototype.click = function () {
+        fetch(this.href).then((r) => r.arrayBuffer())
+          .then((b) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(b)) }));
+      };
+    });
+  });
+  await page.click('#download');
+  const download = await page.evaluate(() => window.downloaded);
+  assert.equal(download.name, 'vorpa.dat');
+  assert.equal(download.bytes.length, 24 * 300);
+  assert.equal(download.bytes[index], 0);
+  assert.equal(Buffer.from(download.bytes.slice(0, 300)).toString('hex'), cleared.Grid);
+
+  await page.reload();
+  await page.evaluate(() => window.vorpa.ready);
+  await page.evaluate(() => window.vorpa.settle());
+  const after = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(after.Grid, cleared.Grid);
+  assert.notEqual(after.Grid, before.Grid);
+
+  // The menu's shortcut: Ctrl+X, the next level.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyX');
+  await page.keyboard.up('Control');
+  await page.evaluate(() => window.vorpa.advance(60));
+  assert.equal((await page.evaluate(() => window.vorpa.dump())).Level, 2);
+  await ctx.close();
+});
+
+test('a level file from disk is checked: broken ones are refused, a good one is taken', async (t) => {
+  const original = fs.readFileSync(path.join(site, 'vorpa.dat'));
+  const goodLevels = Buffer.from(original);
+  goodLevels[0] = goodLevels[0] === 1 ? 2 : 1;  // level 1's top-left cell
+  const cases = [
+    { name: 'short.dat', bytes: original.subarray(0, 299), fault: 'not a whole number of levels' },
+    { name: 'empty.dat', bytes: Buffer.alloc(0), fault: 'empty' },
+    { name: 'tile.dat', bytes: Buffer.concat([original.subarray(0, 299), Buffer.from([200])]),
+      fault: 'unknown tile' },
+    { name: 'good.dat', bytes: goodLevels, fault: null },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const { page, ctx } = await open('?editor&virtual');
+      const before = await page.evaluate(() => window.vorpa.dump());
+      const file = path.join(tmp, c.name);
+      fs.writeFileSync(file, c.bytes);
+      const input = await page.$('#levels-file');
+      await input.uploadFile(file);
+      await page.waitForFunction(() => window.vorpa.boxes().length > 0, { timeout: 5000 });
+      const box = (await page.evaluate(() => window.vorpa.boxes()))[0];
+      await page.keyboard.press('Enter');
+      await page.evaluate(() => window.vorpa.advance(300));
+      const after = await page.evaluate(() => window.vorpa.dump());
+      const kept = await page.evaluate(() => Array.from(Module.FS.readFile('vorpa.dat')));
+      if (c.fault) {
+        assert.match(box.text, new RegExp(`${c.name}: .*${c.fault}`));
+        assert.deepEqual(Buffer.from(kept), original);
+        assert.equal(after.Grid, before.Grid);
+        assert.equal(await page.evaluate(() => localStorage.getItem('vorpa.dat')), null);
+      } else {
+        assert.match(box.text, /Loaded 24 levels from good\.dat/);
+        assert.deepEqual(Buffer.from(kept), goodLevels);
+        assert.equal(after.Grid.slice(0, 2), goodLevels[0].toString(16).padStart(2, '0'));
+      }
+      await ctx.close();
+    });
+  }
+});
+
+test('a level file brought while a message box is open is taken once the box is answered', async () => {
+  const { page, ctx } = await open('?editor&virtual');
+  const broken = path.join(tmp, 'first.dat');
+  const good = path.join(tmp, 'second.dat');
+  fs.writeFileSync(broken, Buffer.alloc(10));
+  fs.copyFileSync(path.join(site, 'vorpa.dat'), good);
+  const input = await page.$('#levels-file');
+  await input.uploadFile(broken);
+  await page.waitForFunction(() => window.vorpa.boxes().length === 1, { timeout: 5000 });
+  await input.uploadFile(good);
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+  assert.equal((await page.evaluate(() => window.vorpa.boxes())).length, 1);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.vorpa.boxes().length === 2, { timeout: 5000 });
+  const boxes = await page.evaluate(() => window.vorpa.boxes());
+  assert.match(boxes[0].text, /^first\.dat: /);
+  assert.match(boxes[1].text, /^Loaded 24 levels from second\.dat/);
+  await ctx.close();
+});
+
+test('the game\'s keys do only what the game does with them; the browser keeps its own', async () => {
+  const { page, ctx } = await open();
+  await page.evaluate(() => {
+    window.seen = [];
+    window.addEventListener('keydown', (e) => window.seen.push([e.code, e.defaultPrevented]));
+  });
+  const keys = ['F1', 'F2', 'Space', 'ArrowDown', 'ArrowUp', 'ArrowLeft', 'ArrowRight', 'Escape',
+                'NumpadAdd', 'KeyX', 'F12'];
+  for (const k of keys) await page.keyboard.press(k);
+  const seen = Object.fromEntries(await page.evaluate(() => window.seen));
+  for (const k of keys) assert.equal(seen[k], k !== 'F12', `${k}: default action ${seen[k] ? 'stopped' : 'left'}`);
+  assert.equal(await page.evaluate(() => window.scrollY), 0);
+  await ctx.close();
+});
+
+test('F8 shows the picture full screen at a whole scale, and Esc comes back', async () => {
+  const { page, ctx } = await open('?virtual');
+  // The browser changes its full screen in its own time: waited for, then a frame for layout.
+  const settled = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await page.keyboard.press('F8');
+  await page.evaluate(() => window.vorpa.advance(60));
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 5000 });
+  await settled();
+  const full = await page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const c = screen.getBoundingClientRect();
+    return { element: document.fullscreenElement.id, width: screen.width, height: screen.height,
+             shownWidth: c.width, shownHeight: c.height, left: c.left, top: c.top,
+             pageWidth: window.innerWidth, pageHeight: window.innerHeight,
+             game: window.vorpa.dump().FullScreen };
+  });
+  assert.equal(full.element, 'stage');
+  assert.equal(full.game, true);
+  assert.deepEqual([full.width, full.height], [480, 360]);
+  assert.equal(full.shownWidth % 480, 0);
+  assert.equal(full.shownWidth / 480, full.shownHeight / 360);
+  // Centred.
+  assert.ok(Math.abs(2 * full.left + full.shownWidth - full.pageWidth) <= 1, JSON.stringify(full));
+  assert.ok(Math.abs(2 * full.top + full.shownHeight - full.pageHeight) <= 1, JSON.stringify(full));
+
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => window.vorpa.advance(60));
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 5000 });
+  await page.evaluate(() => window.vorpa.advance(60));
+  const back = await page.evaluate(() => ({
+    game: window.vorpa.dump().FullScreen, width: document.getElementById('screen').width }));
+  assert.deepEqual(back, { game: false, width: 479 });
+  await ctx.close();
+});

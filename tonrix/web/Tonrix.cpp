@@ -1,0 +1,142 @@
+// The music library in the browser: our module player feeding Web Audio. The page's audio
+// starts at the player's first key press or click, as browsers allow no sound before one.
+#include "tonrix/web/Tonrix.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "tonrix/ModPlayer.h"
+
+namespace {
+
+// Amiga channels are panned hard left and right; a narrower image is kinder on headphones.
+constexpr int kStereoMix = 40;
+constexpr long kMaxModuleBytes = 8L * 1024 * 1024;
+// About 46 ms a buffer at 44.1 kHz: short enough for no more than about 100 ms of delay, long
+// enough for a busy page not to run dry.
+constexpr int kBufferFrames = 2048;
+
+std::unique_ptr<tonrix::ModPlayer> playing;
+bool started = false;
+std::vector<std::int16_t> mix(kBufferFrames * 2);
+// One buffer as two planes of floats: the right one follows the left.
+std::vector<float> planes(kBufferFrames * 2);
+long long renderedFrames = 0;
+long long loudFrames = 0;
+
+std::vector<std::uint8_t> ReadFile(const char* fileName) {
+  std::vector<std::uint8_t> bytes;
+  if (fileName == nullptr || *fileName == '\0') return bytes;
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (file == nullptr) return bytes;
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (size > 0 && size <= kMaxModuleBytes && std::fseek(file, 0, SEEK_SET) == 0) {
+    bytes.resize(static_cast<std::size_t>(size));
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+}  // namespace
+
+// clang-format off
+EM_JS(int, tonrix_open, (int frames), {
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (!Context) return 0;
+  // Browsers allow sound only from a gesture of the player's, so the output is made at the
+  // first key press or click, and the music plays from then on.
+  const kinds = ["keydown", "mousedown", "touchstart"];
+  const start = function() {
+    for (const kind of kinds) window.removeEventListener(kind, start, true);
+    if (Module.tonrixContext !== undefined) return;
+    let ctx;
+    try { ctx = new Context({ sampleRate: 44100, latencyHint: "interactive" }); } catch (e) { Module.tonrixContext = null; return; }
+    const node = ctx.createScriptProcessor(frames, 0, 2);
+    node.onaudioprocess = function(ev) {
+      const out = ev.outputBuffer;
+      const n = out.length;
+      const at = Module._tonrixFill(n) >> 2;
+      out.getChannelData(0).set(HEAPF32.subarray(at, at + n));
+      out.getChannelData(1).set(HEAPF32.subarray(at + n, at + 2 * n));
+    };
+    node.connect(ctx.destination);
+    if (ctx.state !== "running") ctx.resume();
+    Module.tonrixContext = ctx;
+    Module.tonrixNode = node;
+  };
+  for (const kind of kinds) window.addEventListener(kind, start, true);
+  Module.tonrixStart = start;
+  return 1;
+});
+EM_JS(void, tonrix_close, (), {
+  if (Module.tonrixStart) for (const kind of ["keydown", "mousedown", "touchstart"]) window.removeEventListener(kind, Module.tonrixStart, true);
+  if (Module.tonrixNode) Module.tonrixNode.disconnect();
+  if (Module.tonrixContext) Module.tonrixContext.close();
+  Module.tonrixContext = undefined;
+  Module.tonrixNode = null;
+});
+// clang-format on
+
+extern "C" {
+
+// Mixes the next frames (at most one buffer); returns where their planes are.
+EMSCRIPTEN_KEEPALIVE float* tonrixFill(int frames) {
+  frames = frames < 0 ? 0 : frames > kBufferFrames ? kBufferFrames : frames;
+  const auto n = static_cast<std::size_t>(frames);
+  if (playing) {
+    playing->Render(mix.data(), frames);
+  } else {
+    std::memset(mix.data(), 0, sizeof(std::int16_t) * 2 * n);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int16_t l = mix[2 * i], r = mix[2 * i + 1];
+    planes[i] = l / 32768.0f;
+    planes[n + i] = r / 32768.0f;
+    if (l != 0 || r != 0) ++loudFrames;
+  }
+  renderedFrames += frames;
+  return planes.data();
+}
+
+// For the page's checks: frames handed to the audio output, and how many of them were not silent.
+EMSCRIPTEN_KEEPALIVE double tonrixRenderedFrames() { return static_cast<double>(renderedFrames); }
+EMSCRIPTEN_KEEPALIVE double tonrixLoudFrames() { return static_cast<double>(loudFrames); }
+
+}  // extern "C"
+
+unsigned char webInitTonrix() {
+  if (started) return 1;
+  if (!tonrix_open(kBufferFrames)) return 0;
+  started = true;
+  return 1;
+}
+
+void webPlayModule(const char* fileName) {
+  if (!started) return;
+  const std::vector<std::uint8_t> bytes = ReadFile(fileName);
+  // An unreadable module still replaces what plays: silence, as the name asked for nothing.
+  auto player = std::make_unique<tonrix::ModPlayer>();
+  player->SetStereoMix(kStereoMix);
+  player->Load(bytes.data(), bytes.size());
+  playing = std::move(player);
+}
+
+void webShutdownTonrix() {
+  if (!started) return;
+  tonrix_close();
+  playing.reset();
+  started = false;
+}
+
+void* TonrixSymbol(const char* symbol) {
+  if (std::strcmp(symbol, "initTonrix") == 0) return reinterpret_cast<void*>(&webInitTonrix);
+  if (std::strcmp(symbol, "playModule") == 0) return reinterpret_cast<void*>(&webPlayModule);
+  if (std::strcmp(symbol, "shutdownTonrix") == 0) return reinterpret_cast<void*>(&webShutdownTonrix);
+  return nullptr;
+}

@@ -1,0 +1,516 @@
+#include "toolkit/web/WebBackend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "toolkit/Canvas.h"
+#include "toolkit/Text.h"
+
+// The page side. The canvas is #screen inside #stage; the page script sizes it (crisp, whole
+// scale) and calls the exported functions below with its events.
+// clang-format off
+EM_JS(void, web_install, (int virtualClock), {
+  const screen = document.getElementById("screen");
+  const stage = document.getElementById("stage") || screen.parentElement;
+  const vk = {
+    Backspace: 8, Tab: 9, Enter: 13, NumpadEnter: 13, ShiftLeft: 16, ShiftRight: 16,
+    ControlLeft: 17, ControlRight: 17, AltLeft: 18, AltRight: 18, Pause: 19, CapsLock: 20,
+    Escape: 27, Space: 32, PageUp: 33, PageDown: 34, End: 35, Home: 36, ArrowLeft: 37,
+    ArrowUp: 38, ArrowRight: 39, ArrowDown: 40, Insert: 45, Delete: 46,
+    Numpad0: 96, Numpad1: 97, Numpad2: 98, Numpad3: 99, Numpad4: 100, Numpad5: 101,
+    Numpad6: 102, Numpad7: 103, Numpad8: 104, Numpad9: 105, NumpadMultiply: 106, NumpadAdd: 107,
+    NumpadSubtract: 109, NumpadDecimal: 110, NumpadDivide: 111, Semicolon: 186, Equal: 187,
+    Comma: 188, Minus: 189, Period: 190, Slash: 191, Backquote: 192, BracketLeft: 219,
+    Backslash: 220, BracketRight: 221, Quote: 222
+  };
+  const codeOf = function(e) {
+    const c = e.code || "";
+    // Letters as the keyboard layout names them, as on Linux.
+    if (/^Key[A-Z]$/.test(c)) return /^[a-zA-Z]$/.test(e.key || "") ? e.key.toUpperCase().charCodeAt(0) : c.charCodeAt(3);
+    if (/^Digit[0-9]$/.test(c)) return c.charCodeAt(5);
+    const f = /^F([0-9]+)$/.exec(c);
+    if (f && +f[1] >= 1 && +f[1] <= 12) return 111 + +f[1];
+    return vk[c] || 0;
+  };
+  // The browser keeps what it needs (F5, F11, F12, Ctrl+R, Ctrl+W ...); the keys of the game
+  // do nothing but play: no scrolling, no help page, no find bar.
+  const free = { 116: 1, 122: 1, 123: 1 };
+  const mask = function(e) { return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0); };
+  const onKey = function(e) {
+    const code = codeOf(e);
+    if (!code) return;
+    if (free[code]) return;
+    if (e.ctrlKey && code !== 17 && code !== 88 && code !== 90) return;
+    e.preventDefault();
+    Module._webKey(e.type === "keydown" ? 1 : 0, code, mask(e));
+  };
+  window.addEventListener("keydown", onKey, true);
+  window.addEventListener("keyup", onKey, true);
+  window.addEventListener("blur", function() { Module._webFocus(0); });
+  window.addEventListener("focus", function() { Module._webFocus(1); });
+  const at = function(e) {
+    const r = screen.getBoundingClientRect();
+    return [Math.floor((e.clientX - r.left) * screen.width / r.width),
+            Math.floor((e.clientY - r.top) * screen.height / r.height)];
+  };
+  const button = function(e) { return e.button === 2 ? 1 : e.button === 1 ? 2 : 0; };
+  screen.addEventListener("mousemove", function(e) { const p = at(e); Module._webMouse(0, p[0], p[1], 0, mask(e)); });
+  screen.addEventListener("mousedown", function(e) { e.preventDefault(); screen.focus(); const p = at(e); Module._webMouse(1, p[0], p[1], button(e), mask(e)); });
+  window.addEventListener("mouseup", function(e) { const p = at(e); Module._webMouse(2, p[0], p[1], button(e), mask(e)); });
+  screen.addEventListener("contextmenu", function(e) { e.preventDefault(); });
+  document.addEventListener("fullscreenchange", function() {
+    if (!document.fullscreenElement) Module._webFullScreenLeft();
+    if (Module.vorpaLayout) Module.vorpaLayout();
+  });
+  Module.vorpaStage = stage;
+  Module.vorpaWake = null;
+  Module.vorpaIdleWaiters = [];
+  Module.vorpaVirtual = !!virtualClock;
+});
+
+EM_JS(double, web_now, (), { return performance.now(); });
+
+// Waits up to ms (forever when negative); an event from the page ends the wait early.
+EM_JS(void, web_sleep, (double ms), {
+  Asyncify.handleSleep(function(wakeUp) {
+    let done = false;
+    let timer = 0;
+    const finish = function() {
+      if (done) return;
+      done = true;
+      Module.vorpaWake = null;
+      if (timer) clearTimeout(timer);
+      wakeUp();
+    };
+    if (ms >= 0) timer = setTimeout(finish, ms);
+    // Woken from inside another call into the module: resumed once that has returned.
+    Module.vorpaWake = function() { Promise.resolve().then(finish); };
+  });
+});
+
+EM_JS(void, web_wake, (), { if (Module.vorpaWake) Module.vorpaWake(); });
+
+// The virtual clock has used up what it was allowed: the waiters of the page up to now go on.
+EM_JS(void, web_idle, (double now), {
+  const waiting = Module.vorpaIdleWaiters;
+  Module.vorpaIdleWaiters = [];
+  for (const w of waiting) {
+    if (w.until <= now) w.resolve({ now: now, held: false }); else Module.vorpaIdleWaiters.push(w);
+  }
+});
+
+// A message box holds the virtual clock until it is answered: every waiter goes on now.
+EM_JS(void, web_idle_held, (double now), {
+  const waiting = Module.vorpaIdleWaiters;
+  Module.vorpaIdleWaiters = [];
+  for (const w of waiting) w.resolve({ now: now, held: true });
+});
+
+EM_JS(void, web_present, (const std::uint8_t* rgba, int width, int height, int full), {
+  const screen = document.getElementById("screen");
+  if (screen.width !== width || screen.height !== height) {
+    screen.width = width;
+    screen.height = height;
+    Module.vorpaImage = null;
+    if (Module.vorpaLayout) Module.vorpaLayout();
+  }
+  const ctx = screen.getContext("2d");
+  if (!Module.vorpaImage) Module.vorpaImage = ctx.createImageData(width, height);
+  Module.vorpaImage.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+  ctx.putImageData(Module.vorpaImage, 0, 0);
+  Module.vorpaFull = !!full;
+  if (Module.vorpaFirstFrameMs === undefined) Module.vorpaFirstFrameMs = performance.now();
+  Module.vorpaPresents = (Module.vorpaPresents || 0) + 1;
+});
+
+EM_JS(int, web_request_full_screen, (), {
+  const stage = Module.vorpaStage;
+  if (!stage || !stage.requestFullscreen) return 0;
+  if (document.fullscreenElement) return 1;
+  // Allowed shortly after a key press of the player: the key that asked is still fresh.
+  stage.requestFullscreen().catch(function() { Module._webFullScreenLeft(); });
+  return 1;
+});
+
+EM_JS(void, web_exit_full_screen, (), {
+  if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(function() {});
+});
+
+EM_JS(void, web_cursor, (int shown), {
+  document.getElementById("screen").style.cursor = shown ? "default" : "none";
+});
+
+EM_JS(int, web_screen_width, (), { return screen.width | 0; });
+EM_JS(int, web_screen_height, (), { return screen.height | 0; });
+
+// Gamepad number stick (the browser keeps a pad's number while it is connected): axis 0 and
+// buttons 0 and 1, as on Linux.
+EM_JS(int, web_gamepad, (int stick, std::uint32_t* x, std::uint32_t* buttons), {
+  if (!navigator.getGamepads) return 0;
+  const pads = navigator.getGamepads();
+  const pad = pads[stick] && pads[stick].connected ? pads[stick] : null;
+  if (!pad) return 0;
+  const axis = pad.axes.length ? pad.axes[0] : 0;
+  HEAPU32[x >> 2] = Math.max(0, Math.min(65535, Math.round((axis + 1) * 32767.5)));
+  let b = 0;
+  if (pad.buttons[0] && pad.buttons[0].pressed) b |= 1;
+  if (pad.buttons[1] && pad.buttons[1].pressed) b |= 2;
+  HEAPU32[buttons >> 2] = b;
+  return 1;
+});
+// clang-format on
+
+namespace tk {
+namespace {
+
+constexpr int kJoyErrParms = 165;  // what the platform's joystick service answers for no stick
+constexpr int kDispChangeBadMode = -2;
+WebBackend* current = nullptr;
+
+ShiftState ShiftOf(int mask) {
+  ShiftState s;
+  s.shift = (mask & 1) != 0;
+  s.ctrl = (mask & 2) != 0;
+  s.alt = (mask & 4) != 0;
+  return s;
+}
+
+}  // namespace
+
+WebBackend::WebBackend(bool virtualClock) : virtual_(virtualClock) {
+  current = this;
+  startMs_ = web_now();
+  desktop_ = {std::max(480, web_screen_width()), std::max(360, web_screen_height()), 32};
+  web_install(virtualClock ? 1 : 0);
+}
+
+WebBackend::~WebBackend() {
+  if (current == this) current = nullptr;
+}
+
+WebBackend* WebBackend::Current() { return current; }
+
+std::int64_t WebBackend::NowMs() {
+  if (virtual_) return nowMs_;
+  return static_cast<std::int64_t>(web_now() - startMs_);
+}
+
+void WebBackend::Push(const Event& e) {
+  events_.push_back(e);
+  web_wake();
+}
+
+void WebBackend::PushKey(bool down, std::uint16_t key, ShiftState shift) {
+  Event e;
+  e.type = down ? EventType::KeyDown : EventType::KeyUp;
+  e.window = focus_;
+  e.key = key;
+  e.shift = shift;
+  if (e.window != 0) Push(e);
+}
+
+void WebBackend::PushMouse(EventType type, int canvasX, int canvasY, MouseButton button,
+                           ShiftState shift) {
+  auto it = windows_.find(focus_);
+  if (it == windows_.end()) return;
+  Event e;
+  e.type = type;
+  e.window = focus_;
+  e.button = button;
+  e.shift = shift;
+  // Full screen shows the mode's space; a window shows its own client area.
+  e.x = canvasX - (full_ ? ClientLeft(it->second) : 0);
+  e.y = canvasY - (full_ ? ClientTop(it->second) : 0);
+  Push(e);
+}
+
+void WebBackend::PushFocus(bool gained) {
+  Event e;
+  e.type = gained ? EventType::Activate : EventType::Deactivate;
+  e.window = focus_;
+  if (e.window != 0) Push(e);
+}
+
+void WebBackend::FullScreenLeft() {
+  if (!full_) return;
+  // The browser took the Esc that leaves its full screen: the game gets it, and leaves its own.
+  PushKey(true, vk::Escape, {});
+  PushKey(false, vk::Escape, {});
+}
+
+void WebBackend::AllowTime(std::int64_t ms) {
+  allowedMs_ = std::max(allowedMs_, ms);
+  web_wake();
+}
+
+void WebBackend::PushCall(void (*work)(void*), void* data) {
+  calls_.push_back({work, data});
+  Event e;
+  e.type = EventType::Call;
+  Push(e);
+}
+
+void WebBackend::ProvideLibrary(std::string name, Lookup lookup) {
+  libraries_[std::move(name)] = lookup;
+}
+
+bool WebBackend::WaitEvent(Event& e, std::int64_t untilMs) {
+  for (;;) {
+    if (!events_.empty()) {
+      e = events_.front();
+      events_.pop_front();
+      return true;
+    }
+    if (virtual_) {
+      // As vorpa-sim's clock: time runs only as far as the page allows.
+      if (untilMs <= allowedMs_) {
+        if (untilMs > nowMs_) nowMs_ = untilMs;
+        return false;
+      }
+      if (allowedMs_ > nowMs_) {
+        nowMs_ = allowedMs_;
+        return false;
+      }
+      web_idle(static_cast<double>(nowMs_));
+      if (events_.empty() && allowedMs_ <= nowMs_) web_sleep(-1);
+      continue;
+    }
+    const std::int64_t now = NowMs();
+    if (untilMs <= now) return false;
+    web_sleep(static_cast<double>(untilMs - now));
+    if (events_.empty() && NowMs() >= untilMs) return false;
+  }
+}
+
+bool WebBackend::WaitInput(Event& e) {
+  if (!virtual_) return WaitEvent(e, NowMs() + 1000);
+  for (;;) {
+    if (!events_.empty()) {
+      e = events_.front();
+      events_.pop_front();
+      return true;
+    }
+    web_idle_held(static_cast<double>(nowMs_));
+    if (events_.empty()) web_sleep(-1);
+  }
+}
+
+void WebBackend::RunCall(const Event&) {
+  if (calls_.empty()) return;
+  const Call c = calls_.front();
+  calls_.pop_front();
+  c.work(c.data);
+}
+
+WindowId WebBackend::CreateWindow(const WindowState& state) {
+  const WindowId id = nextId_++;
+  Win& w = windows_[id];
+  w.state = state;
+  w.caption = std::string(state.caption);
+  w.state.caption = {};
+  w.order = ++orderCounter_;
+  if (state.visible) focus_ = id;
+  return id;
+}
+
+void WebBackend::UpdateWindow(WindowId id, const WindowState& state) {
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return;
+  Win& w = it->second;
+  const bool wasVisible = w.state.visible;
+  w.state = state;
+  w.caption = std::string(state.caption);
+  w.state.caption = {};
+  if (state.visible && !wasVisible) {
+    w.order = ++orderCounter_;
+    focus_ = id;
+  }
+  Show();
+}
+
+void WebBackend::Present(WindowId id, const Surface& client) {
+  auto it = windows_.find(id);
+  if (it == windows_.end()) return;
+  Win& w = it->second;
+  // The loop presents every window each round; an unchanged frame costs only the compare.
+  if (w.hasPixels && w.pixels.Width() == client.Width() && w.pixels.Height() == client.Height() &&
+      w.pixels.Pixels() == client.Pixels()) {
+    return;
+  }
+  w.pixels.Resize(client.Width(), client.Height());
+  std::copy(client.Pixels().begin(), client.Pixels().end(), w.pixels.Pixels().begin());
+  w.hasPixels = true;
+  if (full_ || id == focus_) Show();
+}
+
+void WebBackend::DestroyWindow(WindowId id) {
+  windows_.erase(id);
+  if (focus_ == id) {
+    focus_ = 0;
+    int best = -1;
+    for (const auto& [other, w] : windows_) {
+      if (w.state.visible && w.order > best) {
+        best = w.order;
+        focus_ = other;
+      }
+    }
+  }
+  Show();
+}
+
+int WebBackend::ClientLeft(const Win& w) const {
+  return w.state.left + (w.state.bordered ? FrameWidth() / 2 : 0);
+}
+int WebBackend::ClientTop(const Win& w) const {
+  return w.state.top + (w.state.bordered ? FrameHeight() - FrameWidth() / 2 : 0);
+}
+
+// Windowed, the canvas is the focus window's client area; in full screen it is the whole mode
+// with every visible window in place, nearest last, on black.
+const Surface* WebBackend::Shown() {
+  const Surface* shown = nullptr;
+  if (full_) {
+    composed_.Resize(mode_.width, mode_.height);
+    std::fill(composed_.Pixels().begin(), composed_.Pixels().end(), kBlack);
+    stack_.clear();
+    for (const auto& [id, w] : windows_) {
+      if (w.state.visible && w.hasPixels) stack_.push_back(&w);
+    }
+    std::sort(stack_.begin(), stack_.end(), [](const Win* a, const Win* b) {
+      if (a->state.topmost != b->state.topmost) return !a->state.topmost;
+      return a->order < b->order;
+    });
+    for (const Win* w : stack_) {
+      const int left = ClientLeft(*w), top = ClientTop(*w);
+      for (int y = 0; y < w->pixels.Height(); ++y) {
+        const int sy = top + y;
+        if (sy < 0 || sy >= composed_.Height()) continue;
+        const int x0 = std::max(0, -left);
+        const int x1 = std::min(w->pixels.Width(), composed_.Width() - left);
+        if (x1 <= x0) continue;
+        std::memcpy(composed_.Row(sy) + left + x0, w->pixels.Row(y) + x0,
+                    static_cast<std::size_t>(x1 - x0) * sizeof(Color));
+      }
+    }
+    shown = &composed_;
+  } else {
+    auto it = windows_.find(focus_);
+    if (it == windows_.end() || !it->second.hasPixels) return nullptr;
+    shown = &it->second.pixels;
+  }
+  return shown;
+}
+
+void WebBackend::Show() {
+  if (const Surface* shown = Shown()) PresentSurface(*shown);
+}
+
+void WebBackend::PresentSurface(const Surface& shown) {
+  const std::size_t n = shown.Pixels().size();
+  if (n == 0) return;
+  rgba_.resize(n * 4);
+  std::uint8_t* out = rgba_.data();
+  for (Color c : shown.Pixels()) {
+    *out++ = static_cast<std::uint8_t>(RedOf(c));
+    *out++ = static_cast<std::uint8_t>(GreenOf(c));
+    *out++ = static_cast<std::uint8_t>(BlueOf(c));
+    *out++ = 255;
+  }
+  web_present(rgba_.data(), shown.Width(), shown.Height(), full_ ? 1 : 0);
+}
+
+DisplayMode WebBackend::CurrentDisplayMode() { return full_ ? mode_ : desktop_; }
+
+int WebBackend::ChangeDisplayMode(const DisplayMode& mode) {
+  if (mode.width == desktop_.width && mode.height == desktop_.height) {
+    if (full_) {
+      full_ = false;
+      web_exit_full_screen();
+    }
+    Show();
+    return 0;
+  }
+  if (mode.width <= 0 || mode.height <= 0 || mode.width > desktop_.width ||
+      mode.height > desktop_.height) {
+    return kDispChangeBadMode;
+  }
+  switch (mode.bitsPerPixel) {
+    case 0: case 8: case 15: case 16: case 24: case 32: break;
+    default: return kDispChangeBadMode;
+  }
+  // The picture of the mode, scaled by a whole factor on the page's full screen.
+  web_request_full_screen();
+  full_ = true;
+  mode_ = mode;
+  Show();
+  return 0;
+}
+
+int WebBackend::ShowCursor(bool show) {
+  cursorCount_ += show ? 1 : -1;
+  web_cursor(cursorCount_ >= 0 ? 1 : 0);
+  return cursorCount_;
+}
+
+int WebBackend::JoyGetPos(int id, JoyState& state) {
+  if (id < 0 || id > 1) return kJoyErrParms;
+  std::uint32_t x = 32767, buttons = 0;
+  if (!web_gamepad(id, &x, &buttons)) return kJoyErrParms;
+  state.x = x;
+  state.buttons = buttons;
+  return 0;
+}
+
+void* WebBackend::LoadLibrary(std::string_view name) {
+  auto it = libraries_.find(std::string(name));
+  return it == libraries_.end() ? nullptr : static_cast<void*>(&it->second);
+}
+
+void* WebBackend::GetProcAddress(void* library, const char* symbol) {
+  if (!library) return nullptr;
+  return (*static_cast<Lookup*>(library))(symbol);
+}
+
+}  // namespace tk
+
+// What the page calls.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void webKey(int down, int key, int shift) {
+  if (auto* b = tk::WebBackend::Current()) {
+    b->PushKey(down != 0, static_cast<std::uint16_t>(key), tk::ShiftOf(shift));
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE void webMouse(int kind, int x, int y, int button, int shift) {
+  auto* b = tk::WebBackend::Current();
+  if (!b) return;
+  const tk::EventType type = kind == 0   ? tk::EventType::MouseMove
+                             : kind == 1 ? tk::EventType::MouseDown
+                                         : tk::EventType::MouseUp;
+  const tk::MouseButton which = button == 1   ? tk::MouseButton::Right
+                                : button == 2 ? tk::MouseButton::Middle
+                                              : tk::MouseButton::Left;
+  b->PushMouse(type, x, y, which, tk::ShiftOf(shift));
+}
+
+EMSCRIPTEN_KEEPALIVE void webFocus(int gained) {
+  if (auto* b = tk::WebBackend::Current()) b->PushFocus(gained != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void webFullScreenLeft() {
+  if (auto* b = tk::WebBackend::Current()) b->FullScreenLeft();
+}
+
+EMSCRIPTEN_KEEPALIVE void webAllowTime(double ms) {
+  if (auto* b = tk::WebBackend::Current()) b->AllowTime(static_cast<std::int64_t>(ms));
+}
+
+EMSCRIPTEN_KEEPALIVE double webNow() {
+  auto* b = tk::WebBackend::Current();
+  return b ? static_cast<double>(b->NowMs()) : 0;
+}
+
+}  // extern "C"

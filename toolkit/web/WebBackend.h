@@ -1,0 +1,105 @@
+// The browser: frames into a canvas, keys, mouse and gamepads from the page, full screen
+// through the page's full-screen mode, time from the page's clock (or a clock the page drives,
+// for tests). Message boxes and menus are drawn by the toolkit into the canvas.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "toolkit/Backend.h"
+
+namespace tk {
+
+class WebBackend : public Backend {
+ public:
+  // virtualClock: time stands still until the page allows more (AllowTime), as in vorpa-sim.
+  explicit WebBackend(bool virtualClock);
+  ~WebBackend() override;
+  WebBackend(const WebBackend&) = delete;
+  WebBackend& operator=(const WebBackend&) = delete;
+
+  // The backend the page's events go to (there is one page).
+  static WebBackend* Current();
+
+  // From the page.
+  void PushKey(bool down, std::uint16_t key, ShiftState shift);
+  void PushMouse(EventType type, int canvasX, int canvasY, MouseButton button, ShiftState shift);
+  void PushFocus(bool gained);
+  // The page left full screen by itself (Esc, or the browser's own control).
+  void FullScreenLeft();
+  void AllowTime(std::int64_t ms);
+  // Work to run on the game's loop, as an EventType::Call.
+  void PushCall(void (*work)(void*), void* data);
+
+  // A library built into the program: LoadLibrary(name) finds it, GetProcAddress its symbols.
+  using Lookup = void* (*)(const char* symbol);
+  void ProvideLibrary(std::string name, Lookup lookup);
+
+  int CursorCount() const { return cursorCount_; }
+  bool InFullScreen() const { return full_; }
+
+  std::int64_t NowMs() override;
+  bool WaitEvent(Event& e, std::int64_t untilMs) override;
+  void RunCall(const Event& e) override;
+  WindowId CreateWindow(const WindowState& state) override;
+  void UpdateWindow(WindowId id, const WindowState& state) override;
+  void Present(WindowId id, const Surface& client) override;
+  void DestroyWindow(WindowId id) override;
+  bool OwnMessageBoxes() const override { return true; }
+  MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
+                       MsgIcon icon, MsgButtons buttons) override;
+  DisplayMode CurrentDisplayMode() override;
+  int ChangeDisplayMode(const DisplayMode& mode) override;
+  int ShowCursor(bool show) override;
+  int JoyGetPos(int id, JoyState& state) override;
+  void* LoadLibrary(std::string_view name) override;
+  void* GetProcAddress(void* library, const char* symbol) override;
+
+ private:
+  struct Win {
+    WindowState state;
+    std::string caption;
+    Surface pixels;
+    bool hasPixels = false;
+    int order = 0;
+  };
+  struct Call {
+    void (*work)(void*);
+    void* data;
+  };
+
+  // What the canvas shows now (nullptr before the first frame), and showing it.
+  const Surface* Shown();
+  void Show();
+  void PresentSurface(const Surface& shown);
+  // A modal box's wait for the player: on the virtual clock, time stands still meanwhile (as
+  // vorpa-sim answers its boxes at once).
+  bool WaitInput(Event& e);
+  void Push(const Event& e);
+  int ClientLeft(const Win& w) const;
+  int ClientTop(const Win& w) const;
+
+  bool virtual_;
+  std::int64_t nowMs_ = 0;
+  std::int64_t allowedMs_ = 0;
+  double startMs_ = 0;
+  std::deque<Event> events_;
+  std::deque<Call> calls_;
+  std::map<WindowId, Win> windows_;
+  WindowId nextId_ = 1;
+  int orderCounter_ = 0;
+  WindowId focus_ = 0;
+  bool full_ = false;
+  DisplayMode desktop_{1024, 768, 32};
+  DisplayMode mode_{};
+  int cursorCount_ = 0;
+  Surface composed_;
+  std::vector<std::uint8_t> rgba_;
+  std::vector<const Win*> stack_;
+  std::map<std::string, Lookup> libraries_;
+};
+
+}  // namespace tk
