@@ -2,7 +2,8 @@
 # make deb: the Debian packages into build/deb.
 # make windows: cross-build the Windows programs into build-mingw/game.  make windows-test: run them under Wine.
 # make fuzz [FUZZ_SECONDS=600]: every fuzz target for that long, all at once (clang build in build-fuzz).
-.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz deb web web-serve web-test
+# make bench: the game side by side with the packaged games of its kind; its figures go into docs/performance.md.
+.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz deb web web-serve web-test bench
 # make web: the browser build in build-web/site.  make web-serve: play it on localhost.  make web-test: test it in Chromium.
 
 # What the presets build and run; tools/build-variants.sh installs its own group.
@@ -40,6 +41,10 @@ test: build build-asan build-fuzz web
 FUZZ_SECONDS ?= 600
 fuzz: build-fuzz
 	tests/fuzz/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+# BENCH_ARGS=--windows also measures the Windows build under Wine.
+bench: build
+	tools/bench/side-by-side.sh --out docs/performance.md $(BENCH_ARGS)
 
 clean:
 	rm -rf build build-asan build-fuzz build-web

@@ -79,8 +79,9 @@ void Application::PresentDirty() {
     if (f->PaintPending()) f->DispatchPaint();
   }
   for (Form* f : forms_) {
-    if (f->Closed() || !f->Visible() || f->Id() == 0) continue;
+    if (f->Closed() || !f->Visible() || f->Id() == 0 || !f->FrameChanged()) continue;
     backend_.Present(f->Id(), f->Frame());
+    f->MarkPresented();
   }
 }
 

@@ -103,6 +103,35 @@ const Surface& Form::Frame() {
   return surface_;
 }
 
+Form::Shown Form::ShownOf(const Picture& c) {
+  return {c.bitmap.Version(), c.Left, c.Top, c.Width, c.Height, c.Visible};
+}
+
+bool Form::FrameChanged() const {
+  if (id_ != presentedId_ || surface_.Version() != presentedVersion_ ||
+      controlCount_ != presentedCount_) {
+    return true;
+  }
+  for (int i = 0; i < controlCount_; ++i) {
+    const Shown now = ShownOf(*controls_[i]);
+    const Shown& was = presented_[i];
+    if (now.visible != was.visible) return true;
+    // A hidden control's pixels and place do not show.
+    if (now.visible && (now.version != was.version || now.left != was.left ||
+                        now.top != was.top || now.width != was.width || now.height != was.height)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Form::MarkPresented() {
+  presentedId_ = id_;
+  presentedVersion_ = surface_.Version();
+  presentedCount_ = controlCount_;
+  for (int i = 0; i < controlCount_; ++i) presented_[i] = ShownOf(*controls_[i]);
+}
+
 void Form::Show() {
   if (closed_) return;
   if (!shownOnce_ && CenterOnFirstShow) {

@@ -79,6 +79,10 @@ class Form {
   void ComposeFrame(Surface& out) const;
   // The same, kept by the form (the client area itself when no control shows).
   const Surface& Frame();
+  // False while nothing the window shows has changed since MarkPresented: the loop then neither
+  // composes nor presents the frame.
+  bool FrameChanged() const;
+  void MarkPresented();
 
   // Asks for a paint event, handled by the loop.
   void Invalidate() { paintPending_ = true; }
@@ -125,6 +129,17 @@ class Form {
   Surface surface_;
   Canvas canvas_{surface_};
   Surface frame_;
+  // What the last presented frame was made of.
+  struct Shown {
+    std::uint64_t version = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+    bool visible = false;
+  };
+  static Shown ShownOf(const Picture& control);
+  WindowId presentedId_ = 0;
+  std::uint64_t presentedVersion_ = 0;
+  Shown presented_[8] = {};
+  int presentedCount_ = 0;
   Surface icon_;
   std::vector<std::uint8_t> iconMask_;
 };

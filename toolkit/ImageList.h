@@ -35,7 +35,12 @@ class ImageList {
   int height_;
   int count_ = 0;
   std::vector<Color> colours_;          // count_ images, each width_ x height_, row-major
-  std::vector<std::uint8_t> opaque_;    // same layout, 1 where the image covers
+  // Same layout, all ones where the image covers: drawing is then a select the compiler can
+  // do many pixels at a time, with no test per pixel.
+  std::vector<Color> cover_;
+  // Per image row: nothing covered, all covered, or some; the first two need no select.
+  enum RowKind : std::uint8_t { kClear, kFull, kMixed };
+  std::vector<RowKind> rowKinds_;
 };
 
 }  // namespace tk

@@ -349,7 +349,10 @@ void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
          return !choice.Done();
        });
   // Back to what the window shows without the menu.
-  if (!form.Closed() && form.Visible() && form.Id() != 0) backend_.Present(form.Id(), form.Frame());
+  if (!form.Closed() && form.Visible() && form.Id() != 0) {
+    backend_.Present(form.Id(), form.Frame());
+    form.MarkPresented();
+  }
   if (choice.Chosen() >= 0) menu.Item(static_cast<std::size_t>(choice.Chosen())).Click();
   if (haveAfter) Dispatch(after);
 }

@@ -36,9 +36,25 @@ class Surface {
  public:
   Surface() = default;
   Surface(int width, int height, Color fill = kBlack);
+  // A copy counts as a change of the picture it lands in.
+  Surface(const Surface& other)
+      : width_(other.width_), height_(other.height_), pixels_(other.pixels_),
+        version_(other.version_ + 1) {}
+  Surface& operator=(const Surface& other) {
+    if (this != &other) {
+      width_ = other.width_;
+      height_ = other.height_;
+      pixels_ = other.pixels_;
+      version_ = (version_ > other.version_ ? version_ : other.version_) + 1;
+    }
+    return *this;
+  }
 
   // The only call that allocates; done when a picture is created or loaded.
   void Resize(int width, int height, Color fill = kBlack);
+  // Takes a copy of pixels that are the program's own constant data (embedded art): their
+  // pages are given back to the system afterwards, so the art is kept once, in the picture.
+  void LoadProgramData(const Color* pixels, int width, int height);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -48,18 +64,30 @@ class Surface {
   // Outside the picture: reads give black, writes are dropped.
   Color Pixel(int x, int y) const { return Contains(x, y) ? pixels_[Index(x, y)] : kBlack; }
   void SetPixel(int x, int y, Color c) {
+    ++version_;
     if (Contains(x, y)) pixels_[Index(x, y)] = c;
   }
-  Color* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  // Writable access counts as a change, written or not; keep no pointer across events.
+  Color* Row(int y) {
+    ++version_;
+    return pixels_.data() + static_cast<std::size_t>(y) * width_;
+  }
   const Color* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
   const std::vector<Color>& Pixels() const { return pixels_; }
-  std::vector<Color>& Pixels() { return pixels_; }
+  std::vector<Color>& Pixels() {
+    ++version_;
+    return pixels_;
+  }
+  // Grows at every possible change, so an unchanged number means unchanged pixels: what is
+  // shown need not be composed, compared or presented again.
+  std::uint64_t Version() const { return version_; }
 
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
   int width_ = 0;
   int height_ = 0;
   std::vector<Color> pixels_;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace tk

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
+#include <utility>
 
 namespace tk {
 namespace {
@@ -108,7 +111,25 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
     return f;
   }
 
+  // The two families the game draws in, where Debian's fonts-liberation2 puts them: found
+  // without starting fontconfig, which costs milliseconds and a megabyte of caches at start.
+  // A font configuration of the user's own is asked instead.
+  static bool KnownFile(FaceFile& f) {
+    if (std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH")) return false;
+    const char* stem = nullptr;
+    if (strcasecmp(f.family.c_str(), "Liberation Sans") == 0) stem = "LiberationSans";
+    if (strcasecmp(f.family.c_str(), "Liberation Mono") == 0) stem = "LiberationMono";
+    if (!stem) return false;
+    const char* style = f.bold ? (f.italic ? "BoldItalic" : "Bold") : (f.italic ? "Italic" : "Regular");
+    std::string path = std::string("/usr/share/fonts/truetype/liberation2/") + stem + "-" + style + ".ttf";
+    if (access(path.c_str(), R_OK) != 0) return false;
+    f.path = std::move(path);
+    f.index = 0;
+    return true;
+  }
+
   void Lookup(FaceFile& f) {
+    if (KnownFile(f)) return;
     if (!FcInit()) return;
     fontconfigStarted_ = true;
     FcPattern* pattern = FcPatternCreate();

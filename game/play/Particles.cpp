@@ -50,8 +50,11 @@ void RemoveParticle(TGameState& s, std::int32_t index) {
 }
 
 void MoveParticles(TGameState& s) {
-  std::int32_t i = 1;
-  while (i <= s.ParticleCount) {
+  // The survivors are packed down in one pass: the same order and the same store as removing
+  // each expired particle in turn, without shifting the rest once per expiry.
+  std::int32_t kept = 0;
+  const std::int32_t count = s.ParticleCount;
+  for (std::int32_t i = 1; i <= count; ++i) {
     TParticle& q = s.Particles[i];
     q.X = q.X + q.DirX * q.Speed;
     q.Y = q.Y + q.DirY * q.Speed;
@@ -60,11 +63,11 @@ void MoveParticles(TGameState& s) {
     if (q.Speed < 0) q.Speed = 0;
     q.Alpha = q.Alpha - q.Fade;
     if (q.Alpha >= q.Fade) {
-      ++i;
-    } else {
-      RemoveParticle(s, i);  // the same i now holds the next particle
+      ++kept;
+      if (kept != i) s.Particles[kept] = q;
     }
   }
+  s.ParticleCount = kept;
 }
 
 namespace {
@@ -75,26 +78,6 @@ int PixelOf(double v) {
   return static_cast<int>(v);
 }
 
-}  // namespace
-
-void DrawParticles(TGameState& s, tk::Canvas& window) {
-  for (std::int32_t i = 1; i <= s.ParticleCount; ++i) {
-    const TParticle& q = s.Particles[i];
-    const int x = PixelOf(q.X);
-    const int y = PixelOf(q.Y);
-    BlendPixel(window, x, y, q.Red, q.Green, q.Blue, q.Alpha);
-    if (q.Alpha > 0.5) {
-      const double rim = 0.4 * q.Alpha;
-      BlendPixel(window, x - 1, y, q.Red, q.Green, q.Blue, rim);
-      BlendPixel(window, x + 1, y, q.Red, q.Green, q.Blue, rim);
-      BlendPixel(window, x, y - 1, q.Red, q.Green, q.Blue, rim);
-      BlendPixel(window, x, y + 1, q.Red, q.Green, q.Blue, rim);
-    }
-  }
-}
-
-namespace {
-
 int BlendChannel(int old, int colour, double alpha) {
   const double v = old * (1 - alpha) + colour * alpha;
   if (!(v > 0)) return 0;
@@ -102,15 +85,37 @@ int BlendChannel(int old, int colour, double alpha) {
   return static_cast<int>(v);
 }
 
+// One blend straight on the picture's pixels: the particles make thousands a tick.
+inline void Blend(tk::Surface& window, int x, int y, int red, int green, int blue, double alpha) {
+  if (!window.Contains(x, y)) return;
+  tk::Color& p = window.Row(y)[x];
+  const tk::Color old = p;
+  p = tk::Rgb(BlendChannel(tk::RedOf(old), red, alpha), BlendChannel(tk::GreenOf(old), green, alpha),
+              BlendChannel(tk::BlueOf(old), blue, alpha));
+}
+
 }  // namespace
+
+void DrawParticles(TGameState& s, tk::Canvas& window) {
+  tk::Surface& target = window.Target();
+  for (std::int32_t i = 1; i <= s.ParticleCount; ++i) {
+    const TParticle& q = s.Particles[i];
+    const int x = PixelOf(q.X);
+    const int y = PixelOf(q.Y);
+    Blend(target, x, y, q.Red, q.Green, q.Blue, q.Alpha);
+    if (q.Alpha > 0.5) {
+      const double rim = 0.4 * q.Alpha;
+      Blend(target, x - 1, y, q.Red, q.Green, q.Blue, rim);
+      Blend(target, x + 1, y, q.Red, q.Green, q.Blue, rim);
+      Blend(target, x, y - 1, q.Red, q.Green, q.Blue, rim);
+      Blend(target, x, y + 1, q.Red, q.Green, q.Blue, rim);
+    }
+  }
+}
 
 void BlendPixel(tk::Canvas& window, std::int32_t x, std::int32_t y, int red, int green, int blue,
                 double alpha) {
-  if (!window.Target().Contains(x, y)) return;
-  const tk::Color old = window.Pixel(x, y);
-  window.SetPixel(x, y, tk::Rgb(BlendChannel(tk::RedOf(old), red, alpha),
-                                BlendChannel(tk::GreenOf(old), green, alpha),
-                                BlendChannel(tk::BlueOf(old), blue, alpha)));
+  Blend(window.Target(), x, y, red, green, blue, alpha);
 }
 
 }  // namespace vorpa

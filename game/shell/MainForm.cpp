@@ -12,9 +12,7 @@ namespace vorpa {
 namespace {
 
 void LoadPicture(tk::Picture& target, const assets::Picture& source) {
-  target.bitmap.Resize(source.width, source.height);
-  std::copy(source.pixels, source.pixels + static_cast<std::size_t>(source.width) * source.height,
-            target.bitmap.Pixels().begin());
+  target.bitmap.LoadProgramData(source.pixels, source.width, source.height);
   target.Width = source.width;
   target.Height = source.height;
 }
@@ -60,9 +58,8 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   {
     assets::Picture sheet = assets::SpriteSheet();
     assets::Mask mask = assets::SpriteMask();
-    tk::Surface colours(sheet.width, sheet.height);
-    std::copy(sheet.pixels, sheet.pixels + static_cast<std::size_t>(sheet.width) * sheet.height,
-              colours.Pixels().begin());
+    tk::Surface colours;
+    colours.LoadProgramData(sheet.pixels, sheet.width, sheet.height);
     std::vector<std::uint8_t> transparent(
         mask.transparent, mask.transparent + static_cast<std::size_t>(mask.width) * mask.height);
     Img.Assign(colours, transparent, assets::kSpritesPerRow, assets::kSpriteCount);

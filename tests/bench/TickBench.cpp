@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "tests/engine/BusyLevel.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/headless/HeadlessBackend.h"
 
 namespace {
@@ -31,6 +32,39 @@ void BM_BusyTick(benchmark::State& state) {
   state.counters["alive_after"] = !form.Dead[1] + !form.Dead[2];
 }
 BENCHMARK(BM_BusyTick)->Unit(benchmark::kMicrosecond);
+
+// The worst tick: the whole full store expires in it, as when two deaths' particles run out
+// together, with every enemy, the fireball, the bullet and both players moving.
+void BM_BusyTickAllExpiring(benchmark::State& state) {
+  tk::HeadlessBackend backend;
+  tk::Application app(backend);
+  TForm1 form(app, {});
+  testing::BuildBusyLevel(form);
+  for (int i = 1; i <= form.ParticleCount; ++i) form.Particles[i].Fade = 0.6;
+  const TGameState start = form;
+  for (auto _ : state) {
+    state.PauseTiming();
+    static_cast<TGameState&>(form) = start;
+    state.ResumeTiming();
+    form.Timer1Timer();
+    benchmark::DoNotOptimize(form.WindowSurface().Pixels().data());
+  }
+  state.counters["particles"] = start.ParticleCount;
+  state.counters["left_after"] = form.ParticleCount;
+}
+BENCHMARK(BM_BusyTickAllExpiring)->Unit(benchmark::kMicrosecond);
+
+// The yardstick the ticks are read against: one bare copy of a whole frame.
+void BM_BareFrameCopy(benchmark::State& state) {
+  tk::Surface back(kClientWidth, kClientHeight, tk::Rgb(1, 2, 3)), window(kClientWidth, kClientHeight);
+  tk::Canvas src(back), dst(window);
+  const tk::Rect all{0, 0, kClientWidth, kClientHeight};
+  for (auto _ : state) {
+    dst.CopyRect(all, src, all);
+    benchmark::DoNotOptimize(window.Pixels().data());
+  }
+}
+BENCHMARK(BM_BareFrameCopy)->Unit(benchmark::kMicrosecond);
 
 // The same level running on from tick to tick, without the state put back.
 void BM_BusyTicksRunning(benchmark::State& state) {

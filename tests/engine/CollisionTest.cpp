@@ -72,6 +72,48 @@ TEST_F(CollisionTest, TouchesTileFindsTheFirstTouchedCellInRowMajorOrder) {
   }
 }
 
+// The search visits only the cells a box can reach; its answer must be the one a walk over
+// all 300 cells gives, for boxes that straddle cell edges, the grid's edges and beyond.
+TEST_F(CollisionTest, TouchesTileAgreesWithAWalkOverEveryCell) {
+  const std::uint8_t codes[] = {Empty, Brick, Gem, Steel};
+  for (int i = 0; i < kCols * kRows; ++i) {
+    form->Grid[static_cast<std::size_t>(i)] = codes[(i * 7 + i / 13) % 4];
+  }
+  auto walk = [&](int x, int y, int w, int h, int code, int& col, int& row) {
+    for (row = 0; row < kRows; ++row) {
+      for (col = 0; col < kCols; ++col) {
+        const int left = col * kCellSize, top = row * kCellSize;
+        if (form->Grid[static_cast<std::size_t>(CellIndex(col, row))] == code &&
+            BoxesOverlap(x, y, x + w, y + h, left, top, left + 23, top + 23)) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  int checked = 0, found = 0;
+  for (int y = -50; y <= 380; y += 7) {
+    for (int x = -50; x <= 500; x += 5) {
+      for (const Box size : {Box{0, 0, 1, 1}, Box{0, 0, 9, 19}, Box{0, 0, 24, 24}, Box{0, 0, 60, 3}}) {
+        for (int code : {Brick, Gem, Steel}) {
+          int col = -1, row = -1;
+          const bool expected = walk(x, y, size.r, size.b, code, col, row);
+          Unset();
+          ASSERT_EQ(form->TouchesTile(x, y, size.r, size.b, code), expected)
+              << x << "," << y << " " << size.r << "x" << size.b << " code " << code;
+          if (expected) {
+            ASSERT_EQ(form->HitCol, col) << x << "," << y;
+            ASSERT_EQ(form->HitRow, row) << x << "," << y;
+            ++found;
+          }
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, checked / 10) << "the grid gave the search too little to find";
+}
+
 TEST_F(CollisionTest, CodesOutsideAByteMatchNoCell) {
   // An all-Empty grid: a code that wraps to 0 or 255 as a byte must still find nothing.
   for (int code : {256, -256, -1, 511, 1000}) {

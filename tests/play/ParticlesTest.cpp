@@ -1,6 +1,7 @@
 // The particle store, its motion and blending, the random source and the effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/play/Effects.h"
@@ -142,6 +143,39 @@ TEST(MoveParticles, AnExpiredParticleDoesNotMakeTheNextOneSkipItsMove) {
   MoveParticles(s);
   ASSERT_EQ(s.ParticleCount, 1);
   EXPECT_DOUBLE_EQ(s.Particles[1].X, 11.0);
+}
+
+TEST(MoveParticles, ExpiriesThroughoutTheStoreKeepTheSurvivorsInSpawnOrder) {
+  // Runs of particles that expire now, later or never, the last one expiring too.
+  TGameState s;
+  const double fades[] = {0.6, 0.6, 0.01, 0.6, 0.3, 0.01, 0.01, 0.6, 0.3, 0.6};
+  for (int i = 0; i < 1000; ++i) {
+    SpawnParticle(s, i, 0, 0, 0, 0, 0, 1, 0, 1.0, fades[i % 10]);
+  }
+  TGameState reference = s;
+  for (int move = 0; move < 4; ++move) {
+    MoveParticles(s);
+    // The same move one particle at a time, removing each expired one where it stands.
+    for (int i = 1; i <= reference.ParticleCount;) {
+      TParticle& q = reference.Particles[i];
+      q.X += q.DirX * q.Speed;
+      q.Y += q.DirY * q.Speed;
+      q.DirY += q.Gravity;
+      q.Speed = std::max(0.0, q.Speed - q.Drag);
+      q.Alpha -= q.Fade;
+      if (q.Alpha >= q.Fade) {
+        ++i;
+      } else {
+        RemoveParticle(reference, i);
+      }
+    }
+    ASSERT_EQ(s.ParticleCount, reference.ParticleCount) << "move " << move;
+    for (int i = 1; i <= s.ParticleCount; ++i) {
+      ASSERT_EQ(s.Particles[i].X, reference.Particles[i].X) << "move " << move << " at " << i;
+      ASSERT_EQ(s.Particles[i].Alpha, reference.Particles[i].Alpha);
+    }
+  }
+  EXPECT_EQ(s.ParticleCount, 300) << "only the slow-fading three in ten are left";
 }
 
 class Window : public ::testing::Test {

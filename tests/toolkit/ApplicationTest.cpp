@@ -12,6 +12,7 @@
 #include "tests/toolkit/RecordingBackend.h"
 #include "toolkit/Menu.h"
 #include "toolkit/MessageBoxView.h"
+#include "toolkit/Picture.h"
 #include "toolkit/Timer.h"
 
 namespace tk {
@@ -129,6 +130,52 @@ TEST(Timer, DisabledTimerDoesNotFireAndEnablingStartsAFullPeriod) {
   timer.SetEnabled(true);
   app.RunModal(form);
   EXPECT_EQ(ticks, (std::vector<std::int64_t>{150, 300, 1150}));
+}
+
+// The loop presents a window only when what it shows may have changed: the client area's
+// pixels, or a visible control's pixels or place.
+TEST(Present, OnlyChangedFramesAreComposedAndPresented) {
+  struct Counting : LateClock {
+    Counting() : LateClock({0}, 30 * 9) {}
+    void Present(WindowId id, const Surface& client) override {
+      LateClock::Present(id, client);
+      presentedAtTick.push_back(tick);
+      last = client;
+    }
+    int tick = 0;
+    std::vector<int> presentedAtTick;
+    Surface last;
+  } clock;
+  Application app(clock);
+  KeyForm form(app);
+  Picture title;
+  title.bitmap.Resize(10, 10, Rgb(1, 1, 1));
+  title.Width = title.Height = 10;
+  form.AddControl(&title);
+  Timer timer(app);
+  const std::function<void()> steps[] = {
+      [] {},                                                      // 1: nothing
+      [&] { form.WindowSurface().SetPixel(3, 3, kWhite); },       // 2: the client area
+      [&] { title.bitmap.SetPixel(0, 0, Rgb(9, 9, 9)); },         // 3: a hidden control
+      [&] { title.Visible = true; },                              // 4: shown
+      [] {},                                                      // 5: nothing
+      [&] { title.bitmap.SetPixel(1, 0, Rgb(8, 8, 8)); },         // 6: its pixels
+      [&] { title.Left = 20; },                                   // 7: its place
+      [] {},                                                      // 8: nothing
+  };
+  timer.SetInterval(30);
+  timer.OnTimer = [&] {
+    if (clock.tick < 8) steps[clock.tick]();
+    ++clock.tick;
+  };
+  timer.SetEnabled(true);
+  app.RunModal(form);
+  // Presented before the first tick, then after ticks 2, 4, 6 and 7 only.
+  EXPECT_EQ(clock.presentedAtTick, (std::vector<int>{0, 2, 4, 6, 7}));
+  EXPECT_EQ(clock.last.Pixel(20, 0), Rgb(9, 9, 9));
+  EXPECT_EQ(clock.last.Pixel(21, 0), Rgb(8, 8, 8));
+  EXPECT_EQ(clock.last.Pixel(0, 0), kButtonFace) << "the control left its old place";
+  EXPECT_EQ(clock.last.Pixel(3, 3), kWhite);
 }
 
 // The editor's menu: Ctrl+X and Ctrl+Z run their items instead of reaching the key handler.

@@ -125,6 +125,7 @@ TEST(ImageListDraw, ClipsAtEdgesAndIgnoresIndicesOutsideTheList) {
   } cases[] = {
       {-1, 0, 0, 2},  // image 0 "#.#"/".#.": its left column falls off
       {6, 5, 0, 1},   // only its top-left pixel stays inside
+      {6, 0, 1, 2},   // image 1 ".##"/"#..": the right edge cuts its top run in two
       {-3, 0, 0, 0},
       {0, 0, -1, 0},
       {0, 0, 2, 0},

@@ -101,8 +101,10 @@ std::string Utf8(std::string_view latin1) {
   return out;
 }
 
-// Our picture at factor k with its top-left corner at (ox, oy) of an SDL surface.
-void BlitScaled(const Surface& src, SDL_Surface* dst, int k, int ox, int oy) {
+// Rows fromRow..toRow-1 of our picture at factor k with its top-left corner at (ox, oy) of an
+// SDL surface.
+void BlitScaled(const Surface& src, SDL_Surface* dst, int k, int ox, int oy, int fromRow = 0,
+                int toRow = INT_MAX) {
   if (!dst || src.Width() == 0 || src.Height() == 0) return;
   const SDL_PixelFormat* f = dst->format;
   if (f->BytesPerPixel != 4) {
@@ -117,13 +119,20 @@ void BlitScaled(const Surface& src, SDL_Surface* dst, int k, int ox, int oy) {
   }
   if (SDL_MUSTLOCK(dst) && SDL_LockSurface(dst) != 0) return;
   const int w = std::min(src.Width(), (dst->w - ox) / k);
-  const int h = std::min(src.Height(), (dst->h - oy) / k);
-  for (int y = 0; y < h; ++y) {
+  const int h = std::min({src.Height(), (dst->h - oy) / k, toRow});
+  // Our 0x00RRGGBB is the X server's usual 24-bit layout: then a row is one plain copy.
+  const bool same = f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0 && f->Rloss == 0 &&
+                    f->Gloss == 0 && f->Bloss == 0;
+  for (int y = std::max(0, fromRow); y < h; ++y) {
     const Color* in = src.Row(y);
     auto* first = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) +
                                             static_cast<std::ptrdiff_t>(y * k + oy) * dst->pitch) +
                   ox;
     Uint32* out = first;
+    if (same && k == 1) {
+      for (int x = 0; x < w; ++x) out[x] = in[x] | f->Amask;
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
       const Color c = in[x];
       const Uint32 p = (static_cast<Uint32>(RedOf(c) >> f->Rloss) << f->Rshift) |
@@ -139,6 +148,30 @@ void BlitScaled(const Surface& src, SDL_Surface* dst, int k, int ox, int oy) {
   if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
 }
 
+// Takes a new frame into the kept one; the rows first..last-1 are those that differ.
+// False when nothing differs.
+bool TakeFrame(Surface& kept, bool& hasPixels, const Surface& client, int& first, int& last) {
+  if (!hasPixels || kept.Width() != client.Width() || kept.Height() != client.Height()) {
+    kept.Resize(client.Width(), client.Height());
+    std::copy(client.Pixels().begin(), client.Pixels().end(), kept.Pixels().begin());
+    hasPixels = true;
+    first = 0;
+    last = client.Height();
+    return true;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(client.Width()) * sizeof(Color);
+  const Surface& old = kept;
+  first = -1;
+  last = -1;
+  for (int y = 0; y < client.Height(); ++y) {
+    if (std::memcmp(old.Row(y), client.Row(y), bytes) == 0) continue;
+    std::memcpy(kept.Row(y), client.Row(y), bytes);
+    if (first < 0) first = y;
+    last = y + 1;
+  }
+  return first >= 0;
+}
+
 }  // namespace
 
 struct SdlBackend::Impl {
@@ -147,7 +180,8 @@ struct SdlBackend::Impl {
     std::string caption;
     SDL_Window* sdl = nullptr;
     Uint32 sdlId = 0;
-    Surface pixels;  // the last frame presented
+    Surface pixels;  // the last frame presented, unless onSurface
+    bool onSurface = false;  // the last frame lives only in the window's own surface
     Surface icon;
     std::vector<std::uint8_t> iconMask;
     bool hasPixels = false;
@@ -390,6 +424,7 @@ struct SdlBackend::Impl {
 
   void DestroySdl(Win& w) {
     if (!w.sdl) return;
+    Keep(w);
     if (w.state.dialog) {
       // Boxes' windows are hidden and kept for the next box. SDL wakes its own event wait with
       // a message to the focused window over a second X connection; destroying that window
@@ -410,13 +445,77 @@ struct SdlBackend::Impl {
     if (!want && w.sdl) DestroySdl(w);
   }
 
-  // Shows a window's last frame on its platform window.
-  void Show(Win& w) {
+  // The window's surface, when it holds our pixels as they are: then a frame goes straight
+  // into it, and the surface itself is the last frame.
+  SDL_Surface* DirectSurface(Win& w, const Surface& client) {
+    if (full || !w.sdl || Scale(w) != 1) return nullptr;
+    SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
+    if (!s || SDL_MUSTLOCK(s) || s->w != client.Width() || s->h != client.Height()) return nullptr;
+    const SDL_PixelFormat* f = s->format;
+    if (f->BytesPerPixel != 4 || f->Rshift != 16 || f->Gshift != 8 || f->Bshift != 0 ||
+        f->Rloss != 0 || f->Gloss != 0 || f->Bloss != 0 || f->Amask != 0) {
+      return nullptr;
+    }
+    return s;
+  }
+
+  // Compares a frame with what the surface shows, copies the rows that differ and sends their
+  // band; false when nothing differs.
+  static bool PresentDirect(Win& w, SDL_Surface* s, const Surface& client) {
+    const std::size_t bytes = static_cast<std::size_t>(client.Width()) * sizeof(Color);
+    int first = -1, last = -1;
+    for (int y = 0; y < client.Height(); ++y) {
+      Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+      if (w.onSurface && std::memcmp(row, client.Row(y), bytes) == 0) continue;
+      std::memcpy(row, client.Row(y), bytes);
+      if (first < 0) first = y;
+      last = y + 1;
+    }
+    w.onSurface = true;
+    w.hasPixels = true;
+    if (first < 0) return false;
+    const SDL_Rect band{0, first, s->w, last - first};
+    SDL_UpdateWindowSurfaceRects(w.sdl, &band, 1);
+    return true;
+  }
+
+  // Takes the last frame back out of the window's surface, before the surface goes or another
+  // way of showing needs it.
+  void Keep(Win& w) {
+    if (!w.onSurface) return;
+    w.onSurface = false;
+    SDL_Surface* s = w.sdl ? SDL_GetWindowSurface(w.sdl) : nullptr;
+    if (!s || s->format->BytesPerPixel != 4) {
+      w.hasPixels = false;
+      return;
+    }
+    w.pixels.Resize(s->w, s->h);
+    for (int y = 0; y < s->h; ++y) {
+      std::memcpy(w.pixels.Row(y),
+                  static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                  static_cast<std::size_t>(s->w) * sizeof(Color));
+    }
+  }
+
+  // Shows a window's last frame on its platform window; rows first..last-1 when only they
+  // changed.
+  void Show(Win& w, int first = 0, int last = INT_MAX) {
+    if (w.onSurface && w.sdl) {
+      // The surface already holds it.
+      SDL_UpdateWindowSurface(w.sdl);
+      return;
+    }
     if (!w.sdl || !w.hasPixels) return;
     SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
     if (!surface) return;
-    BlitScaled(w.pixels, surface, Scale(w), 0, 0);
-    SDL_UpdateWindowSurface(w.sdl);
+    const int k = Scale(w);
+    BlitScaled(w.pixels, surface, k, 0, 0, first, last);
+    if (first <= 0 && last >= w.pixels.Height()) {
+      SDL_UpdateWindowSurface(w.sdl);
+      return;
+    }
+    const SDL_Rect band{0, first * k, surface->w, (last - first) * k};
+    SDL_UpdateWindowSurfaceRects(w.sdl, &band, 1);
   }
 
   // Every visible window in the mode's space, nearest last, scaled and centred on black.
@@ -734,6 +833,9 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The game polls its sticks itself and decides whether it is active.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // The game reads keys, never text: X's input method need not parse the locale's compose
+  // table (thousands of lines, a third of SDL's start-up) unless the user names one.
+  setenv("XCOMPOSEFILE", "/dev/null", 0);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     impl_->error = SDL_GetError();
     return;
@@ -883,19 +985,21 @@ void SdlBackend::Present(WindowId id, const Surface& client) {
   auto it = impl_->windows.find(id);
   if (it == impl_->windows.end()) return;
   Impl::Win& w = it->second;
-  // The loop presents every window each round; an unchanged frame costs only the compare.
-  if (w.hasPixels && w.pixels.Width() == client.Width() && w.pixels.Height() == client.Height() &&
-      w.pixels.Pixels() == client.Pixels()) {
-    return;
+  if (impl_->ok) {
+    if (SDL_Surface* direct = impl_->DirectSurface(w, client)) {
+      Impl::PresentDirect(w, direct, client);
+      return;
+    }
+    impl_->Keep(w);
   }
-  w.pixels.Resize(client.Width(), client.Height());
-  std::copy(client.Pixels().begin(), client.Pixels().end(), w.pixels.Pixels().begin());
-  w.hasPixels = true;
+  // Compared and taken in one pass; only the band of changed rows goes to the screen.
+  int first = 0, last = 0;
+  if (!TakeFrame(w.pixels, w.hasPixels, client, first, last)) return;
   if (!impl_->ok) return;
   if (impl_->full) {
     impl_->ShowScreen();
   } else {
-    impl_->Show(w);
+    impl_->Show(w, first, last);
   }
 }
 
