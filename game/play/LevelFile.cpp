@@ -1,10 +1,11 @@
 // Moving one level between the level file and the grid.
+#include "game/play/LevelFile.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 
-#include "game/play/LevelFile.h"
 #include "game/play/MainUnit.h"
 #include "toolkit/FileIo.h"
 #include "toolkit/RegularFile.h"
