@@ -1,14 +1,20 @@
-# make play: build and start the game.  make test: build and run every test, also sanitized.
+# make play: build and start the game.  make test: build and run every test, also sanitized and
+# the Windows programs under Wine.
 # make deb: the Debian packages into build/deb.
-# make windows: cross-build the Windows programs into build-mingw/game.  make windows-test: run them under Wine.
+# make windows: cross-build the Windows programs into build-mingw/game.  make windows-dist: the
+# zip and the installer for players, in build-mingw/dist.  make windows-test: all of it under Wine.
 # make fuzz [FUZZ_SECONDS=600]: every fuzz target for that long, all at once (clang build in build-fuzz).
 # make bench: the game side by side with the packaged games of its kind; its figures go into docs/performance.md.
-.PHONY: play test deps build build-asan build-fuzz clean windows windows-test fuzz deb web web-serve web-test bench
+.PHONY: play test deps deps-windows build build-asan build-fuzz clean windows windows-dist windows-test fuzz deb web web-serve web-test bench
 # make web: the browser build in build-web/site.  make web-serve: play it on localhost.  make web-test: test it in Chromium.
 
 # What the presets build and run; tools/build-variants.sh installs its own group.
 deps:
 	@tools/install-deps.sh build run test
+
+# The Windows build also builds and runs ./build's tools.
+deps-windows:
+	@tools/install-deps.sh build run test windows
 
 build/CMakeCache.txt:
 	cmake --preset default
@@ -32,11 +38,13 @@ build-fuzz: build
 play: build
 	cd build/game && ./vorpa
 
-# Every suite runs, even when one fails, so one run shows every failure.
-test: build build-asan build-fuzz web
+# Every suite runs, even when one fails, so one run shows every failure; the Windows programs
+# are tested under Wine as well.
+test: build build-asan build-fuzz web windows-dist
 	@status=0; ctest --preset default || status=1; ctest --preset asan || status=1; \
 	if [ -f build-fuzz/CMakeCache.txt ]; then ctest --preset fuzz || status=1; fi; \
-	tests/web/run.sh || status=1; exit $$status
+	tests/web/run.sh || status=1; \
+	tests/windows/run-wine-tests.sh build-mingw build || status=1; exit $$status
 
 FUZZ_SECONDS ?= 600
 fuzz: build-fuzz
@@ -47,7 +55,7 @@ bench: build
 	tools/bench/side-by-side.sh --out docs/performance.md $(BENCH_ARGS)
 
 clean:
-	rm -rf build build-asan build-fuzz build-web
+	rm -rf build build-asan build-fuzz build-web build-mingw
 
 # The Debian packages, built from a copy of the sources into build/deb and checked by lintian.
 deb: deps
@@ -58,11 +66,14 @@ deb: deps
 build-mingw/CMakeCache.txt:
 	cmake --preset mingw
 
-windows: build/CMakeCache.txt build-mingw/CMakeCache.txt
+windows: deps-windows build/CMakeCache.txt build-mingw/CMakeCache.txt
 	cmake --build --preset default --target artgen levelc modgen vorpa-sim toolkit-look
 	cmake --build --preset mingw
 
-windows-test: windows
+windows-dist: windows
+	cmake --build --preset mingw --target windows-dist
+
+windows-test: windows-dist
 	tests/windows/run-wine-tests.sh build-mingw build
 
 # The browser build runs this machine's artgen, levelc, modgen and glyphtable from ./build.

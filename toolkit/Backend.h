@@ -28,6 +28,7 @@ struct WindowState {
   // owner's scale.
   bool dialog = false;
   WindowId owner = 0;
+  bool taskbar = true;  // false: no task-bar button nor switcher entry of its own
 };
 
 enum class EventType {

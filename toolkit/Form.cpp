@@ -189,6 +189,7 @@ WindowState Form::State() const {
   state.bordered = border_ == BorderStyle::Single;
   state.topmost = topmost_;
   state.visible = visible_;
+  state.taskbar = taskbar_;
   return state;
 }
 

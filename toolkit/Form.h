@@ -51,6 +51,8 @@ class Form {
   bool CenterOnFirstShow = false;
   void SetTopmost(bool on);
   bool Topmost() const { return topmost_; }
+  // Set before the window is first shown.
+  void SetShowInTaskbar(bool on) { taskbar_ = on; }
   Color color = kButtonFace;
   int Tag = 0;
 
@@ -119,6 +121,7 @@ class Form {
   int left_ = 0;
   int top_ = 0;
   bool topmost_ = false;
+  bool taskbar_ = true;
   bool visible_ = false;
   bool shownOnce_ = false;
   bool closed_ = false;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of tools/packages.txt that are missing, and nothing else.
-# Usage: tools/install-deps.sh [GROUP...]   (build, run, test, variants; default: all of them)
+# Usage: tools/install-deps.sh [GROUP...]   (build, run, test, variants, windows; default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -10,6 +10,8 @@ TBgnd::TBgnd(tk::Application& app) : tk::Form(app) {
   SetCaption("Background");
   SetBorderStyle(tk::BorderStyle::None);
   color = tk::kBlack;
+  // The game window's button is the program's only one.
+  SetShowInTaskbar(false);
 }
 
 void TBgnd::HandlePaint() {

@@ -136,18 +136,28 @@ struct DecodedIcon {
   std::vector<std::uint32_t> colours;
   std::vector<bool> transparent;
 };
-DecodedIcon Decode(const std::vector<std::uint8_t>& f) {
+// Entry n of an icon file; entries follow one another, the last ends the file.
+DecodedIcon Decode(const std::vector<std::uint8_t>& f, std::size_t n = 0) {
   auto u16 = [&](std::size_t at) { return f.at(at) | f.at(at + 1) << 8; };
   auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
   DecodedIcon icon;
   EXPECT_EQ(u16(0), 0);
   EXPECT_EQ(u16(2), 1);  // an icon, not a cursor
-  EXPECT_EQ(u16(4), 1);
-  EXPECT_EQ(f.at(8), 16);
-  EXPECT_EQ(u16(12), 4);
-  std::size_t size = u32(14);
-  std::size_t offset = u32(18);
-  EXPECT_EQ(offset + size, f.size());
+  const std::size_t count = static_cast<std::size_t>(u16(4));
+  EXPECT_LT(n, count);
+  const std::size_t entry = 6 + 16 * n;
+  EXPECT_EQ(f.at(entry + 2), 16);
+  EXPECT_EQ(u16(entry + 6), 4);
+  std::size_t size = u32(entry + 8);
+  std::size_t offset = u32(entry + 12);
+  if (n + 1 == count) {
+    EXPECT_EQ(offset + size, f.size());
+  } else {
+    EXPECT_EQ(offset + size, u32(entry + 16 + 12));
+  }
+  // The directory's size byte: 0 stands for 256.
+  const int listed = f.at(entry) == 0 ? 256 : f.at(entry);
+  EXPECT_EQ(listed, static_cast<int>(u32(offset + 4)));
   icon.width = static_cast<int>(u32(offset + 4));
   icon.height = static_cast<int>(u32(offset + 8)) / 2;
   EXPECT_EQ(u16(offset + 14), 4);
@@ -191,4 +201,30 @@ TEST(IconFile, HoldsThePictureAndItsMask) {
   }
 }
 
+// The shell's sizes, each the picture scaled up (or down) without blending: every pixel of an
+// entry is the source pixel it covers, colour and transparency alike.
+TEST(IconFile, HoldsEverySizeAskedFor) {
+  Image image(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if ((x * 7 + y) % 4) image.At(x, y) = static_cast<Rgb>(0x0F0F0F * ((x + 2 * y) % 12 + 1));
+  const std::vector<int> sizes{16, 32, 48, 256, 8};
+  std::vector<std::uint8_t> file = artgen::MakeIconFile(image, sizes);
+  for (std::size_t n = 0; n < sizes.size(); ++n) {
+    const int size = sizes[n];
+    DecodedIcon back = Decode(file, n);
+    ASSERT_EQ(back.width, size);
+    ASSERT_EQ(back.height, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const auto& want = image.At(x * 16 / size, y * 16 / size);
+        std::size_t i = static_cast<std::size_t>(y) * size + x;
+        ASSERT_EQ(back.transparent[i], !want) << size << ": " << x << "," << y;
+        ASSERT_EQ(back.colours[i], want.value_or(0)) << size << ": " << x << "," << y;
+      }
+  }
+  EXPECT_THROW(artgen::MakeIconFile(image, {300}), std::runtime_error);
+}
+
 }  // namespace
+

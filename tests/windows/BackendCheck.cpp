@@ -1,12 +1,15 @@
 // The Win32 backend on a real display: window frames and styles, presented pixels, the
 // messages it turns into events, message boxes answered from another thread, the cursor
 // counter, joysticks and display modes. Run under Wine with an X server; the exit code is the
-// number of failures. Argument: the screen's size, e.g. 1024x768.
+// number of failures. Arguments: the screen's size, e.g. 1024x768, and "scaled" on a screen
+// that shows windows larger (only the scaling is checked there).
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <new>
 #include <thread>
 
+#include "toolkit/Scale.h"
 #include "toolkit/win32/Win32Backend.h"
 #include "toolkit/win32/WinApi.h"
 
@@ -231,6 +234,156 @@ void WaitingEndsAtTheDeadline(tk::Win32Backend& b) {
   CHECK(!b.WaitEvent(e, start));  // a deadline already past returns at once
 }
 
+// Waits for the pointer's move to reach window id; false when none came.
+bool MovedTo(tk::Win32Backend& b, tk::WindowId id, int x, int y) {
+  tk::Event e;
+  bool seen = false;
+  while (b.WaitEvent(e, b.NowMs() + 300)) {
+    if (e.type == tk::EventType::MouseMove && e.window == id) {
+      seen = true;
+      CHECK_EQ(e.x, x);
+      CHECK_EQ(e.y, y);
+    }
+  }
+  if (!seen) std::printf("no pointer move to (%d, %d)\n", x, y);
+  return seen;
+}
+
+tk::Surface Marked(int w, int h) {
+  tk::Surface frame(w, h, 0x102030);
+  frame.SetPixel(0, 0, 0xFF0000);
+  frame.SetPixel(200, 100, 0x00FF00);
+  frame.SetPixel(w - 1, h - 1, 0x0000FF);
+  return frame;
+}
+
+// Each client pixel shows as a k x k block of the window, the one beside it untouched.
+void ShowsScaled(HWND hwnd, int k) {
+  HDC dc = GetDC(hwnd);
+  CHECK_EQ(GetPixel(dc, 0, 0), RGB(0xFF, 0, 0));
+  CHECK_EQ(GetPixel(dc, k - 1, k - 1), RGB(0xFF, 0, 0));
+  CHECK_EQ(GetPixel(dc, k, 0), RGB(0x10, 0x20, 0x30));
+  CHECK_EQ(GetPixel(dc, 200 * k, 100 * k), RGB(0, 0xFF, 0));
+  CHECK_EQ(GetPixel(dc, 200 * k + k - 1, 100 * k + k - 1), RGB(0, 0xFF, 0));
+  CHECK_EQ(GetPixel(dc, 200 * k + k, 100 * k), RGB(0x10, 0x20, 0x30));
+  CHECK_EQ(GetPixel(dc, 200 * k, 100 * k - 1), RGB(0x10, 0x20, 0x30));
+  CHECK_EQ(GetPixel(dc, 479 * k - 1, 359 * k - 1), RGB(0, 0, 0xFF));
+  ReleaseDC(hwnd, dc);
+}
+
+// A centred window on this screen: its client is the picture at the screen's whole factor,
+// still centred; the pointer over it comes back in client pixels.
+void ScaledWindow(tk::Win32Backend& b, int screenW, int screenH) {
+  const int k = tk::WindowScaleFor(screenW, screenH, 479, 359);
+  tk::WindowState s = GameWindow();
+  s.left = screenW / 2 - (479 + b.FrameWidth()) / 2;
+  s.top = screenH / 2 - (359 + b.FrameHeight()) / 2;
+  const tk::WindowId id = b.CreateWindow(s);
+  HWND hwnd = Hwnd(b, id);
+  Drain(b);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  CHECK_EQ(client.right, 479 * k);
+  CHECK_EQ(client.bottom, 359 * k);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  // Centred within the frame's own rounding.
+  CHECK(std::abs(origin.x + 479 * k / 2 - screenW / 2) <= 2 * k);
+  CHECK(std::abs(origin.y + 359 * k / 2 - screenH / 2) <= b.FrameHeight() * k);
+  b.Present(id, Marked(479, 359));
+  GdiFlush();
+  ShowsScaled(hwnd, k);
+  // The pointer anywhere in a block is that block's pixel.
+  SetCursorPos(origin.x + 100 * k + k - 1, origin.y + 50 * k);
+  CHECK(MovedTo(b, id, 100, 50));
+  SetCursorPos(origin.x + 478 * k, origin.y + 358 * k + k - 1);
+  CHECK(MovedTo(b, id, 478, 358));
+  PostMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(37 * k + k - 1, 20 * k));
+  tk::Event e;
+  bool down = false;
+  while (b.WaitEvent(e, b.NowMs() + 300)) {
+    if (e.type == tk::EventType::MouseDown && e.window == id) {
+      down = true;
+      CHECK_EQ(e.x, 37);
+      CHECK_EQ(e.y, 20);
+    }
+  }
+  CHECK(down);
+  b.DestroyWindow(id);
+}
+
+// This screen has no 480 x 360 mode: full screen is then the mode's space scaled by a whole
+// factor and centred on the screen, over black, and the way back is the desktop's own size.
+void FullScreenWithoutTheMode(tk::Win32Backend& b, int screenW, int screenH) {
+  tk::WindowState back;
+  back.caption = "Background";
+  back.bordered = false;
+  back.left = back.top = -5;
+  back.clientWidth = back.clientHeight = 1;
+  back.visible = true;
+  back.taskbar = false;
+  const tk::WindowId backId = b.CreateWindow(back);
+  tk::WindowState game = GameWindow();
+  const tk::WindowId gameId = b.CreateWindow(game);
+  Drain(b);
+  const tk::DisplayMode desktop = b.CurrentDisplayMode();
+  CHECK_EQ(b.ChangeDisplayMode({480, 360, 16}), 0);
+  CHECK(b.FullScreenScaled());
+  const tk::DisplayMode mode = b.CurrentDisplayMode();
+  CHECK_EQ(mode.width, 480);
+  CHECK_EQ(mode.height, 360);
+  CHECK_EQ(mode.bitsPerPixel, 16);
+  const int k = tk::FillScaleFor(screenW, screenH, 480, 360);
+  const int left = (screenW - 480 * k) / 2, top = (screenH - 360 * k) / 2;
+  // The game's full-screen layout, in the mode's pixels.
+  game.bordered = false;
+  game.left = game.top = 0;
+  b.UpdateWindow(gameId, game);
+  back.left = back.top = 0;
+  back.clientWidth = 480;
+  back.clientHeight = 360;
+  b.UpdateWindow(backId, back);
+  Drain(b);
+  RECT r;
+  GetWindowRect(Hwnd(b, gameId), &r);
+  CHECK_EQ(r.left, left);
+  CHECK_EQ(r.top, top);
+  CHECK_EQ(r.right - r.left, 479 * k);
+  CHECK_EQ(r.bottom - r.top, 359 * k);
+  GetWindowRect(Hwnd(b, backId), &r);
+  CHECK_EQ(r.left, left);
+  CHECK_EQ(r.right - r.left, 480 * k);
+  CHECK_EQ(r.bottom - r.top, 360 * k);
+  // Something of ours covers the whole screen beneath: the black around the picture.
+  HWND under = WindowFromPoint(POINT{0, screenH - 1});
+  CHECK(under != nullptr && under != Hwnd(b, gameId));
+  DWORD process = 0;
+  if (under) GetWindowThreadProcessId(under, &process);
+  CHECK_EQ(process, GetCurrentProcessId());
+  b.Present(gameId, Marked(479, 359));
+  GdiFlush();
+  ShowsScaled(Hwnd(b, gameId), k);
+  SetCursorPos(left + 300 * k + k / 2, top + 7 * k);
+  CHECK(MovedTo(b, gameId, 300, 7));
+
+  CHECK_EQ(b.ChangeDisplayMode(desktop), 0);
+  CHECK(!b.FullScreenScaled());
+  CHECK_EQ(b.CurrentDisplayMode().width, screenW);
+  CHECK_EQ(b.CurrentDisplayMode().height, screenH);
+  b.UpdateWindow(gameId, GameWindow());
+  Drain(b);
+  RECT client;
+  GetClientRect(Hwnd(b, gameId), &client);
+  CHECK_EQ(client.right, 479 * tk::WindowScaleFor(screenW, screenH, 479, 359));
+  CHECK(WindowFromPoint(POINT{0, screenH - 1}) == GetDesktopWindow() ||
+        WindowFromPoint(POINT{0, screenH - 1}) == nullptr);
+  // A window without a task-bar button is a tool window.
+  CHECK((GetWindowLongPtrA(Hwnd(b, backId), GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0);
+  CHECK((GetWindowLongPtrA(Hwnd(b, gameId), GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0);
+  b.DestroyWindow(gameId);
+  b.DestroyWindow(backId);
+}
+
 // Answers the box with the given caption, from another thread, by its button's command.
 std::thread Answer(const char* caption, int button) {
   return std::thread([caption, button] {
@@ -269,10 +422,6 @@ void SystemServices(tk::Win32Backend& b, int screenW, int screenH) {
   CHECK_EQ(now.width, screenW);
   CHECK_EQ(now.height, screenH);
   CHECK(now.bitsPerPixel >= 16);
-  // This screen has no 480 x 360 mode: refused, and the screen stays as it is.
-  CHECK(b.ChangeDisplayMode({480, 360, 16}) != 0);
-  CHECK_EQ(b.CurrentDisplayMode().width, screenW);
-
   const int shown = b.ShowCursor(true);
   CHECK_EQ(b.ShowCursor(false), shown - 1);
   CHECK_EQ(b.ShowCursor(false), shown - 2);
@@ -306,19 +455,24 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 int main(int argc, char** argv) {
   int w = 0, h = 0;
   if (argc < 2 || std::sscanf(argv[1], "%dx%d", &w, &h) != 2) {
-    std::printf("usage: backend-check WIDTHxHEIGHT\n");
+    std::printf("usage: backend-check WIDTHxHEIGHT [scaled]\n");
     return 2;
   }
   tk::Win32Backend b;
   CHECK(b.Ok());
   if (!b.Ok()) return 1;
-  FramesAndStyles(b);
-  PresentedPixelsReachTheWindow(b);
-  MessagesBecomeEvents(b);
-  TheLoopAllocatesNothing(b);
-  WaitingEndsAtTheDeadline(b);
-  MessageBoxesAnswer(b);
-  SystemServices(b, w, h);
+  // "scaled": a screen where windows are shown larger, on which only the scaling is checked.
+  if (argc < 3 || std::string_view(argv[2]) != "scaled") {
+    FramesAndStyles(b);
+    PresentedPixelsReachTheWindow(b);
+    MessagesBecomeEvents(b);
+    TheLoopAllocatesNothing(b);
+    WaitingEndsAtTheDeadline(b);
+    MessageBoxesAnswer(b);
+    SystemServices(b, w, h);
+  }
+  ScaledWindow(b, w, h);
+  FullScreenWithoutTheMode(b, w, h);
   std::printf("backend-check: %d failure(s)\n", failures);
   return failures == 0 ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 #!/bin/bash
 # The Windows programs under Wine: their imports, the toolkit and backend checks, the music
 # library with and without an audio device, the game on an X server (title screen, keys, music,
-# full screen refused and granted, Alt+F4) and the uninstaller answered both ways.
+# full screen scaled and real, Alt+F4, one task-bar button), the uninstaller answered both
+# ways, the download (zip, installer, install log, shortcut, uninstall), and a 3840 x 2160
+# screen (the window and full screen scaled).
 # Usage: tests/windows/run-wine-tests.sh [build-mingw [build]]
 # The second folder is the Linux build, whose vorpa-sim and toolkit-look give the frames that the
 # Windows build must show pixel for pixel.
@@ -16,8 +18,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-for tool in wine wineserver Xvfb xdotool import compare x86_64-w64-mingw32-objdump "$native/game/vorpa-sim" "$native/tests/toolkit/toolkit-look"; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install mingw-w64 wine wine64 xvfb xdotool imagemagick)"; exit 2; }
+for tool in wine wineserver Xvfb xdotool import compare x86_64-w64-mingw32-objdump unzip "$native/game/vorpa-sim" "$native/tests/toolkit/toolkit-look"; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (make windows-test installs it)"; exit 2; }
 done
 
 rm -rf "$work"
@@ -31,24 +33,38 @@ stop_display() {
 }
 trap stop_display EXIT
 
-# An X server of the given screen (e.g. 1024x768x24) on a free display, and a new Wine prefix
-# of the given name for it: one wineserver serves one display.
+# An X server of the given screen (e.g. 1024x768x24) on a free display. The one Wine prefix is
+# made at the first and serves each in turn: one wineserver serves one display, and it is ended
+# with the display before it.
 start_display() {
   xvfb_start "$1" || exit 2
-  export WINEPREFIX="$work/$2"
-  wineboot -i >/dev/null 2>&1
-  # Unmanaged windows: no window manager stalls each closing box.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  export WINEPREFIX="$work/prefix"
+  if [ ! -d "$WINEPREFIX" ]; then
+    wineboot -i >/dev/null 2>&1
+    # Unmanaged windows: no window manager stalls each closing box.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  fi
   wineserver -p
 }
 
-start_display 1024x768x24 prefix
+start_display 1024x768x24
 
 # The title screen as it should look: outside the line of the preview text the client is the
 # title picture, pixel for pixel; on that line the text is drawn.
 hide=(-fill black -draw "rectangle 0,330 200,358")
 convert "$title_png" -crop 479x359+0+0 +repage "$work/title-expected.png"
 convert "$work/title-expected.png" "${hide[@]}" "$work/b.png"
+
+# The brightest channel value in the given areas of a picture (0: all black).
+brightest() {
+  local file=$1 area max=0 v
+  shift
+  for area in "$@"; do
+    v=$(convert "$file" -crop "$area" +repage -format '%[max]' info:)
+    [ "${v%%.*}" -gt "$max" ] && max=${v%%.*}
+  done
+  echo "$max"
+}
 
 # Waits up to $2 seconds for a window whose name matches $1 exactly; prints its id.
 wait_window() {
@@ -59,6 +75,34 @@ wait_window() {
     sleep 0.2
   done
   return 1
+}
+
+# Presses key $2 in window $1 once the window has the keyboard focus. A new window takes it by
+# itself (there is no window manager), but a moment after it shows, and a key sent before that
+# goes to the window it replaces. A box shown after another has gone may be left without it
+# (Wine then has no foreground window): a click on its caption gives it, as a window manager
+# would.
+press_in() {
+  local end=$((SECONDS + 2)) clicked=""
+  until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
+    if [ $SECONDS -gt $end ]; then
+      [ -n "$clicked" ] && { echo "window $1 never took the focus"; break; }
+      xdotool mousemove --window "$1" 12 6 click 1
+      clicked=yes
+      end=$((SECONDS + 5))
+    fi
+    sleep 0.05
+  done
+  xdotool key "$2"
+}
+# Answers the box whose caption is $1 with key $2 when it comes, and waits for it to go;
+# false when none came.
+answer_box() {
+  local id end
+  id=$(wait_window "$1" 20) || return 1
+  press_in "$id" "$2"
+  end=$((SECONDS + 10))
+  while xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && [ $SECONDS -le $end ]; do sleep 0.05; done
 }
 
 # The texts of the message boxes a run showed, one a line, from Wine's trace of them.
@@ -199,8 +243,7 @@ cp "$game/vorpa.exe" "$game/vorpa.dat" "$game/tonrix.dll" "$game"/*.mod "$run/"
 pid=$!
 if box=$(wait_window "Murel Vorpa" 20); then
   pass "the music library's failing start is reported"
-  # A new window takes the focus by itself (there is no window manager): keys go to it.
-  xdotool key Return
+  press_in "$box" Return
 else
   fail "no box for the music library's failing start"
 fi
@@ -253,35 +296,49 @@ else
 fi
 
 # --- Full screen at start on a screen without the 480 x 360 mode, in a folder without the
-# music library: the missing library and the refused mode are reported, and the game comes up
-# in its centred window.
+# music library: the missing library is reported, and full screen is the desktop filled with
+# the picture scaled by the largest whole factor (2 here) and centred on black.
 nolib="$work/game-nolib"
 mkdir -p "$nolib"
 cp "$game/vorpa.exe" "$game/vorpa.dat" "$nolib/"
-(cd "$nolib" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-refused.log" 2>&1 &
+(cd "$nolib" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-scaled.log" 2>&1 &
 pid=$!
-boxes=0
-for i in 1 2; do
-  if wait_window "Murel Vorpa" 20 >/dev/null; then
-    boxes=$((boxes + 1))
-    sleep 0.3
-    xdotool key Return
-    sleep 0.5
-  fi
-done
+answer_box "Murel Vorpa" Return
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  if [ "$boxes" = 2 ] && [ "$WIDTH" -gt 479 ] && [ $((X + WIDTH / 2)) -ge 510 ] && [ $((X + WIDTH / 2)) -le 514 ]; then
-    pass "--fullscreen refused by this screen: two boxes, then a centred window"
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    import -window root "$work/scaled-shot.png"
+    # The mode's 480 x 360 at twice the size from (32, 24); the game window covers 479 x 359.
+    convert "$work/scaled-shot.png" -crop 958x718+32+24 +repage -sample 479x359 "${hide[@]}" "$work/a.png"
+    diff_out=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+    [ "$diff_out" = "0" ] && break
+  done
+  # Blocks of 2 x 2: the picture sampled down and up again is the picture.
+  convert "$work/scaled-shot.png" -crop 958x718+32+24 +repage "$work/scaled-client.png"
+  convert "$work/scaled-client.png" -sample 479x359 -sample 958x718 "$work/scaled-blocks.png"
+  blocks=$(compare -metric AE "$work/scaled-client.png" "$work/scaled-blocks.png" null: 2>&1)
+  black=$(brightest "$work/scaled-shot.png" 32x768+0+0 34x768+990+0 1024x24+0+0 1024x26+0+742)
+  if [ "$X,$Y,$WIDTH,$HEIGHT" = "32,24,958,718" ] && [ "$diff_out" = "0" ] && [ "$blocks" = "0" ] && [ "$black" = "0" ]; then
+    pass "--fullscreen without the mode: the title at twice its size, centred on black"
   else
-    fail "--fullscreen refused: $boxes boxes, window at $X,$Y ${WIDTH}x$HEIGHT"
+    fail "--fullscreen without the mode: window at $X,$Y ${WIDTH}x$HEIGHT, $diff_out pixels off the title, $blocks off 2 x 2 blocks, black bars' brightest $black"
   fi
+  program_check_taskbar=$(wine "$build/tests/windows/program-check.exe" taskbar "Murel Vorpa (preview version)" 2>&1) &&
+    pass "one task-bar button: the background window is a tool window" || fail "task-bar buttons: $program_check_taskbar"
+  xdotool key F8
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$WIDTH" -gt 479 ] && [ "$WIDTH" -lt 958 ] && break
+  done
+  [ "$WIDTH" -gt 479 ] && [ "$WIDTH" -lt 958 ] && [ $((X + WIDTH / 2)) -ge 510 ] && [ $((X + WIDTH / 2)) -le 514 ] &&
+    pass "F8 leaves it for the centred window" || fail "F8 after the scaled full screen: window at $X,$Y ${WIDTH}x$HEIGHT"
   xdotool key alt+F4
   wait_exit "$pid" 10 || fail "the game did not end"
-  expect_boxes "$work/game-refused.log" "--fullscreen refused" "Cannot find tonrix.dll! No music..." \
-    "Cannot switch to 480x360 resolution in 16 bits"
+  expect_boxes "$work/game-scaled.log" "--fullscreen without the mode" "Cannot find tonrix.dll! No music..."
 else
-  fail "--fullscreen refused: no game window ($boxes boxes)"
+  fail "--fullscreen without the mode: no game window"
   kill "$pid" 2>/dev/null
 fi
 
@@ -293,12 +350,7 @@ run_uninstaller() {
   (cd "$work" && WINEDEBUG=-all,trace+msgbox exec wine uninstall/app/uninstaller.exe) >"$work/uninstaller.log" 2>&1 &
   local p=$! step id
   for step in "$@"; do
-    if id=$(wait_window "${step%%=*}" 20); then
-      sleep 0.3
-      xdotool key "${step#*=}"
-    else
-      fail "uninstaller: no box \"${step%%=*}\""
-    fi
+    answer_box "${step%%=*}" "${step#*=}" || fail "uninstaller: no box \"${step%%=*}\""
   done
   wait_exit "$p" 10 && [ "$exit_code" = 0 ] || fail "uninstaller exit code $exit_code"
 }
@@ -345,13 +397,166 @@ run_uninstaller "Program extermination=y" "Error=Return"
 expect_boxes "$work/uninstaller.log" "uninstaller without a log" "Do you want to remove this program from your computer?" \
   "Cannot open _kelvap.log! Aborting..."
 
+# --- The download (make windows-dist): the zip holds the game folder and nothing of the
+# build, its programs stripped and carrying their manifest, icons and version.
+dist="$build/dist"
+zip_file=$(ls "$dist"/murel-vorpa-*-windows.zip 2>/dev/null | head -1)
+setup=$(ls "$dist"/murel-vorpa-*-setup.exe 2>/dev/null | head -1)
+version=${zip_file##*/murel-vorpa-}
+version=${version%-windows.zip}
+shipped=(uninstaller.exe vorpa.exe tonrix.dll vorpa.dat title.mod music1.mod music2.mod music3.mod
+         music4.mod music5.mod README.txt)
+unpacked="$work/unpacked"
+rm -rf "$unpacked"
+mkdir -p "$unpacked"
+if [ -f "$zip_file" ] && [ -f "$setup" ] && (cd "$unpacked" && unzip -q "$zip_file"); then
+  got=$(unzip -Z1 "$zip_file" | sort | tr '\n' '|')
+  want=$( (echo "Murel Vorpa/"; printf 'Murel Vorpa/%s\n' "${shipped[@]}") | sort | tr '\n' '|')
+  [ "$got" = "$want" ] && pass "the zip holds the game folder: $got" || fail "the zip holds [$got], not [$want]"
+  folder="$unpacked/Murel Vorpa"
+  for f in vorpa.dat title.mod music1.mod music5.mod; do
+    cmp -s "$folder/$f" "$game/$f" || fail "the zip's $f is not the build's"
+  done
+  for f in vorpa.exe uninstaller.exe tonrix.dll; do
+    sections=$(x86_64-w64-mingw32-objdump -h "$folder/$f" | awk '$2 ~ /^\.debug/ {print $2}' | tr '\n' ' ')
+    built=$(stat -c %s "$game/$f") packed=$(stat -c %s "$folder/$f")
+    if [ -z "$sections" ] && [ "$packed" -lt "$built" ]; then
+      pass "$f is stripped ($built -> $packed bytes)"
+    else
+      fail "$f is not stripped ($packed bytes, debug sections: $sections)"
+    fi
+  done
+  for f in vorpa.exe uninstaller.exe; do
+    if wine "$build/tests/windows/program-check.exe" resources "$(winepath -w "$folder/$f" 2>/dev/null)" "$version"; then
+      pass "$f: per-monitor DPI aware manifest, common controls 6, asInvoker, icons 16-256, version $version"
+    else
+      fail "$f: manifest, icons or version"
+    fi
+  done
+  grep -q 'F1 ' "$folder/README.txt" && grep -q 'uninstaller.exe' "$folder/README.txt" &&
+    [ "$(head -c 200 "$folder/README.txt" | grep -c $'\r$')" -gt 0 ] &&
+    pass "README.txt gives the keys and how to uninstall, in CRLF lines" || fail "README.txt"
+else
+  fail "no download in $dist (make windows-dist)"
+fi
+
+# The game started by a command in a folder, shown reaching play with level 1: after F1 its
+# client is the headless game's first frame of level 1 but for what moves (an empty level
+# differs in about a third of the picture). The music library is found (no sound device
+# here: its start fails, which is the one box).
+# Usage: reaches_play WHAT command...
+sim="$native/game/vorpa-sim"
+sim_frames="$work/sim"
+mkdir -p "$sim_frames/level" "$sim_frames/empty"
+cp "$game/vorpa.dat" "$sim_frames/level/"
+for d in level empty; do
+  printf 'press F1\ntick 1\nframe f1.png\n' | "$sim" --dir "$sim_frames/$d" --music-init-fails - >/dev/null 2>&1
+done
+empty_diff=$(compare -metric AE "$sim_frames/level/f1.png" "$sim_frames/empty/f1.png" null: 2>&1)
+reaches_play() {
+  local what=$1 log="$work/play.log" p
+  shift
+  (WINEDEBUG=-all,trace+msgbox exec "$@") >"$log" 2>&1 &
+  p=$!
+  answer_box "Murel Vorpa" Return
+  if ! win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+    fail "$what: no game window"
+    kill "$p" 2>/dev/null
+    return
+  fi
+  press_in "$win" F1
+  wait_window "Murel Vorpa" 10 >/dev/null
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  local border=$(( (WIDTH - 479) / 2 ))
+  import -window root "$work/play-shot.png"
+  convert "$work/play-shot.png" -crop "479x359+$((X + border))+$((Y + HEIGHT - 359 - border))" +repage "$work/play-client.png"
+  local d
+  d=$(compare -metric AE "$work/play-client.png" "$sim_frames/level/f1.png" null: 2>&1)
+  if [ "${d%%.*}" -lt 8000 ] 2>/dev/null && [ "${empty_diff%%.*}" -gt 40000 ] 2>/dev/null; then
+    pass "$what: level 1 in play ($d pixels off its first frame; an empty level: $empty_diff)"
+  else
+    fail "$what: $d pixels off level 1's first frame (an empty level: $empty_diff)"
+  fi
+  xdotool key alt+F4
+  wait_exit "$p" 10 || fail "$what: the game did not end"
+  expect_boxes "$log" "$what" "Cannot initialize Tonrix"
+}
+
+# --- The installer, silent, into a folder of its own: the game folder, a Start-menu shortcut
+# for the game and one for the uninstaller (no desktop one unless chosen), and an install log
+# naming exactly those files, byte for byte as the uninstaller reads it.
+# A folder name beyond ASCII: the log holds it in the ANSI code page (1252 here).
+top="$work/installé"
+installed="$top/Murel Vorpa"
+rm -rf "$top"
+programs_win=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')'\Microsoft\Windows\Start Menu\Programs'
+desktop_win=$(wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')'\Desktop'
+menu=$(winepath -u "$programs_win\\Murel Vorpa" 2>/dev/null)
+desktop=$(winepath -u "$desktop_win" 2>/dev/null)
+rm -rf "$menu"
+# /D= takes the rest of the command line as it stands, spaces and all, so cmd passes it on
+# unquoted; the installer is waited for by its process.
+if [ -f "$setup" ]; then
+  wine cmd /c "$(winepath -w "$setup" 2>/dev/null) /S /D=$(winepath -w "$installed" 2>/dev/null)" >/dev/null 2>&1
+  end=$((SECONDS + 60))
+  while pgrep -f 'murel-vorpa-.*-setup' >/dev/null && [ $SECONDS -le $end ]; do sleep 0.2; done
+fi
+if [ -f "$installed/_kelvap.log" ]; then
+  got=$(cd "$installed" && ls -A | sort | tr '\n' ' ')
+  want=$( (echo _kelvap.log; printf '%s\n' "${shipped[@]}") | sort | tr '\n' ' ')
+  [ "$got" = "$want" ] && pass "installed: $got" || fail "installed [$got], not [$want]"
+  for f in "${shipped[@]}"; do
+    cmp -s "$installed/$f" "$unpacked/Murel Vorpa/$f" || fail "the installed $f is not the zip's"
+  done
+  links=$(ls -A "$menu" 2>/dev/null | tr '\n' '|')
+  [ "$links" = "Murel Vorpa.lnk|Uninstall Murel Vorpa.lnk|" ] && pass "Start menu: $links" || fail "Start menu: [$links]"
+  [ ! -e "$desktop/Murel Vorpa.lnk" ] && pass "no desktop shortcut unless chosen" || fail "a desktop shortcut nobody chose"
+  dir_win=$(winepath -w "$installed" 2>/dev/null)
+  {
+    for f in "${shipped[@]}"; do
+      printf '\001%s\000' "$dir_win\\$f"
+    done
+    printf '\001%s\000\001%s\000' "$programs_win\\Murel Vorpa\\Murel Vorpa.lnk" \
+      "$programs_win\\Murel Vorpa\\Uninstall Murel Vorpa.lnk"
+  } | iconv -f UTF-8 -t CP1252 >"$work/expected.log"
+  if cmp -s "$installed/_kelvap.log" "$work/expected.log"; then
+    pass "_kelvap.log names each installed file and shortcut, type 1, in code page 1252, NUL-ended ($(stat -c %s "$work/expected.log") bytes)"
+  else
+    fail "_kelvap.log: $(cmp "$installed/_kelvap.log" "$work/expected.log" 2>&1)"
+  fi
+
+  # The shortcut starts the game in its folder, from wherever it is opened.
+  reaches_play "the Start-menu shortcut" sh -c "cd / && exec wine start /wait /unix \"$menu/Murel Vorpa.lnk\""
+  # A shortcut without a working folder: the game finds its level and music beside itself.
+  reaches_play "started from another folder" sh -c "cd \"$work\" && exec wine \"$installed/vorpa.exe\""
+
+  # The installed uninstaller, answered Yes: the game is gone, the shortcuts too; only the
+  # folders, the log and the uninstaller itself stay.
+  (cd "$work" && WINEDEBUG=-all,trace+msgbox exec wine "$installed/uninstaller.exe") >"$work/uninstall-installed.log" 2>&1 &
+  p=$!
+  for step in "Program extermination=y" "Finished=Return"; do
+    answer_box "${step%%=*}" "${step#*=}" || fail "installed uninstaller: no box \"${step%%=*}\""
+  done
+  wait_exit "$p" 10 || fail "installed uninstaller did not end"
+  left=$(cd "$top" && find . "$menu" -mindepth 1 | sort | tr '\n' ' ')
+  want_left=$( (echo "./Murel Vorpa"; echo "./Murel Vorpa/_kelvap.log"; echo "./Murel Vorpa/uninstaller.exe") | sort | tr '\n' ' ')
+  if [ "$left" = "$want_left" ] && [ -d "$menu" ]; then
+    pass "uninstalled: only the folders, the log and the uninstaller are left"
+  else
+    fail "uninstalled, left: [$left]"
+  fi
+else
+  fail "the installer did not install into $installed"
+fi
+
 # --- Full screen for real, on a screen that is 480 x 360 in 16 bits (the music library's
 # failing start is the one box): the game window covers the corner without a border, F8 brings the border back, and Alt+F4 ends the program.
 stop_display
-start_display 480x360x16 prefix16
+start_display 480x360x16
 (cd "$run" && exec wine ./vorpa.exe --fullscreen) >"$work/game-fullscreen.log" 2>&1 &
 pid=$!
-wait_window "Murel Vorpa" 20 >/dev/null && { sleep 0.3; xdotool key Return; }
+answer_box "Murel Vorpa" Return
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   for look in 1 2 3 4 5 6 7 8 9 10; do
     sleep 0.5
@@ -380,6 +585,82 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi
 else
   fail "--fullscreen: no game window"
+  kill "$pid" 2>/dev/null
+fi
+
+# --- A screen smaller than 480 x 360: neither the mode nor the scaled picture can be had, so
+# --fullscreen says so once (after the music library's failing start) and the game goes on.
+stop_display
+start_display 400x300x24
+(cd "$run" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-small.log" 2>&1 &
+pid=$!
+for i in 1 2; do
+  answer_box "Murel Vorpa" Return
+done
+if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+  press_in "$win" alt+F4
+  wait_exit "$pid" 10 || fail "the game on a small screen did not end"
+else
+  fail "on a small screen: no game window"
+  kill "$pid" 2>/dev/null
+fi
+expect_boxes "$work/game-small.log" "--fullscreen on a 400 x 300 screen" "Cannot initialize Tonrix" \
+  "Cannot switch to 480x360 resolution in 16 bits"
+
+# --- A 3840 x 2160 screen: the window shows the picture at 4 times its size, crisp and
+# centred, and the pointer is mapped back (backend-check); full screen without the mode is
+# the picture at 6 times its size in the middle of the screen, black on either side.
+stop_display
+start_display 3840x2160x24
+if wine "$build/tests/windows/backend-check.exe" 3840x2160 scaled; then pass "backend-check at 3840 x 2160"; else fail "backend-check at 3840 x 2160"; fi
+(cd "$run" && exec wine ./vorpa.exe) >"$work/game-4k.log" 2>&1 &
+pid=$!
+answer_box "Murel Vorpa" Return
+if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    border=$(( (WIDTH - 1916) / 2 ))
+    cx=$((X + border)) cy=$((Y + HEIGHT - 1436 - border))
+    import -window root "$work/4k-shot.png"
+    convert "$work/4k-shot.png" -crop "1916x1436+$cx+$cy" +repage "$work/4k-client.png"
+    convert "$work/4k-client.png" -sample 479x359 "${hide[@]}" "$work/a.png"
+    diff_out=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+    [ "$diff_out" = "0" ] && break
+  done
+  convert "$work/4k-client.png" -sample 479x359 -sample 1916x1436 "$work/4k-blocks.png"
+  blocks=$(compare -metric AE "$work/4k-client.png" "$work/4k-blocks.png" null: 2>&1)
+  if [ "$diff_out" = "0" ] && [ "$blocks" = "0" ] && [ $((cx + 958 - 1920)) -ge -4 ] && [ $((cx + 958 - 1920)) -le 4 ]; then
+    pass "the window at 4 times: the title picture in 4 x 4 blocks, centred at x $((cx + 958))"
+  else
+    fail "the window at 3840 x 2160: client at ($cx, $cy), $diff_out pixels off the title, $blocks off 4 x 4 blocks"
+  fi
+  xdotool key F8
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    import -window root "$work/4k-full.png"
+    convert "$work/4k-full.png" -crop 2874x2154+480+0 +repage -sample 479x359 "${hide[@]}" "$work/a.png"
+    diff_out=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+    [ "$diff_out" = "0" ] && break
+  done
+  black=$(brightest "$work/4k-full.png" 480x2160+0+0 480x2160+3360+0 6x2160+3354+0 2880x6+480+2154)
+  if [ "$X,$Y,$WIDTH,$HEIGHT" = "480,0,2874,2154" ] && [ "$diff_out" = "0" ] && [ "$black" = "0" ]; then
+    pass "F8 without the mode: the title at 6 times from (480, 0), black around it"
+  else
+    fail "F8 at 3840 x 2160: window at $X,$Y ${WIDTH}x$HEIGHT, $diff_out pixels off the title, black bars' brightest $black"
+  fi
+  xdotool key F8
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    [ "$WIDTH" = $((1916 + 2 * border)) ] && break
+  done
+  [ "$WIDTH" = $((1916 + 2 * border)) ] && pass "F8 again: the window at 4 times" || fail "F8 again: window ${WIDTH}x$HEIGHT"
+  xdotool key alt+F4
+  if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi
+else
+  fail "at 3840 x 2160: no game window"
   kill "$pid" 2>/dev/null
 fi
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "toolkit/Scale.h"
 #include "toolkit/Library.h"
 #include "toolkit/sdl/X11Icons.h"
 #include "toolkit/sdl/X11Keys.h"
@@ -545,7 +546,7 @@ struct SdlBackend::Impl {
     }
     SDL_Surface* surface = SDL_GetWindowSurface(screen);
     if (!surface) return;
-    fsScale = std::max(1, std::min(surface->w / mode.width, surface->h / mode.height));
+    fsScale = FillScaleFor(surface->w, surface->h, mode.width, mode.height);
     fsLeft = std::max(0, (surface->w - mode.width * fsScale) / 2);
     fsTop = std::max(0, (surface->h - mode.height * fsScale) / 2);
     if (screenDirty) {
@@ -836,6 +837,7 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   // The game reads keys, never text: X's input method need not parse the locale's compose
   // table (thousands of lines, a third of SDL's start-up) unless the user names one.
   setenv("XCOMPOSEFILE", "/dev/null", 0);
+  IgnoreWakeUpsToGoneWindows();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     impl_->error = SDL_GetError();
     return;
@@ -872,9 +874,7 @@ bool SdlBackend::Ok() const { return impl_->ok; }
 const std::string& SdlBackend::Error() const { return impl_->error; }
 
 int SdlBackend::ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight) {
-  if (clientWidth <= 0 || clientHeight <= 0) return 1;
-  const int k = std::min(desktopWidth * 2 / 3 / clientWidth, desktopHeight * 2 / 3 / clientHeight);
-  return std::max(1, k);
+  return WindowScaleFor(desktopWidth, desktopHeight, clientWidth, clientHeight);
 }
 
 int SdlBackend::WindowScale(int clientWidth, int clientHeight) const {

@@ -3,6 +3,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/keysym.h>
 
 namespace tk {
@@ -50,6 +51,20 @@ int X11KeyDown(SDL_Window* window, SDL_Keycode key) {
   char keys[32];
   XQueryKeymap(display, keys);
   return (keys[code / 8] >> (code % 8)) & 1;
+}
+
+namespace {
+XErrorHandler previousHandler = nullptr;
+
+int PassWakeUpsToGoneWindows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previousHandler ? previousHandler(display, error) : 0;
+}
+}  // namespace
+
+void IgnoreWakeUpsToGoneWindows() {
+  if (previousHandler) return;
+  previousHandler = XSetErrorHandler(PassWakeUpsToGoneWindows);
 }
 
 }  // namespace tk

@@ -9,4 +9,9 @@ namespace tk {
 // name there.
 int X11KeyDown(SDL_Window* window, SDL_Keycode key);
 
+// SDL wakes its event wait with a message to the focused window over a second connection; when
+// that window has just been destroyed (a box closed, full screen switched) the server answers
+// BadWindow, and Xlib's default handler would end the program. Only that error is let pass.
+void IgnoreWakeUpsToGoneWindows();
+
 }  // namespace tk

@@ -4,10 +4,8 @@
 #include "toolkit/win32/WinApi.h"
 
 namespace tk {
-namespace {
 
-// The running program's folder with its final backslash; empty when unknown.
-std::string ProgramFolder() {
+std::string RunningProgramFolder() {
   char path[MAX_PATH + 1];
   const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return {};
@@ -16,8 +14,6 @@ std::string ProgramFolder() {
   if (slash == std::string_view::npos) return {};
   return std::string(p.substr(0, slash + 1));
 }
-
-}  // namespace
 
 std::string ProgramPath(std::size_t limit) {
   // A path that does not fit comes back cut to the buffer, its last byte a NUL.
@@ -37,7 +33,7 @@ void* LoadPlatformLibrary(std::string_view windowsName) {
   // A name with a folder in it is taken as it stands.
   if (file.find_first_of("\\/:") != std::string::npos) return LoadLibraryA(file.c_str());
   // The program's own folder first, by full path, so that no other folder's copy wins.
-  const std::string folder = ProgramFolder();
+  const std::string folder = RunningProgramFolder();
   if (!folder.empty()) {
     if (HMODULE lib = LoadLibraryA((folder + file).c_str())) return lib;
   }

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <map>
 
+#include "toolkit/JoystickPoll.h"
 #include "toolkit/Library.h"
+#include "toolkit/Scale.h"
 
 namespace tk {
 namespace {
@@ -22,7 +24,19 @@ constexpr DWORD kBorderlessStyle = WS_POPUP;
 static_assert(sizeof(DEVMODEA) == 156, "the display mode request is the 156-byte record");
 
 DWORD StyleOf(const WindowState& s) { return s.bordered ? kBorderedStyle : kBorderlessStyle; }
-DWORD ExStyleOf(const WindowState& s) { return s.topmost ? WS_EX_TOPMOST : 0; }
+// A window without a task-bar button is a tool window: no button, no switcher entry.
+DWORD ExStyleOf(const WindowState& s) {
+  return (s.topmost ? WS_EX_TOPMOST : 0) | (s.taskbar ? 0 : WS_EX_TOOLWINDOW);
+}
+
+// The frame around a client area: how far the outer rectangle reaches beyond it on each side.
+RECT Insets(const WindowState& s) {
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, StyleOf(s), FALSE, ExStyleOf(s));
+  return RECT{-r.left, -r.top, r.right, r.bottom};
+}
+
+SIZE Desktop() { return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 // The outer rectangle of a window whose client area is w x h.
 SIZE OuterSize(const WindowState& s) {
@@ -50,8 +64,9 @@ ShiftState MouseShift(WPARAM w) {
   return s;
 }
 
-// Our pixels are 0x00RRGGBB, which is a 32-bit top-down DIB's own layout.
-void Blit(HDC dc, const Surface& frame) {
+// Our pixels are 0x00RRGGBB, which is a 32-bit top-down DIB's own layout. Each pixel becomes
+// a k x k block: a whole factor, with no smoothing, stays crisp.
+void Blit(HDC dc, const Surface& frame, int k) {
   if (frame.Width() == 0 || frame.Height() == 0) return;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -60,9 +75,13 @@ void Blit(HDC dc, const Surface& frame) {
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
-  StretchDIBits(dc, 0, 0, frame.Width(), frame.Height(), 0, 0, frame.Width(), frame.Height(),
-                frame.Pixels().data(), &bi, DIB_RGB_COLORS, SRCCOPY);
+  SetStretchBltMode(dc, COLORONCOLOR);
+  StretchDIBits(dc, 0, 0, frame.Width() * k, frame.Height() * k, 0, 0, frame.Width(),
+                frame.Height(), frame.Pixels().data(), &bi, DIB_RGB_COLORS, SRCCOPY);
 }
+
+// A pointer position in real pixels as a client pixel, rounding toward the top left.
+int Unscale(int v, int k) { return v >= 0 ? v / k : (v - k + 1) / k; }
 
 }  // namespace
 
@@ -73,6 +92,8 @@ struct Win32Backend::Impl {
     std::string caption;
     Surface frame;  // the last frame presented, shown again on WM_PAINT
     bool hasFrame = false;
+    int scale = 1;  // screen pixels per client pixel
+    RECT placed{};  // the outer rectangle last given to the platform
   };
 
   bool ok = false;
@@ -82,6 +103,23 @@ struct Win32Backend::Impl {
   WindowId nextId = 1;
   LARGE_INTEGER frequency{};
   bool finePeriod = false;
+
+  // A full-screen mode the display does not offer: the mode's space is shown scaled by a
+  // whole factor and centred on the desktop, over a black cover of the whole screen.
+  bool emulated = false;
+  DisplayMode mode;
+  int fsScale = 1;
+  int fsLeft = 0;
+  int fsTop = 0;
+  HWND cover = nullptr;
+  HWND focusAfterCover = nullptr;
+
+  // A window given a new frame while it had the focus: some window systems (Wine without a
+  // window manager) take it away as they map the window again, and nobody gives it back.
+  HWND reframed = nullptr;
+  std::int64_t reframedUntil = 0;
+
+  JoystickPoll sticks[2];
 
   // Events wait here between the window procedure and WaitEvent: a fixed ring, so running
   // the game allocates nothing.
@@ -114,7 +152,32 @@ struct Win32Backend::Impl {
     return it == windows.end() ? nullptr : &it->second;
   }
 
+  LRESULT HandleCover(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+      case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;  // a click beside the picture leaves the game active
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        EndPaint(hwnd, &ps);
+        return 0;
+      }
+      case WM_SETFOCUS:
+        // Keys belong to the program's windows, never to the cover.
+        if (focusAfterCover && IsWindow(focusAfterCover)) SetFocus(focusAfterCover);
+        return 0;
+      case WM_CLOSE:
+        return 0;
+      default:
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+  }
+
   LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (hwnd == cover && cover) return HandleCover(hwnd, msg, wp, lp);
     const WindowId id = IdOf(hwnd);
     Event e;
     e.window = id;
@@ -133,7 +196,7 @@ struct Win32Backend::Impl {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
-        if (Win* w = Find(id); w && w->hasFrame) Blit(dc, w->frame);
+        if (Win* w = Find(id); w && w->hasFrame) Blit(dc, w->frame, w->scale);
         EndPaint(hwnd, &ps);
         e.type = EventType::Expose;
         Push(e);
@@ -159,8 +222,11 @@ struct Win32Backend::Impl {
       case WM_LBUTTONUP:
       case WM_RBUTTONUP:
       case WM_MBUTTONUP:
-        e.x = static_cast<short>(LOWORD(lp));
-        e.y = static_cast<short>(HIWORD(lp));
+      {
+        const Win* w = Find(id);
+        const int k = w ? w->scale : 1;
+        e.x = Unscale(static_cast<short>(LOWORD(lp)), k);
+        e.y = Unscale(static_cast<short>(HIWORD(lp)), k);
         e.shift = MouseShift(wp);
         if (msg == WM_MOUSEMOVE) {
           e.type = EventType::MouseMove;
@@ -174,6 +240,11 @@ struct Win32Backend::Impl {
         }
         Push(e);
         return 0;
+      }
+      case WM_DISPLAYCHANGE:
+        // The desktop's size sets the factor: every window is placed for the new one.
+        PlaceAll();
+        break;
       default:
         break;
     }
@@ -190,24 +261,60 @@ struct Win32Backend::Impl {
     return self->Handle(hwnd, msg, wp, lp);
   }
 
+  // Where a window's state puts it on the real screen, and at which factor. The state is in
+  // the game's pixels: windowed, a window on the desktop is scaled about the desktop's centre,
+  // so a centred window stays centred; in the scaled full screen the mode's space is mapped
+  // onto the centred picture. A window wholly off the desktop (the parked background window)
+  // stays as it is.
+  void Placement(const WindowState& s, RECT& outer, int& k) const {
+    const RECT in = Insets(s);
+    const SIZE d = Desktop();
+    const int outerW = s.clientWidth + in.left + in.right;
+    const int outerH = s.clientHeight + in.top + in.bottom;
+    int cl = s.left + in.left, ct = s.top + in.top;
+    k = 1;
+    if (emulated) {
+      k = fsScale;
+      cl = fsLeft + k * cl;
+      ct = fsTop + k * ct;
+    } else if (s.left + outerW > 0 && s.top + outerH > 0 && s.left < d.cx && s.top < d.cy) {
+      k = WindowScaleFor(d.cx, d.cy, s.clientWidth, s.clientHeight);
+      cl = d.cx / 2 + k * (cl - d.cx / 2);
+      ct = d.cy / 2 + k * (ct - d.cy / 2);
+    }
+    outer = RECT{cl - in.left, ct - in.top, cl + k * s.clientWidth + in.right,
+                 ct + k * s.clientHeight + in.bottom};
+  }
+
   // Outer size, style, z-order, caption and visibility as the state asks; only what changed
   // is touched.
-  void Apply(Win& w, const WindowState& s) {
+  void Apply(Win& w, const WindowState& s, bool force = false) {
     const WindowState& old = w.state;
     UINT flags = SWP_NOACTIVATE;
     const bool styleChanged = old.bordered != s.bordered;
     if (styleChanged) {
+      if (GetForegroundWindow() == w.hwnd) {
+        reframed = w.hwnd;
+        reframedUntil = GetTickCount64() + 1000;
+      }
       const LONG_PTR visible = GetWindowLongPtrA(w.hwnd, GWL_STYLE) & WS_VISIBLE;
       SetWindowLongPtrA(w.hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(s)) | visible);
       flags |= SWP_FRAMECHANGED;
     }
     const bool zChanged = old.topmost != s.topmost;
     if (!zChanged) flags |= SWP_NOZORDER;
-    if (styleChanged || zChanged || old.left != s.left || old.top != s.top ||
-        old.clientWidth != s.clientWidth || old.clientHeight != s.clientHeight) {
-      const SIZE outer = OuterSize(s);
-      SetWindowPos(w.hwnd, s.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, s.left, s.top, outer.cx,
-                   outer.cy, flags);
+    RECT r;
+    int k = 1;
+    Placement(s, r, k);
+    const bool moved = !EqualRect(&r, &w.placed);
+    if (styleChanged || zChanged || moved || force) {
+      SetWindowPos(w.hwnd, s.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, r.left, r.top,
+                   r.right - r.left, r.bottom - r.top, flags);
+      w.placed = r;
+    }
+    if (k != w.scale) {
+      w.scale = k;
+      InvalidateRect(w.hwnd, nullptr, FALSE);
     }
     if (old.caption != s.caption) {
       w.caption.assign(s.caption.data(), s.caption.size());
@@ -217,6 +324,60 @@ struct Win32Backend::Impl {
     w.state = s;
     w.state.caption = w.caption;
     if (visibleChanged) ShowWindow(w.hwnd, s.visible ? SW_SHOW : SW_HIDE);
+  }
+
+  // Takes the focus back for a reframed window when it went to nobody; a window the user
+  // turned to keeps it.
+  void KeepFocus() {
+    if (!reframed) return;
+    if (static_cast<std::int64_t>(GetTickCount64()) > reframedUntil || !IsWindow(reframed)) {
+      reframed = nullptr;
+      return;
+    }
+    HWND now = GetForegroundWindow();
+    if (now == nullptr || now == GetDesktopWindow() || (cover && now == cover)) {
+      SetForegroundWindow(reframed);
+    }
+  }
+
+  void PlaceAll() {
+    for (auto& [id, w] : windows) Apply(w, w.state, true);
+  }
+
+  // The cover goes under the program's windows, which keep their order above it.
+  bool EnterEmulated(const DisplayMode& m) {
+    const SIZE d = Desktop();
+    HWND owner = windows.empty() ? nullptr : windows.begin()->second.hwnd;
+    focusAfterCover = GetForegroundWindow();
+    if (IdOf(focusAfterCover) == 0) focusAfterCover = nullptr;
+    cover = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kWindowClass, "", WS_POPUP, 0,
+                            0, d.cx, d.cy, owner, nullptr, instance, this);
+    if (!cover) return false;
+    emulated = true;
+    mode = m;
+    fsScale = FillScaleFor(d.cx, d.cy, m.width, m.height);
+    fsLeft = (d.cx - m.width * fsScale) / 2;
+    fsTop = (d.cy - m.height * fsScale) / 2;
+    ShowWindow(cover, SW_SHOWNOACTIVATE);
+    PlaceAll();
+    for (auto& [id, w] : windows) {
+      if (w.state.visible) {
+        SetWindowPos(w.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
+    }
+    if (focusAfterCover) SetForegroundWindow(focusAfterCover);
+    return true;
+  }
+
+  void LeaveEmulated() {
+    if (!emulated) return;
+    emulated = false;
+    fsScale = 1;
+    fsLeft = fsTop = 0;
+    HWND c = cover;
+    cover = nullptr;
+    ::DestroyWindow(c);
+    PlaceAll();
   }
 };
 
@@ -248,6 +409,7 @@ Win32Backend::~Win32Backend() {
     if (w.hwnd) ::DestroyWindow(w.hwnd);
   }
   impl_->windows.clear();
+  if (impl_->cover) ::DestroyWindow(impl_->cover);
   if (impl_->finePeriod) timeEndPeriod(1);
 }
 
@@ -284,9 +446,11 @@ bool Win32Backend::WaitEvent(Event& e, std::int64_t untilMs) {
       if (m.count > 0) break;
     }
     if (m.Pop(e)) return true;
+    m.KeepFocus();
     const std::int64_t now = NowMs();
     if (now >= untilMs) return false;
-    const std::int64_t wait = std::min<std::int64_t>(untilMs - now, 0x7FFFFFFF);
+    // Looked at again soon while a reframed window may still lose the focus.
+    const std::int64_t wait = std::min<std::int64_t>(untilMs - now, m.reframed ? 50 : 0x7FFFFFFF);
     MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(wait), QS_ALLINPUT,
                                 MWMO_INPUTAVAILABLE);
   }
@@ -298,10 +462,12 @@ WindowId Win32Backend::CreateWindow(const WindowState& state) {
   const WindowId id = m.nextId++;
   Impl::Win& w = m.windows[id];
   w.caption.assign(state.caption.data(), state.caption.size());
-  const SIZE outer = OuterSize(state);
+  RECT r;
+  m.Placement(state, r, w.scale);
+  w.placed = r;
   // The record exists before the window, so the first messages already find it.
   w.hwnd = CreateWindowExA(ExStyleOf(state), kWindowClass, w.caption.c_str(), StyleOf(state),
-                           state.left, state.top, outer.cx, outer.cy, nullptr, nullptr,
+                           r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                            m.instance, &m);
   if (!w.hwnd) {
     m.windows.erase(id);
@@ -332,7 +498,7 @@ void Win32Backend::Present(WindowId id, const Surface& client) {
   std::copy(client.Pixels().begin(), client.Pixels().end(), f.Pixels().begin());
   w->hasFrame = true;
   if (HDC dc = GetDC(w->hwnd)) {
-    Blit(dc, f);
+    Blit(dc, f, w->scale);
     ReleaseDC(w->hwnd, dc);
   }
 }
@@ -382,9 +548,11 @@ MsgResult Win32Backend::MessageBox(WindowId owner, std::string_view text,
 }
 
 DisplayMode Win32Backend::CurrentDisplayMode() {
+  if (impl_->emulated) return impl_->mode;
   DisplayMode d;
-  d.width = GetSystemMetrics(SM_CXSCREEN);
-  d.height = GetSystemMetrics(SM_CYSCREEN);
+  const SIZE size = Desktop();
+  d.width = size.cx;
+  d.height = size.cy;
   HWND desktop = GetDesktopWindow();
   if (HDC dc = GetDC(desktop)) {
     d.bitsPerPixel = GetDeviceCaps(dc, BITSPIXEL);
@@ -394,6 +562,16 @@ DisplayMode Win32Backend::CurrentDisplayMode() {
 }
 
 int Win32Backend::ChangeDisplayMode(const DisplayMode& mode) {
+  Impl& m = *impl_;
+  const SIZE desktop = Desktop();
+  if (m.emulated) {
+    // Back to the desktop's own size is leaving the scaled picture; the display never changed.
+    if (mode.width == desktop.cx && mode.height == desktop.cy) {
+      m.LeaveEmulated();
+      return 0;
+    }
+    m.LeaveEmulated();
+  }
   DEVMODEA dm;
   std::memset(&dm, 0, sizeof dm);
   dm.dmSize = sizeof dm;
@@ -402,20 +580,49 @@ int Win32Backend::ChangeDisplayMode(const DisplayMode& mode) {
   dm.dmBitsPerPel = static_cast<DWORD>(mode.bitsPerPixel);
   dm.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
   static_assert((DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT) == 0x1C0000);
-  return static_cast<int>(ChangeDisplaySettingsA(&dm, CDS_FULLSCREEN));
+  const LONG r = ChangeDisplaySettingsA(&dm, CDS_FULLSCREEN);
+  if (r == DISP_CHANGE_SUCCESSFUL) {
+    m.PlaceAll();
+    return 0;
+  }
+  // Today's displays rarely offer the small mode: the picture scaled on the desktop instead.
+  if (mode.width > 0 && mode.height > 0 && mode.width <= desktop.cx &&
+      mode.height <= desktop.cy && m.EnterEmulated(mode)) {
+    return 0;
+  }
+  return static_cast<int>(r);
 }
+
+bool Win32Backend::FullScreenScaled() const { return impl_->emulated; }
 
 int Win32Backend::ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
 
 int Win32Backend::JoyGetPos(int id, JoyState& state) {
+  if (id < 0 || id > 1) return JOYERR_PARMS;
+  JoystickPoll& poll = impl_->sticks[id];
+  const std::int64_t now = NowMs();
+  // Asking for a stick that is not there costs the driver's whole search, every tick.
+  if (!poll.ShouldAsk(now)) return JOYERR_UNPLUGGED;
+  if (!poll.Present()) {
+    JOYCAPSA caps{};
+    if (joyGetDevCapsA(static_cast<UINT_PTR>(id), &caps, sizeof caps) != JOYERR_NOERROR) {
+      poll.Missing(now);
+      return JOYERR_UNPLUGGED;
+    }
+    poll.Found(caps.wXmin, caps.wXmax);
+  }
   JOYINFO info{};
   const MMRESULT r = joyGetPos(static_cast<UINT>(id), &info);
-  if (r == JOYERR_NOERROR) {
-    state.x = info.wXpos;
-    state.buttons = info.wButtons;
+  if (r != JOYERR_NOERROR) {
+    poll.Missing(now);
+    return static_cast<int>(r);
   }
-  return static_cast<int>(r);
+  state.x = poll.ScaleX(info.wXpos);
+  state.buttons = info.wButtons;
+  return 0;
 }
+
+std::string Win32Backend::ProgramFolder() { return RunningProgramFolder(); }
 
 void* Win32Backend::LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }
 

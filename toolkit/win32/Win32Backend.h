@@ -23,6 +23,8 @@ class Win32Backend : public Backend {
 
   // The platform's own handle of a window (an HWND), for tests; nullptr when unknown.
   void* NativeHandle(WindowId id) const;
+  // True while full screen is the picture scaled on the desktop rather than a display mode.
+  bool FullScreenScaled() const;
 
   std::int64_t NowMs() override;
   bool WaitEvent(Event& e, std::int64_t untilMs) override;
@@ -39,6 +41,8 @@ class Win32Backend : public Backend {
   int ChangeDisplayMode(const DisplayMode& mode) override;
   int ShowCursor(bool show) override;
   int JoyGetPos(int id, JoyState& state) override;
+  // A shortcut without a working folder still finds the data there.
+  std::string ProgramFolder() override;
   void* LoadLibrary(std::string_view name) override;
   void* GetProcAddress(void* library, const char* symbol) override;
 

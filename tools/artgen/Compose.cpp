@@ -367,34 +367,28 @@ Bitmap MakeScene(const Scene& scene, const std::map<int, Image>& images, const B
   return shown;
 }
 
-std::vector<std::uint8_t> MakeIconFile(const Image& icon) {
-  const int w = icon.width;
-  const int h = icon.height;
-  // Index 0 is black, which the mask turns transparent; the picture's colours follow.
-  std::vector<Rgb> palette{0};
-  for (const auto& p : icon.pixels)
-    if (p && std::find(palette.begin(), palette.end(), *p) == palette.end()) palette.push_back(*p);
-  if (palette.size() > 16) throw std::runtime_error("an icon holds at most 16 colours");
-  palette.resize(16, 0);
-  const int xor_stride = (w * 4 + 31) / 32 * 4;
-  const int and_stride = (w + 31) / 32 * 4;
-  const std::uint32_t image_bytes =
-      40 + 16 * 4 + static_cast<std::uint32_t>((xor_stride + and_stride) * h);
+namespace {
+
+// One icon image of size x size: the picture scaled by nearest neighbour, 4 bits a pixel,
+// with its palette and its transparency mask.
+std::vector<std::uint8_t> IconImage(const Image& icon, const std::vector<Rgb>& palette, int size) {
+  const int xor_stride = (size * 4 + 31) / 32 * 4;
+  const int and_stride = (size + 31) / 32 * 4;
+  auto source = [&](int x, int y) -> const std::optional<Rgb>& {
+    return icon.At(x * icon.width / size, y * icon.height / size);
+  };
   std::vector<std::uint8_t> out;
   auto u8 = [&](unsigned v) { out.push_back(static_cast<std::uint8_t>(v)); };
   auto u16 = [&](unsigned v) { u8(v & 255); u8(v >> 8 & 255); };
   auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  u16(0); u16(1); u16(1);                       // icon directory: one icon
-  u8(w >= 256 ? 0 : w); u8(h >= 256 ? 0 : h); u8(16); u8(0);
-  u16(1); u16(4); u32(image_bytes); u32(6 + 16);
-  u32(40); u32(static_cast<std::uint32_t>(w)); u32(static_cast<std::uint32_t>(h * 2));
+  u32(40); u32(static_cast<std::uint32_t>(size)); u32(static_cast<std::uint32_t>(size * 2));
   u16(1); u16(4); u32(0);
-  u32(static_cast<std::uint32_t>((xor_stride + and_stride) * h)); u32(0); u32(0); u32(16); u32(0);
+  u32(static_cast<std::uint32_t>((xor_stride + and_stride) * size)); u32(0); u32(0); u32(16); u32(0);
   for (Rgb c : palette) { u8(Blue(c)); u8(Green(c)); u8(Red(c)); u8(0); }
-  for (int y = h - 1; y >= 0; --y) {
+  for (int y = size - 1; y >= 0; --y) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(xor_stride), 0);
-    for (int x = 0; x < w; ++x) {
-      const auto& p = icon.At(x, y);
+    for (int x = 0; x < size; ++x) {
+      const auto& p = source(x, y);
       int index = p ? static_cast<int>(std::find(palette.begin() + 1, palette.end(), *p) -
                                        palette.begin())
                     : 0;
@@ -402,12 +396,45 @@ std::vector<std::uint8_t> MakeIconFile(const Image& icon) {
     }
     out.insert(out.end(), row.begin(), row.end());
   }
-  for (int y = h - 1; y >= 0; --y) {
+  for (int y = size - 1; y >= 0; --y) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(and_stride), 0);
-    for (int x = 0; x < w; ++x)
-      if (!icon.At(x, y)) row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> x % 8);
+    for (int x = 0; x < size; ++x)
+      if (!source(x, y)) row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> x % 8);
     out.insert(out.end(), row.begin(), row.end());
   }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MakeIconFile(const Image& icon, const std::vector<int>& sizes) {
+  if (icon.width != icon.height) throw std::runtime_error("an icon is square");
+  // Index 0 is black, which the mask turns transparent; the picture's colours follow.
+  std::vector<Rgb> palette{0};
+  for (const auto& p : icon.pixels)
+    if (p && std::find(palette.begin(), palette.end(), *p) == palette.end()) palette.push_back(*p);
+  if (palette.size() > 16) throw std::runtime_error("an icon holds at most 16 colours");
+  palette.resize(16, 0);
+  std::vector<int> wanted = sizes.empty() ? std::vector<int>{icon.width} : sizes;
+  std::vector<std::vector<std::uint8_t>> images;
+  for (int size : wanted) {
+    if (size < 1 || size > 256) throw std::runtime_error("icon sizes are 1 to 256 pixels");
+    images.push_back(IconImage(icon, palette, size));
+  }
+  std::vector<std::uint8_t> out;
+  auto u8 = [&](unsigned v) { out.push_back(static_cast<std::uint8_t>(v)); };
+  auto u16 = [&](unsigned v) { u8(v & 255); u8(v >> 8 & 255); };
+  auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+  u16(0); u16(1); u16(static_cast<unsigned>(images.size()));  // icon directory
+  std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    const int size = wanted[i];
+    u8(size >= 256 ? 0 : static_cast<unsigned>(size)); u8(size >= 256 ? 0 : static_cast<unsigned>(size));
+    u8(16); u8(0); u16(1); u16(4);
+    u32(static_cast<std::uint32_t>(images[i].size())); u32(offset);
+    offset += static_cast<std::uint32_t>(images[i].size());
+  }
+  for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
   return out;
 }
 

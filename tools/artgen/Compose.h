@@ -48,7 +48,8 @@ Bitmap MakeContactSheet(const std::map<int, Image>& images, const Bitmap& backdr
                         const Font& label_font);
 Bitmap MakeScene(const Scene& scene, const std::map<int, Image>& images, const Bitmap& backdrop);
 
-// A Windows icon file holding the one 4-bit picture, transparent where the image is.
-std::vector<std::uint8_t> MakeIconFile(const Image& icon);
+// A Windows icon file holding the 4-bit picture at each of the sizes (square, scaled by nearest
+// neighbour; none given: its own size), transparent where the image is.
+std::vector<std::uint8_t> MakeIconFile(const Image& icon, const std::vector<int>& sizes = {});
 
 }  // namespace artgen

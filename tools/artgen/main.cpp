@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     WriteIfChanged(argv[2], EmbeddedSource(art));
     const std::string dir = argv[3];
     for (const char* name : {"window", "appicon"}) {
-      std::vector<std::uint8_t> ico = MakeIconFile(art.icons.at(name));
+      // Every size the shell asks for, so none of them is stretched by the system.
+      std::vector<std::uint8_t> ico = MakeIconFile(art.icons.at(name), {16, 32, 48, 256});
       WriteIfChanged(dir + "/" + (std::string(name) == "window" ? "vorpa.ico" : "appicon.ico"),
                      std::string(ico.begin(), ico.end()));
     }
