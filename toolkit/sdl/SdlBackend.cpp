@@ -11,8 +11,8 @@
 #include <map>
 #include <vector>
 
-#include "toolkit/Scale.h"
 #include "toolkit/Library.h"
+#include "toolkit/Scale.h"
 #include "toolkit/sdl/X11Icons.h"
 #include "toolkit/sdl/X11Keys.h"
 
