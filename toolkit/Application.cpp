@@ -37,31 +37,29 @@ Form* Application::FindForm(WindowId id) const {
 }
 
 void Application::Run() {
-  while (!terminated_) {
-    PresentDirty();
-    std::int64_t until = backend_.NowMs() + 1000;
-    for (Timer* t : timers_) {
-      if (t->Enabled()) until = std::min(until, t->DueMs());
-    }
-    Event e;
-    if (backend_.WaitEvent(e, until)) Dispatch(e);
-    FireDueTimers();
-  }
+  Pump([this] { return !terminated_; }, [this] { PresentDirty(); },
+       [this](const Event& e) {
+         Dispatch(e);
+         return true;
+       });
 }
 
 void Application::RunModal(Form& form) {
   form.Show();
-  while (!form.Closed() && !terminated_) {
-    PresentDirty();
-    std::int64_t until = backend_.NowMs() + 1000;
-    for (Timer* t : timers_) {
-      if (t->Enabled()) until = std::min(until, t->DueMs());
-    }
-    Event e;
-    if (backend_.WaitEvent(e, until)) Dispatch(e);
-    FireDueTimers();
-  }
+  Pump([&] { return !form.Closed() && !terminated_; }, [this] { PresentDirty(); },
+       [this](const Event& e) {
+         Dispatch(e);
+         return true;
+       });
   PresentDirty();
+}
+
+bool Application::WaitForEvent(Event& e) {
+  std::int64_t until = backend_.NowMs() + 1000;
+  for (Timer* t : timers_) {
+    if (t->Enabled()) until = std::min(until, t->DueMs());
+  }
+  return backend_.WaitEvent(e, until);
 }
 
 void Application::FireDueTimers() {

@@ -74,6 +74,23 @@ class Application {
  private:
   MsgResult RunDrawnMessageBox(Form* owner, std::string_view text, std::string_view caption,
                                MsgIcon icon, MsgButtons buttons);
+  // The one event loop of the toolkit, for the main loop, the modal loops and the popup menu:
+  // while running(), present(), wait for an event until the next timer is due and handle(e)
+  // it; the due timers fire after a wait that ran out, and after an event when handle(e)
+  // returns true.
+  template <class Running, class Present, class Handle>
+  void Pump(Running running, Present present, Handle handle) {
+    while (running()) {
+      present();
+      Event e;
+      if (!WaitForEvent(e)) {
+        FireDueTimers();
+        continue;
+      }
+      if (handle(e)) FireDueTimers();
+    }
+  }
+  bool WaitForEvent(Event& e);
   void Dispatch(const Event& e);
   void FireDueTimers();
   void PresentDirty();

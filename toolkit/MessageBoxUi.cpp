@@ -441,18 +441,11 @@ MsgResult Application::MessageBox(Form* owner, std::string_view text, std::strin
   return r;
 }
 
-MsgResult Application::RunDrawnMessageBox(Form* owner, std::string_view text,
-                                          std::string_view caption, MsgIcon icon,
-                                          MsgButtons buttons) {
-  const DisplayMode screen = backend_.CurrentDisplayMode();
-  const Font font = TextFont();
-  PreloadFont(font);
-  PreloadFont(CaptionFont());
-  MessageBoxView view(text, caption, icon, buttons,
-                      std::clamp(screen.width * 5 / 8, 240, 440));
-  // A program already told to end asks nothing more.
-  if (terminated_) return view.CancelAnswer();
+namespace {
 
+// The box's window: centred over the owner, or on the screen, and kept on it.
+WindowState BoxWindow(const MessageBoxView& view, std::string_view caption, const Form* owner,
+                      const DisplayMode& screen) {
   WindowState state;
   state.caption = caption;
   state.clientWidth = view.Width();
@@ -460,7 +453,6 @@ MsgResult Application::RunDrawnMessageBox(Form* owner, std::string_view text,
   state.bordered = false;
   state.visible = true;
   state.dialog = true;
-  // Centred over the owner, or on the screen, and kept on it.
   if (owner && !owner->Closed() && owner->Visible() && owner->Id() != 0) {
     state.owner = owner->Id();
     state.topmost = owner->Topmost();
@@ -472,79 +464,83 @@ MsgResult Application::RunDrawnMessageBox(Form* owner, std::string_view text,
   }
   state.left = std::max(0, std::min(state.left, screen.width - view.Width()));
   state.top = std::max(0, std::min(state.top, screen.height - view.Height()));
+  return state;
+}
+
+// A key or a button of the mouse on the box; true when it gave the answer. Keys and clicks for
+// the windows beneath are not theirs while the box is open.
+bool BoxInput(MessageBoxView& view, const Event& e, WindowId box, bool& changed) {
+  if (e.window != box) return false;
+  switch (e.type) {
+    case EventType::KeyDown: return view.KeyDown(e.key, e.shift, changed);
+    case EventType::MouseDown:
+      if (e.button == MouseButton::Left) view.MouseDown(e.x, e.y, changed);
+      return false;
+    case EventType::MouseMove: view.MouseMove(e.x, e.y, changed); return false;
+    case EventType::MouseUp:
+      return e.button == MouseButton::Left && view.MouseUp(e.x, e.y, changed);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+MsgResult Application::RunDrawnMessageBox(Form* owner, std::string_view text,
+                                          std::string_view caption, MsgIcon icon,
+                                          MsgButtons buttons) {
+  const DisplayMode screen = backend_.CurrentDisplayMode();
+  const Font font = TextFont();
+  PreloadFont(font);
+  PreloadFont(CaptionFont());
+  MessageBoxView view(text, caption, icon, buttons, std::clamp(screen.width * 5 / 8, 240, 440));
+  // A program already told to end asks nothing more.
+  if (terminated_) return view.CancelAnswer();
 
   Surface pixels(view.Width(), view.Height());
   view.Draw(pixels);
-  const WindowId box = backend_.CreateWindow(state);
+  const WindowId box = backend_.CreateWindow(BoxWindow(view, caption, owner, screen));
   backend_.Present(box, pixels);
 
   bool done = false;
   MsgResult answer = view.CancelAnswer();
-  while (!done && !terminated_) {
-    // The windows beneath go on painting (timers still run, as with the platform's boxes).
-    PresentDirty();
-    std::int64_t until = backend_.NowMs() + 1000;
-    for (Timer* t : timers_) {
-      if (t->Enabled()) until = std::min(until, t->DueMs());
-    }
-    Event e;
-    if (!backend_.WaitEvent(e, until)) {
-      FireDueTimers();
-      continue;
-    }
-    bool changed = false;
-    switch (e.type) {
-      case EventType::Quit:
-        // The system asks the program to end: the box ends as its cancelling button would,
-        // and so does the program.
-        Terminate();
-        done = true;
-        break;
-      case EventType::Call:
-        backend_.RunCall(e);
-        break;
-      case EventType::Close:
-        // Only the box itself closes; its owner waits for it.
-        done = e.window == box;
-        break;
-      case EventType::Expose:
-        if (e.window == box) {
-          changed = true;
-        } else if (Form* f = FindForm(e.window)) {
-          f->Invalidate();
-        }
-        break;
-      case EventType::KeyDown:
-        if (e.window == box && view.KeyDown(e.key, e.shift, changed)) {
-          answer = view.Answer();
-          done = true;
-        }
-        break;
-      case EventType::MouseDown:
-        if (e.window == box && e.button == MouseButton::Left) view.MouseDown(e.x, e.y, changed);
-        break;
-      case EventType::MouseMove:
-        if (e.window == box) view.MouseMove(e.x, e.y, changed);
-        break;
-      case EventType::MouseUp:
-        if (e.window == box && e.button == MouseButton::Left &&
-            view.MouseUp(e.x, e.y, changed)) {
-          answer = view.Answer();
-          done = true;
-        }
-        break;
-      default:
-        // Keys and clicks for the windows beneath are not theirs while the box is open, and
-        // no window becomes active.
-        break;
-    }
-    if (done) break;
-    if (changed) {
-      view.Draw(pixels);
-      backend_.Present(box, pixels);
-    }
-    FireDueTimers();
-  }
+  // The windows beneath go on painting (timers still run, as with the platform's boxes).
+  Pump([&] { return !done && !terminated_; }, [this] { PresentDirty(); },
+       [&](const Event& e) {
+         bool changed = false;
+         switch (e.type) {
+           case EventType::Quit:
+             // The system asks the program to end: the box ends as its cancelling button
+             // would, and so does the program.
+             Terminate();
+             done = true;
+             break;
+           case EventType::Call: backend_.RunCall(e); break;
+           case EventType::Close:
+             // Only the box itself closes; its owner waits for it.
+             done = e.window == box;
+             break;
+           case EventType::Expose:
+             if (e.window == box) {
+               changed = true;
+             } else if (Form* f = FindForm(e.window)) {
+               f->Invalidate();
+             }
+             break;
+           default:
+             // No window becomes active while the box is open.
+             if (BoxInput(view, e, box, changed)) {
+               answer = view.Answer();
+               done = true;
+             }
+             break;
+         }
+         if (done) return false;
+         if (changed) {
+           view.Draw(pixels);
+           backend_.Present(box, pixels);
+         }
+         return true;
+       });
   backend_.DestroyWindow(box);
   return answer;
 }

@@ -218,6 +218,80 @@ class PopupView {
   int highlight_ = -1;
 };
 
+// What the pointer and the keys have done to an open menu.
+class PopupChoice {
+ public:
+  PopupChoice(PopupView& view, const PopupMenu& menu, WindowId window)
+      : view_(view), menu_(menu), window_(window) {}
+
+  bool Done() const { return done_; }
+  void Close() { done_ = true; }
+  int Chosen() const { return chosen_; }
+
+  void Mouse(const Event& e) {
+    const bool here = e.window == window_;
+    switch (e.type) {
+      case EventType::MouseMove:
+        if (!here) break;
+        moved_ = true;
+        view_.SetHighlight(view_.ItemAt(e.x, e.y));
+        break;
+      case EventType::MouseDown:
+        if (!here || !view_.Inside(e.x, e.y)) {
+          done_ = true;  // a click outside closes the menu and is spent on it
+          break;
+        }
+        pressed_ = true;
+        view_.SetHighlight(view_.ItemAt(e.x, e.y));
+        break;
+      case EventType::MouseUp: {
+        if (!here) break;
+        const int i = view_.ItemAt(e.x, e.y);
+        if (i >= 0 && (pressed_ || moved_)) Choose(i);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void Key(std::uint16_t key) {
+    const int n = view_.Count();
+    const int h = view_.Highlight();
+    if (key == vk::Escape || key == vk::Menu || key == 121 /* F10 */) {
+      done_ = true;
+    } else if (key == vk::Down) {
+      view_.SetHighlight(h < 0 ? 0 : (h + 1) % n);
+    } else if (key == vk::Up) {
+      view_.SetHighlight(h < 0 ? n - 1 : (h + n - 1) % n);
+    } else if (key == vk::Return) {
+      if (h >= 0) Choose(h);
+    } else if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
+      int matches = 0;
+      const int i = view_.FindAccelerator(key, h, matches);
+      if (i >= 0) {
+        view_.SetHighlight(i);
+        // One item with this letter is chosen at once; several take turns.
+        if (matches == 1) Choose(i);
+      }
+    }
+  }
+
+ private:
+  void Choose(int i) {
+    if (!menu_.Item(i).Enabled) return;
+    chosen_ = i;
+    done_ = true;
+  }
+
+  PopupView& view_;
+  const PopupMenu& menu_;
+  WindowId window_;
+  int chosen_ = -1;
+  bool pressed_ = false;  // a button went down over the menu since it opened
+  bool moved_ = false;
+  bool done_ = false;
+};
+
 }  // namespace
 
 Rect PopupItemRect(const PopupMenu& menu, int x, int y, int clientWidth, int clientHeight,
@@ -249,101 +323,37 @@ void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
     backend_.Present(form.Id(), shown);
   };
 
-  int chosen = -1;
-  bool pressed = false;  // a button went down over the menu since it opened
-  bool moved = false;
-  Event after;           // an event that ends the menu and is handled once it is closed
+  PopupChoice choice(view, menu, form.Id());
+  Event after;  // an event that ends the menu and is handled once it is closed
   bool haveAfter = false;
-  bool done = false;
-  while (!done && !terminated_ && !form.Closed()) {
-    present();
-    std::int64_t until = backend_.NowMs() + 1000;
-    for (Timer* t : timers_) {
-      if (t->Enabled()) until = std::min(until, t->DueMs());
-    }
-    Event e;
-    if (!backend_.WaitEvent(e, until)) {
-      FireDueTimers();
-      continue;
-    }
-    switch (e.type) {
-      case EventType::Quit:
-        Terminate();
-        done = true;
-        break;
-      case EventType::Call:
-        backend_.RunCall(e);
-        break;
-      case EventType::Close:
-      case EventType::Deactivate:
-        after = e;
-        haveAfter = true;
-        done = true;
-        break;
-      case EventType::Expose:
-        if (Form* f = FindForm(e.window)) f->Invalidate();
-        break;
-      case EventType::MouseMove:
-        if (e.window != form.Id()) break;
-        moved = true;
-        view.SetHighlight(view.ItemAt(e.x, e.y));
-        break;
-      case EventType::MouseDown:
-        if (e.window != form.Id() || !view.Inside(e.x, e.y)) {
-          done = true;  // a click outside closes the menu and is spent on it
-          break;
-        }
-        pressed = true;
-        view.SetHighlight(view.ItemAt(e.x, e.y));
-        break;
-      case EventType::MouseUp: {
-        if (e.window != form.Id()) break;
-        const int i = view.ItemAt(e.x, e.y);
-        if (i >= 0 && (pressed || moved) && menu.Item(i).Enabled) {
-          chosen = i;
-          done = true;
-        }
-        break;
-      }
-      case EventType::KeyDown: {
-        const int n = view.Count();
-        const int h = view.Highlight();
-        if (e.key == vk::Escape || e.key == vk::Menu || e.key == 121 /* F10 */) {
-          done = true;
-        } else if (e.key == vk::Down) {
-          view.SetHighlight(h < 0 ? 0 : (h + 1) % n);
-        } else if (e.key == vk::Up) {
-          view.SetHighlight(h < 0 ? n - 1 : (h + n - 1) % n);
-        } else if (e.key == vk::Return) {
-          if (h >= 0 && menu.Item(h).Enabled) {
-            chosen = h;
-            done = true;
-          }
-        } else if ((e.key >= 'A' && e.key <= 'Z') || (e.key >= '0' && e.key <= '9')) {
-          int matches = 0;
-          const int i = view.FindAccelerator(e.key, h, matches);
-          if (i >= 0) {
-            view.SetHighlight(i);
-            // One item with this letter is chosen at once; several take turns.
-            if (matches == 1 && menu.Item(i).Enabled) {
-              chosen = i;
-              done = true;
-            }
-          }
-        }
-        break;
-      }
-      default:
-        break;
-    }
-    if (!done) FireDueTimers();
-  }
+  Pump([&] { return !choice.Done() && !terminated_ && !form.Closed(); }, present,
+       [&](const Event& e) {
+         switch (e.type) {
+           case EventType::Quit:
+             Terminate();
+             choice.Close();
+             break;
+           case EventType::Call: backend_.RunCall(e); break;
+           case EventType::Close:
+           case EventType::Deactivate:
+             after = e;
+             haveAfter = true;
+             choice.Close();
+             break;
+           case EventType::Expose:
+             if (Form* f = FindForm(e.window)) f->Invalidate();
+             break;
+           case EventType::KeyDown: choice.Key(e.key); break;
+           default: choice.Mouse(e); break;
+         }
+         return !choice.Done();
+       });
   // Back to what the window shows without the menu.
   if (!form.Closed() && form.Visible() && form.Id() != 0) {
     backend_.Present(form.Id(), form.Frame());
     form.MarkPresented();
   }
-  if (chosen >= 0) menu.Item(static_cast<std::size_t>(chosen)).Click();
+  if (choice.Chosen() >= 0) menu.Item(static_cast<std::size_t>(choice.Chosen())).Click();
   if (haveAfter) Dispatch(after);
 }
 

@@ -56,4 +56,13 @@ inline int OpenRegularFile(const char* path, int flags, int mode = 0) {
   return fd;
 }
 
+// True when path is a regular file this process may write (its owner's rights, not its mode
+// bits, decide: root writes anywhere).
+inline bool WritableInPlace(const char* path) {
+  const int fd = OpenRegularFile(path, O_WRONLY);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 }  // namespace tk

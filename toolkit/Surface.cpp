@@ -32,6 +32,7 @@ void Surface::LoadProgramData(const Color* pixels, int width, int height) {
   const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(pixels) + page - 1) / page * page;
   const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(pixels + count)) / page * page;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a page boundary is an address by nature
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 #endif
 }

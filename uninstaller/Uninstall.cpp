@@ -1,14 +1,10 @@
 #include "uninstaller/Uninstall.h"
 
-#ifdef _WIN32
-#include "toolkit/win32/WinApi.h"
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
+#include <cstdio>
 #include <string>
 
+#include "toolkit/FileIo.h"
+#include "toolkit/Library.h"
 #include "toolkit/RegularFile.h"
 
 namespace uninstaller {
@@ -17,11 +13,11 @@ namespace {
 constexpr char kLogName[] = "_kelvap.log";
 
 #ifdef _WIN32
-// Windows itself refuses to delete the open log and the running program, and DeleteFileA
-// removes no folder.
+// Windows itself refuses to delete the open log and the running program, and the C runtime's
+// remove deletes no folder.
 struct FileId {};
 FileId IdOfPath(const char*, bool) { return {}; }
-void RemoveFile(const char* path, const FileId&, const FileId&) { DeleteFileA(path); }
+void RemoveFile(const char* path, const FileId&, const FileId&) { std::remove(path); }
 #else
 // Which file a name stands for, without following a final link.
 struct FileId {
@@ -138,18 +134,7 @@ void Run(tk::Application& app, std::string_view programPath, const Options& opti
 
 std::string OwnProgramPath() {
   // One byte more than accepted, so a longer path shows as longer.
-  char buffer[kMaxProgramPath + 2];
-#ifdef _WIN32
-  // A path that does not fit comes back cut to the buffer (its last byte a NUL): still one
-  // byte longer than accepted, so it is refused as too long.
-  DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  if (n == 0) return {};
-  if (n >= sizeof buffer) n = sizeof buffer - 1;
-#else
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
-  if (n <= 0) return {};
-#endif
-  return std::string(buffer, static_cast<std::size_t>(n));
+  return tk::ProgramPath(kMaxProgramPath + 1);
 }
 
 }  // namespace uninstaller

@@ -4,7 +4,6 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
-#include <string_view>
 
 namespace vorpa {
 
@@ -89,28 +88,28 @@ class IndexedArray {
 template <class T>
 using PerPlayer = IndexedArray<T, 2>;
 
+// F(name, range) for every field of an enemy (the ranges are those of `ranges` below).
+#define VORPA_ENEMY_FIELDS(F) \
+  F(X, Pixel) F(Y, Pixel) F(Dir, EnemyDir) F(Frame, Frame) F(FirstFrame, Frame) F(LastFrame, Frame)
+
 struct TEnemy {
-  std::int32_t X = 0;
-  std::int32_t Y = 0;
-  std::int32_t Dir = 0;  // 0 left, 1 right, 2 down, 3 up, 255 standing
-  std::int32_t Frame = 0;
-  std::int32_t FirstFrame = 0;
-  std::int32_t LastFrame = 0;
+#define VORPA_ENEMY_MEMBER(name, range) std::int32_t name = 0;
+  VORPA_ENEMY_FIELDS(VORPA_ENEMY_MEMBER)  // Dir: 0 left, 1 right, 2 down, 3 up, 255 standing
+#undef VORPA_ENEMY_MEMBER
 };
 
+// F(type, name) for every field of a particle.
+// clang-format off
+#define VORPA_PARTICLE_FIELDS(F)                                                               \
+  F(double, X) F(double, Y) F(double, DirX) F(double, DirY) F(std::uint8_t, Red)                \
+  F(std::uint8_t, Green) F(std::uint8_t, Blue) F(double, Speed) F(double, Drag) F(double, Alpha) \
+  F(double, Fade) F(double, Gravity)
+// clang-format on
+
 struct TParticle {
-  double X = 0;
-  double Y = 0;
-  double DirX = 0;
-  double DirY = 0;
-  std::uint8_t Red = 0;
-  std::uint8_t Green = 0;
-  std::uint8_t Blue = 0;
-  double Speed = 0;
-  double Drag = 0;
-  double Alpha = 0;
-  double Fade = 0;
-  double Gravity = 0;
+#define VORPA_PARTICLE_MEMBER(type, name) type name = 0;
+  VORPA_PARTICLE_FIELDS(VORPA_PARTICLE_MEMBER)
+#undef VORPA_PARTICLE_MEMBER
 };
 
 // 0.3 exactly as the literal gives it (3FD3333333333333).
@@ -125,114 +124,112 @@ constexpr std::array<std::int8_t, 16> kJumpTable = {0, 6, 5, 5, 4, 3, 2, 1, 0,
                                                     -1, -2, -3, -4, -5, -5, -6};
 inline int JumpTable(int phase) { return kJumpTable[static_cast<std::size_t>(phase)]; }
 
+using TEnemies = IndexedArray<TEnemy, kMaxEnemies>;
+using TParticles = IndexedArray<TParticle, kMaxParticles>;
+
+// What a field is for, which decides who copies it.
+enum class Role : std::uint8_t {
+  Rules,    // the next tick depends on it: a search's snapshot holds these
+  Scratch,  // written and read within one step, nothing carries over
+  Look,     // only drawn or counted: animation, score, particles, the scrolling message
+  Setup,    // the display mode and the editor, which play leaves alone
+};
+
+// The values each field holds in play; vorpa-sim's `set` refuses others, as the game's code is
+// not built for them. For an array, the range of each entry.
+struct StateRange {
+  std::int64_t lowest;
+  std::int64_t highest;
+};
+namespace ranges {
+constexpr StateRange Int32{INT32_MIN, INT32_MAX};
+constexpr StateRange Bool{0, 1};
+constexpr StateRange Byte{0, 255};
+constexpr StateRange Lives{kGameOver, INT8_MAX};
+constexpr StateRange Pixel{-kPixelLimit, kPixelLimit};
+constexpr StateRange AnimStep{0, 3};
+constexpr StateRange Facing{0, 4};
+constexpr StateRange Walk{0, 2};
+constexpr StateRange JumpPhase{0, 15};
+constexpr StateRange Score{0, INT32_MAX};
+constexpr StateRange HitCol{kNone, kCols - 1};
+constexpr StateRange HitRow{0, kRows - 1};
+constexpr StateRange EditorTile{0, 29};
+// The editor cursor also off the grid.
+constexpr StateRange CursorCell{-kPixelLimit / kCellSize, kPixelLimit / kCellSize};
+constexpr StateRange SpinAngle = Int32;  // grows and wraps; only its sine and cosine count
+constexpr StateRange EnemyCount{0, kMaxEnemies};
+constexpr StateRange EnemyDir{0, kStanding};
+constexpr StateRange Frame{0, 255};
+constexpr StateRange StickKeys{0, 15};
+constexpr StateRange ParticleCount{0, kMaxParticles};
+constexpr StateRange Seed{0, UINT32_MAX};
+constexpr StateRange None{0, 0};  // not a number a script sets, or ranged per field
+}  // namespace ranges
+
+// Every field of the game state, named once, in the order vorpa-sim dumps them:
+//   F(type, name, start value, role, range)
+// The role is one of Role, the range one of `ranges`; the types are names of this namespace.
+// clang-format off
+#define VORPA_GAME_STATE(F)                                                     \
+  F(std::uint8_t, Level, 1, Rules, Byte)                                        \
+  F(std::int8_t, Lives, 0, Rules, Lives)                                        \
+  F(bool, TwoPlayers, false, Rules, Bool)                                       \
+  F(bool, EditorMode, false, Rules, Bool)                                       \
+  F(bool, EditorEnabled, false, Rules, Bool)                                    \
+  F(bool, FullScreen, false, Setup, Bool)                                       \
+  F(bool, JoystickSteering, false, Rules, Bool)                                 \
+  /* P pauses play: the tick stands still as while the window is inactive. */   \
+  F(bool, Paused, false, Rules, Bool)                                           \
+  /* The editor's level differs from what was last loaded or saved. */          \
+  F(bool, Unsaved, false, Setup, Bool)                                          \
+  /* W, A, S, D held (kStickKey...): player 2's stick while none is plugged in. */ \
+  F(std::uint8_t, StickKeys, 0, Rules, StickKeys)                               \
+  F(PerPlayer<std::int32_t>, PlayerX, {}, Rules, Pixel)                         \
+  F(PerPlayer<std::int32_t>, PlayerY, {}, Rules, Pixel)                         \
+  F(PerPlayer<std::int32_t>, AnimStep, {}, Look, AnimStep)                      \
+  F(PerPlayer<std::int32_t>, Facing, {}, Look, Facing)                          \
+  F(PerPlayer<std::int32_t>, Walk, {}, Rules, Walk)                             \
+  F(PerPlayer<std::int32_t>, JumpPhase, {}, Rules, JumpPhase)                   \
+  F(PerPlayer<std::int32_t>, Score, {}, Look, Score)                            \
+  F(PerPlayer<bool>, Dead, {}, Rules, Bool)                                     \
+  F(std::int32_t, HitCol, 0, Scratch, HitCol)                                   \
+  F(std::int32_t, HitRow, 0, Scratch, HitRow)                                   \
+  F(std::int32_t, BulletX, 0, Rules, Pixel)                                     \
+  F(std::int32_t, BulletY, 0, Rules, Pixel)                                     \
+  F(std::int32_t, EditorTile, 0, Setup, EditorTile)                             \
+  F(std::int32_t, CursorCol, 0, Setup, CursorCell)                              \
+  F(std::int32_t, CursorRow, 0, Setup, CursorCell)                              \
+  F(std::int32_t, PivotX, 0, Rules, Pixel)                                      \
+  F(std::int32_t, PivotY, 0, Rules, Pixel)                                      \
+  F(std::int32_t, SpinAngle, 0, Rules, SpinAngle)                               \
+  F(std::int32_t, FireballX, 0, Rules, Pixel)                                   \
+  F(std::int32_t, FireballY, 0, Rules, Pixel)                                   \
+  F(std::uint8_t, EnemyCount, 0, Rules, EnemyCount)                             \
+  F(TEnemies, Enemies, {}, Rules, None)                                         \
+  F(std::int32_t, ParticleCount, 0, Look, ParticleCount)                        \
+  F(double, ParticleGravity, 0.0, Look, None)                                   \
+  F(std::int32_t, MessageX, 0, Look, Pixel)                                     \
+  F(TGrid, Grid, {}, Rules, Byte)                                               \
+  F(std::int32_t, SavedWidth, 0, Setup, Int32)                                  \
+  F(std::int32_t, SavedHeight, 0, Setup, Int32)                                 \
+  F(std::int32_t, SavedBitsPerPixel, 0, Setup, Int32)                           \
+  /* The seed of Random: 0 at every start, never taken from the clock. */       \
+  F(std::uint32_t, RandSeed, 0, Look, Seed)                                     \
+  F(TParticles, Particles, {}, Look, None)
+// clang-format on
+
 // The state the game window's handlers read and write. The game window inherits it, so its
 // methods use the names directly.
 struct TGameState {
-  // Fields of the game window.
-  PerPlayer<std::int32_t> PlayerX;
-  PerPlayer<std::int32_t> PlayerY;
-  PerPlayer<std::int32_t> AnimStep;
-  PerPlayer<std::int32_t> Facing;
-  PerPlayer<std::int32_t> Walk;
-  PerPlayer<std::int32_t> JumpPhase;
-  PerPlayer<std::int32_t> Score;
-  std::int32_t HitCol = 0;
-  std::int32_t HitRow = 0;
-  std::int32_t BulletX = 0;
-  std::int32_t BulletY = 0;
-  std::int32_t EditorTile = 0;
-  std::int32_t CursorCol = 0;
-  std::int32_t CursorRow = 0;
-  std::int32_t PivotX = 0;
-  std::int32_t PivotY = 0;
-  std::int32_t SpinAngle = 0;
-  std::int32_t FireballX = 0;
-  std::int32_t FireballY = 0;
-  IndexedArray<TEnemy, kMaxEnemies> Enemies;
-  std::uint8_t EnemyCount = 0;
-  PerPlayer<bool> Dead;
-
-  // Program-wide variables.
-  bool FullScreen = false;
-  std::uint8_t Level = 1;
-  bool JoystickSteering = false;
-  bool TwoPlayers = false;
-  bool EditorMode = false;
-  bool EditorEnabled = false;
-  // The editor's level differs from what was last loaded or saved.
-  bool Unsaved = false;
-  // P pauses play: the tick stands still as while the window is inactive.
-  bool Paused = false;
-  // W, A, S, D held (kStickKey...): player 2's joystick while no second one is plugged in.
-  std::uint8_t StickKeys = 0;
-  std::int8_t Lives = 0;
-  TGrid Grid{};
-  IndexedArray<TParticle, kMaxParticles> Particles;
-  std::int32_t ParticleCount = 0;
-  double ParticleGravity = 0.0;
-  std::int32_t MessageX = 0;
-  std::int32_t SavedWidth = 0;
-  std::int32_t SavedHeight = 0;
-  std::int32_t SavedBitsPerPixel = 0;
-  // The seed of Random: 0 at every start, never taken from the clock.
-  std::uint32_t RandSeed = 0;
+#define VORPA_STATE_MEMBER(type, name, start, role, range) type name = start;
+  VORPA_GAME_STATE(VORPA_STATE_MEMBER)
+#undef VORPA_STATE_MEMBER
 
   // Points add up to the counter's top and stay there rather than wrap.
   void AddScore(int p, std::int32_t points) {
     Score[p] = Score[p] > INT32_MAX - points ? INT32_MAX : Score[p] + points;
   }
 };
-
-// The values each field holds in play. Tools that set the state from outside refuse others:
-// the game's code is not built for them.
-struct StateRange {
-  std::string_view field;  // without index: "PlayerX", "Enemies.Dir", "Grid"
-  std::int64_t min;
-  std::int64_t max;
-};
-
-inline constexpr StateRange kStateRanges[] = {
-    {"Level", 0, 255},
-    {"Lives", kGameOver, INT8_MAX},
-    {"PlayerX", -kPixelLimit, kPixelLimit},
-    {"PlayerY", -kPixelLimit, kPixelLimit},
-    {"AnimStep", 0, 3},
-    {"Facing", 0, 4},
-    {"Walk", 0, 2},
-    {"JumpPhase", 0, 15},
-    {"Score", 0, INT32_MAX},
-    {"HitCol", kNone, kCols - 1},
-    {"HitRow", 0, kRows - 1},
-    {"BulletX", -kPixelLimit, kPixelLimit},
-    {"BulletY", -kPixelLimit, kPixelLimit},
-    {"EditorTile", 0, 29},
-    {"CursorCol", -kPixelLimit / kCellSize, kPixelLimit / kCellSize},  // also off the grid
-    {"CursorRow", -kPixelLimit / kCellSize, kPixelLimit / kCellSize},
-    {"PivotX", -kPixelLimit, kPixelLimit},
-    {"PivotY", -kPixelLimit, kPixelLimit},
-    {"SpinAngle", INT32_MIN, INT32_MAX},  // grows and wraps; only its sine and cosine count
-    {"FireballX", -kPixelLimit, kPixelLimit},
-    {"FireballY", -kPixelLimit, kPixelLimit},
-    {"EnemyCount", 0, kMaxEnemies},
-    {"Enemies.X", -kPixelLimit, kPixelLimit},
-    {"Enemies.Y", -kPixelLimit, kPixelLimit},
-    {"Enemies.Dir", 0, kStanding},
-    {"Enemies.Frame", 0, 255},
-    {"Enemies.FirstFrame", 0, 255},
-    {"Enemies.LastFrame", 0, 255},
-    {"ParticleCount", 0, kMaxParticles},
-    {"MessageX", -kPixelLimit, kPixelLimit},
-    {"Grid", 0, 255},
-    {"Tag", 1, 2},
-    {"Timer2Tag", 0, 1},
-    {"StickKeys", 0, 15},
-};
-
-// The range of field; a zero range {"", 0, 0} when none is listed.
-constexpr StateRange StateRangeOf(std::string_view field) {
-  for (const StateRange& r : kStateRanges)
-    if (r.field == field) return r;
-  return {"", 0, 0};
-}
 
 }  // namespace vorpa

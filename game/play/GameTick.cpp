@@ -28,13 +28,20 @@ void TForm1::Timer1Timer() {
   // The game stands still on the title screen and while any other window (a message box
   // included) has the focus.
   if (!Active() || Title.Visible || Paused) return;
+  PlayStep();
+  DrawFrame();
+}
 
+void TForm1::PlayStep() {
   MoveParticles(*this);
   UpdatePlayer(1);
   if (TwoPlayers) UpdatePlayer(2);
   if (BulletX > kNoBullet) BulletStep();
   EnemiesStep();
   if (PivotX > -1) FireballStep();
+}
+
+void TForm1::DrawFrame() {
   DrawHazardsAgain();
 
   // One overlapping icon per life.

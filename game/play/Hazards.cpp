@@ -36,86 +36,87 @@ void TForm1::BulletStep() {
 void TForm1::EnemiesStep() {
   for (int k = 1; k <= EnemyCount; ++k) {
     TEnemy& e = Enemies[k];
-    if (!Dead[1] &&
-        BoxesOverlap(e.X, e.Y, e.X + 24, e.Y + 24, PlayerX[1], PlayerY[1], PlayerX[1] + 9,
-                     PlayerY[1] + 24)) {
-      KillPlayer(1, CauseHit);
-    }
-    if (TwoPlayers && !Dead[2] &&
-        BoxesOverlap(e.X, e.Y, e.X + 24, e.Y + 24, PlayerX[2], PlayerY[2], PlayerX[2] + 9,
-                     PlayerY[2] + 24)) {
-      KillPlayer(2, CauseHit);
-    }
-
+    EnemyMeetsPlayers(e);
     // Dir is compared signed: below 2 are the walkers, and only they fall, down to far below
     // the grid.
-    if (e.Dir < 2 && e.Y < kFarBelow) {
-      for (int d = 5; d >= 1; --d) {
-        if (!TouchesTile(e.X, e.Y + d, 24, 24, Brick)) {
-          RedrawAround(e.X, e.Y);
-          e.Y += d;
-          break;
-        }
-      }
-    }
+    if (e.Dir < 2 && e.Y < kFarBelow) EnemyFalls(e);
     DrawImage(e.Frame, e.X, e.Y);
     EnemyShown[k] = e.Frame;
-
-    // The repaint and the edge tests use the place before the move.
-    const int col = e.X / kCellSize;
-    const int row = e.Y / kCellSize;
-    bool moved = false;
-    switch (e.Dir) {
-      case 1:
-        if (!TouchesTile(e.X + 4, e.Y, 24, 24, Brick) && e.X + 24 <= kClientWidth) {
-          RedrawCell(col + 1, row);
-          RedrawCell(col, row);
-          e.X += 4;
-          moved = true;
-        } else {
-          e.Dir = 0;
-        }
-        break;
-      case 0:
-        if (!TouchesTile(e.X - 4, e.Y, 24, 24, Brick) && e.X > 0) {
-          RedrawCell(col + 1, row);
-          RedrawCell(col, row);
-          e.X -= 4;
-          moved = true;
-        } else {
-          e.Dir = 1;
-        }
-        break;
-      case 2:
-        // The probe is 2 pixels although the step is 4.
-        if (!TouchesTile(e.X, e.Y + 2, 24, 24, Brick) && e.Y + 24 <= kClientHeight) {
-          RedrawCell(col, row);
-          RedrawCell(col, row + 1);
-          e.Y += 4;
-          moved = true;
-        } else {
-          e.Dir = 3;
-        }
-        break;
-      case 3:
-        if (!TouchesTile(e.X, e.Y - 4, 24, 24, Brick) && e.Y > 0) {
-          RedrawCell(col, row);
-          RedrawCell(col, row + 1);
-          e.Y -= 4;
-          moved = true;
-        } else {
-          e.Dir = 2;
-        }
-        break;
-      default:  // standing: no move, no animation
-        break;
-    }
-    if (moved) {
+    if (EnemyMoves(e)) {
       DrawImage(e.Frame, e.X, e.Y);
       EnemyShown[k] = e.Frame;
       e.Frame += 1;
       if (e.Frame > e.LastFrame) e.Frame = e.FirstFrame;
     }
+  }
+}
+
+void TForm1::EnemyMeetsPlayers(const TEnemy& e) {
+  if (!Dead[1] && BoxesOverlap(e.X, e.Y, e.X + 24, e.Y + 24, PlayerX[1], PlayerY[1], PlayerX[1] + 9,
+                               PlayerY[1] + 24)) {
+    KillPlayer(1, CauseHit);
+  }
+  if (TwoPlayers && !Dead[2] &&
+      BoxesOverlap(e.X, e.Y, e.X + 24, e.Y + 24, PlayerX[2], PlayerY[2], PlayerX[2] + 9,
+                   PlayerY[2] + 24)) {
+    KillPlayer(2, CauseHit);
+  }
+}
+
+void TForm1::EnemyFalls(TEnemy& e) {
+  for (int d = 5; d >= 1; --d) {
+    if (!TouchesTile(e.X, e.Y + d, 24, 24, Brick)) {
+      RedrawAround(e.X, e.Y);
+      e.Y += d;
+      break;
+    }
+  }
+}
+
+bool TForm1::EnemyMoves(TEnemy& e) {
+  // The repaint and the edge tests use the place before the move.
+  const int col = e.X / kCellSize;
+  const int row = e.Y / kCellSize;
+  switch (e.Dir) {
+    case 1:
+      if (!TouchesTile(e.X + 4, e.Y, 24, 24, Brick) && e.X + 24 <= kClientWidth) {
+        RedrawCell(col + 1, row);
+        RedrawCell(col, row);
+        e.X += 4;
+        return true;
+      }
+      e.Dir = 0;
+      return false;
+    case 0:
+      if (!TouchesTile(e.X - 4, e.Y, 24, 24, Brick) && e.X > 0) {
+        RedrawCell(col + 1, row);
+        RedrawCell(col, row);
+        e.X -= 4;
+        return true;
+      }
+      e.Dir = 1;
+      return false;
+    case 2:
+      // The probe is 2 pixels although the step is 4.
+      if (!TouchesTile(e.X, e.Y + 2, 24, 24, Brick) && e.Y + 24 <= kClientHeight) {
+        RedrawCell(col, row);
+        RedrawCell(col, row + 1);
+        e.Y += 4;
+        return true;
+      }
+      e.Dir = 3;
+      return false;
+    case 3:
+      if (!TouchesTile(e.X, e.Y - 4, 24, 24, Brick) && e.Y > 0) {
+        RedrawCell(col, row);
+        RedrawCell(col, row + 1);
+        e.Y -= 4;
+        return true;
+      }
+      e.Dir = 2;
+      return false;
+    default:  // standing: no move, no animation
+      return false;
   }
 }
 

@@ -1,20 +1,13 @@
 // Moving one level between the level file and the grid.
-#ifdef _WIN32
-#include "toolkit/win32/PosixIo.h"
-#else
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "game/play/LevelFile.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <string_view>
 
-#include "game/play/LevelFile.h"
 #include "game/play/MainUnit.h"
+#include "toolkit/FileIo.h"
 #include "toolkit/RegularFile.h"
 
 namespace vorpa {
@@ -126,9 +119,7 @@ int WriteRecord(const char* path, off_t offset, const TGrid& grid) {
   std::uint8_t old[kRecordSize];
   ssize_t oldBytes = -1;
   int error = 0;
-  if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if ((oldBytes = ReadAt(fd, old, sizeof old, offset)) < 0) {
+  if (::fstat(fd, &st) != 0 || (oldBytes = ReadAt(fd, old, sizeof old, offset)) < 0) {
     error = errno;
   } else {
     FileSizeSignalIgnored quiet;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "game/play/GameState.h"
-#include "game/shell/MusicBinding.h"
+#include "game/play/Music.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/ImageList.h"
@@ -52,6 +52,9 @@ class TForm1 : public tk::Form, public TGameState {
   // user's copy a save goes to when that file cannot be written ("" for none).
   std::string LevelFilePath = "vorpa.dat";
   std::string UserLevelFile;
+  // The screen mode is the shell's to switch (game/shell/DisplayMode.cpp), which sets this;
+  // without it the keys leave the screen as it is.
+  void (*SwitchFullScreen)(TForm1& form, bool on) = nullptr;
 
   // Toolkit events.
   void HandleCreate() override { FormCreate(); }
@@ -95,17 +98,33 @@ class TForm1 : public tk::Form, public TGameState {
   bool PlayerTouchesTile(int x, int y, int code);
   bool PlayerBlocked(int x, int y);
 
-  // The tick (game/play/GameTick.cpp).
+  // The tick (game/play/GameTick.cpp): the guard, then PlayStep and DrawFrame.
   void Timer1Timer();
+  // Everything that moves, in the tick's order; tools that play without a screen call it alone.
+  void PlayStep();
+  // Lives, players and overlays onto the window.
+  void DrawFrame();
 
-  // Players (game/play/PlayerUpdate.cpp).
+  // Players (game/play/PlayerUpdate.cpp): UpdatePlayer runs the steps after it in order.
   void UpdatePlayer(int p);
+  void PlayerFalls(int p);
+  void PlayerStick(int p);
+  void PlayerWalks(int p);
+  void PlayerJumps(int p);
+  void PlayerTouchesTiles(int p);
+  void TakeGem(int p);
+  void PlayerLeavesLevel(int p);  // through an open door
   // The end of the game: the caption and the two messages (Timer1 already stopped).
   void ShowGameFinished();
+  void PlayerArmsCannon(int p);
+  void PlayerMeetsShots(int p);
 
   // Bullet, enemies and fireball (game/play/Hazards.cpp).
   void BulletStep();
   void EnemiesStep();
+  void EnemyMeetsPlayers(const TEnemy& e);
+  void EnemyFalls(TEnemy& e);
+  bool EnemyMoves(TEnemy& e);  // whether it took a step
   void FireballStep();
   // The shell, the enemies and the fireball once more where the steps left them.
   void DrawHazardsAgain();
@@ -122,6 +141,10 @@ class TForm1 : public tk::Form, public TGameState {
   void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
   // W, A, S and D as a joystick's reading.
   tk::JoyState KeyboardStick() const;
+  void EditorKeyDown(std::uint16_t key);
+  void PlayKeyDown(std::uint16_t key, tk::ShiftState shift);
+  void FlipSwitch(int p);
+  void StartGame(std::uint16_t key);  // F1 or F2
 
   // Level editor (game/editor/Editor.cpp).
   void OpenEditor(int p);

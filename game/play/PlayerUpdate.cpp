@@ -26,10 +26,19 @@ void AdvanceAnimation(std::int32_t& step) { step = (step + 1) % 4; }
 }  // namespace
 
 void TForm1::UpdatePlayer(int p) {
-  // Each section asks Dead[p] afresh: a player killed in one is left alone by the rest.
+  // Each step asks Dead[p] afresh: a player killed in one is left alone by the rest.
+  PlayerFalls(p);
+  PlayerStick(p);
+  PlayerWalks(p);
+  PlayerJumps(p);
+  if (!Dead[p]) PlayerTouchesTiles(p);
+  PlayerArmsCannon(p);
+  PlayerMeetsShots(p);
+}
 
-  // Falling: the largest step of 5..1 that stays clear, so the player lands flush. A fall out
-  // of the grid ends far below it rather than run on forever.
+void TForm1::PlayerFalls(int p) {
+  // The largest step of 5..1 that stays clear, so the player lands flush. A fall out of the
+  // grid ends far below it rather than run on forever.
   if (JumpPhase[p] == 0 && !Dead[p] && PlayerY[p] < kFarBelow) {
     for (int d = 5; d >= 1; --d) {
       if (!PlayerBlocked(PlayerX[p], PlayerY[p] + d)) {
@@ -39,7 +48,9 @@ void TForm1::UpdatePlayer(int p) {
       }
     }
   }
+}
 
+void TForm1::PlayerStick(int p) {
   // Joystick p - 1; a missing stick contributes nothing.
   tk::JoyState stick;
   bool present = App().GetBackend().JoyGetPos(p - 1, stick) == 0;
@@ -48,39 +59,40 @@ void TForm1::UpdatePlayer(int p) {
     stick = KeyboardStick();
     present = true;
   }
-  if (present) {
-    if (!Dead[p]) {
-      if (stick.x > kStickRight) {
-        Walk[p] = 1;
-        Facing[p] = 0;
-        JoystickSteering = true;
-      } else if (stick.x < kStickLeft) {
-        Walk[p] = 2;
-        Facing[p] = 4;
-        JoystickSteering = true;
-      } else if (p == 1) {
-        // A centred first stick stops player 1 only right after it steered, so the arrows
-        // keep working while it rests.
-        if (JoystickSteering) {
-          Walk[1] = 0;
-          JoystickSteering = false;
-        }
-      } else {
-        Walk[p] = 0;
+  if (!present) return;
+  if (!Dead[p]) {
+    if (stick.x > kStickRight) {
+      Walk[p] = 1;
+      Facing[p] = 0;
+      JoystickSteering = true;
+    } else if (stick.x < kStickLeft) {
+      Walk[p] = 2;
+      Facing[p] = 4;
+      JoystickSteering = true;
+    } else if (p == 1) {
+      // A centred first stick stops player 1 only right after it steered, so the arrows
+      // keep working while it rests.
+      if (JoystickSteering) {
+        Walk[1] = 0;
+        JoystickSteering = false;
       }
-      if (stick.buttons == 1) {
-        if (PlayerBlocked(PlayerX[p], PlayerY[p] + 1)) JumpPhase[p] = 1;
-      } else if (stick.buttons == 2) {
-        Tag = p;
-        FormKeyDown(tk::vk::Space);
-      }
-    } else if (stick.buttons != 0) {
-      Tag = p;
-      FormKeyDown(Lives <= kGameOver ? tk::vk::F1 : tk::vk::Space);
+    } else {
+      Walk[p] = 0;
     }
+    if (stick.buttons == 1) {
+      if (PlayerBlocked(PlayerX[p], PlayerY[p] + 1)) JumpPhase[p] = 1;
+    } else if (stick.buttons == 2) {
+      Tag = p;
+      FormKeyDown(tk::vk::Space);
+    }
+  } else if (stick.buttons != 0) {
+    Tag = p;
+    FormKeyDown(Lives <= kGameOver ? tk::vk::F1 : tk::vk::Space);
   }
+}
 
-  // Walking right, up to the window's right edge.
+void TForm1::PlayerWalks(int p) {
+  // Right up to the window's right edge, left down to x = 0.
   if (!Dead[p] && Walk[p] == 1) {
     if (!PlayerBlocked(PlayerX[p] + 4, PlayerY[p]) && PlayerX[p] + 14 <= kClientWidth) {
       RedrawAroundPlayers();
@@ -88,8 +100,6 @@ void TForm1::UpdatePlayer(int p) {
       AdvanceAnimation(AnimStep[p]);
     }
   }
-
-  // Walking left, down to x = 0.
   if (!Dead[p] && Walk[p] == 2) {
     if (!PlayerBlocked(PlayerX[p] - 4, PlayerY[p]) && PlayerX[p] - 4 >= 0) {
       RedrawAroundPlayers();
@@ -97,8 +107,10 @@ void TForm1::UpdatePlayer(int p) {
       AdvanceAnimation(AnimStep[p]);
     }
   }
+}
 
-  // Jumping: a blocked step ends the jump where it is; falling takes over.
+void TForm1::PlayerJumps(int p) {
+  // A blocked step ends the jump where it is; falling takes over.
   if (!Dead[p] && JumpPhase[p] != 0) {
     const int s = 2 * JumpTable(JumpPhase[p]);
     if (PlayerBlocked(PlayerX[p], PlayerY[p] - s)) {
@@ -111,74 +123,92 @@ void TForm1::UpdatePlayer(int p) {
       if (Walk[p] == 0) AdvanceAnimation(AnimStep[p]);
     }
   }
+}
 
-  // Tiles: the first code touched, in this order, is the one handled.
-  if (!Dead[p]) {
-    const int x = PlayerX[p];
-    const int y = PlayerY[p];
-    if (PlayerTouchesTile(x, y, Gem)) {
-      // The taken gem's picture stays in BackBuffer until its cell is next repainted.
-      Grid[CellIndex(HitCol, HitRow)] = Empty;
-      GemBurst(*this, x, y);
-      bool gemsLeft = false;
-      for (std::uint8_t c : Grid) gemsLeft = gemsLeft || c == Gem;
-      if (gemsLeft) {
-        AddScore(p, 1);
-      } else {
-        // The last gem opens the leftmost closed door of every row.
-        for (int row = 0; row < kRows; ++row) {
-          for (int col = 0; col < kCols; ++col) {
-            if (Grid[CellIndex(col, row)] == DoorClosed) {
-              Grid[CellIndex(col, row)] = DoorOpen;
-              RedrawCell(col, row);
-              AddScore(p, 10);
-              break;
-            }
-          }
-        }
-      }
-    } else if (PlayerTouchesTile(x, y, Water)) {
-      KillPlayer(static_cast<std::uint8_t>(p), CauseWater);
-    } else if (PlayerTouchesTile(x, y, Slime)) {
-      KillPlayer(static_cast<std::uint8_t>(p), CauseSlime);
-    } else if (PlayerTouchesTile(x, y, DoorOpen)) {
-      if (EditorEnabled) {
-        OpenEditor(p);
-      } else if (!LevelStored(static_cast<std::uint8_t>(Level + 1))) {
-        // A door past the file's last level leads nowhere: the game ends there, as at the
-        // finish, instead of the old grid standing in for the missing level.
-        Timer1.SetEnabled(false);
-        ShowGameFinished();
-      } else {
-        // An exhausted pool brings no one back: who died on it stays dead on the next level.
-        PerPlayer<bool> stayDead;
-        for (int q = 1; q <= 2; ++q) stayDead[q] = Lives <= kGameOver && Dead[q];
-        Level = static_cast<std::uint8_t>(Level + 1);
+void TForm1::PlayerTouchesTiles(int p) {
+  // The first code touched, in this order, is the one handled.
+  const int x = PlayerX[p];
+  const int y = PlayerY[p];
+  if (PlayerTouchesTile(x, y, Gem)) {
+    TakeGem(p);
+  } else if (PlayerTouchesTile(x, y, Water)) {
+    KillPlayer(static_cast<std::uint8_t>(p), CauseWater);
+  } else if (PlayerTouchesTile(x, y, Slime)) {
+    KillPlayer(static_cast<std::uint8_t>(p), CauseSlime);
+  } else if (PlayerTouchesTile(x, y, DoorOpen)) {
+    PlayerLeavesLevel(p);
+  } else if (PlayerTouchesTile(x, y, RedGem)) {
+    // The counter is a signed byte: at its top a red gem gives nothing rather than wrap.
+    if (Lives < INT8_MAX) Lives = static_cast<std::int8_t>(Lives + 1);
+    Grid[CellIndex(HitCol, HitRow)] = Empty;
+    RedGemBurst(*this, x, y);
+  } else if (PlayerTouchesTile(x, y, Finish)) {
+    Timer1.SetEnabled(false);
+    if (EditorEnabled) {
+      OpenEditor(p);
+    } else {
+      ShowGameFinished();
+    }
+  }
+}
+
+void TForm1::PlayerLeavesLevel(int p) {
+  if (EditorEnabled) {
+    OpenEditor(p);
+  } else if (!LevelStored(static_cast<std::uint8_t>(Level + 1))) {
+    // A door past the file's last level leads nowhere: the game ends there, as at the
+    // finish, instead of the old grid standing in for the missing level.
+    Timer1.SetEnabled(false);
+    ShowGameFinished();
+  } else {
+    // An exhausted pool brings no one back: who died on it stays dead on the next level.
+    PerPlayer<bool> stayDead;
+    for (int q = 1; q <= 2; ++q) stayDead[q] = Lives <= kGameOver && Dead[q];
+    Level = static_cast<std::uint8_t>(Level + 1);
+    AddScore(p, 10);
+    if (const char* tune = LevelMusic(Level)) Music.playModule(tune);
+    LoadLevel();
+    SetupLevel();
+    for (int q = 1; q <= 2; ++q) Dead[q] = stayDead[q];
+    FormPaint();
+    // FormPaint draws both players; the one who stays dead is painted over.
+    for (int q = 1; q <= 2; ++q)
+      if (stayDead[q]) RedrawAround(PlayerX[q], PlayerY[q]);
+  }
+}
+
+void TForm1::ShowGameFinished() {
+  SetCaption("Game finished!");
+  App().MessageBox(this, "Congratulations! You've finished the game!", App().Title(),
+                   tk::MsgIcon::Information, tk::MsgButtons::Ok);
+  App().MessageBox(this, "Press F1 in order to play it again", App().Title(), tk::MsgIcon::None,
+                   tk::MsgButtons::Ok);
+}
+
+void TForm1::TakeGem(int p) {
+  // The taken gem's picture stays in BackBuffer until its cell is next repainted.
+  Grid[CellIndex(HitCol, HitRow)] = Empty;
+  GemBurst(*this, PlayerX[p], PlayerY[p]);
+  bool gemsLeft = false;
+  for (std::uint8_t c : Grid) gemsLeft = gemsLeft || c == Gem;
+  if (gemsLeft) {
+    AddScore(p, 1);
+    return;
+  }
+  // The last gem opens the leftmost closed door of every row.
+  for (int row = 0; row < kRows; ++row) {
+    for (int col = 0; col < kCols; ++col) {
+      if (Grid[CellIndex(col, row)] == DoorClosed) {
+        Grid[CellIndex(col, row)] = DoorOpen;
+        RedrawCell(col, row);
         AddScore(p, 10);
-        if (const char* tune = LevelMusic(Level)) Music.playModule(tune);
-        LoadLevel();
-        SetupLevel();
-        for (int q = 1; q <= 2; ++q) Dead[q] = stayDead[q];
-        FormPaint();
-        // FormPaint draws both players; the one who stays dead is painted over.
-        for (int q = 1; q <= 2; ++q)
-          if (stayDead[q]) RedrawAround(PlayerX[q], PlayerY[q]);
-      }
-    } else if (PlayerTouchesTile(x, y, RedGem)) {
-      // The counter is a signed byte: at its top a red gem gives nothing rather than wrap.
-      if (Lives < INT8_MAX) Lives = static_cast<std::int8_t>(Lives + 1);
-      Grid[CellIndex(HitCol, HitRow)] = Empty;
-      RedGemBurst(*this, x, y);
-    } else if (PlayerTouchesTile(x, y, Finish)) {
-      Timer1.SetEnabled(false);
-      if (EditorEnabled) {
-        OpenEditor(p);
-      } else {
-        ShowGameFinished();
+        break;
       }
     }
   }
+}
 
+void TForm1::PlayerArmsCannon(int p) {
   // The cannon of the row that holds the player's top edge; one bullet for the whole level.
   if (!Dead[p] && BulletX <= kNoBullet) {
     const int row = PlayerY[p] / kCellSize;
@@ -192,7 +222,9 @@ void TForm1::UpdatePlayer(int p) {
       }
     }
   }
+}
 
+void TForm1::PlayerMeetsShots(int p) {
   // The bullet, tested at once even when it was armed just now.
   if (!Dead[p] && BoxesOverlap(BulletX, BulletY, BulletX + 9, BulletY + 3, PlayerX[p],
                                PlayerY[p], PlayerX[p] + 9, PlayerY[p] + 24)) {
@@ -204,14 +236,6 @@ void TForm1::UpdatePlayer(int p) {
                                PlayerY[p], PlayerX[p] + 9, PlayerY[p] + 24)) {
     KillPlayer(static_cast<std::uint8_t>(p), CauseFireball);
   }
-}
-
-void TForm1::ShowGameFinished() {
-  SetCaption("Game finished!");
-  App().MessageBox(this, "Congratulations! You've finished the game!", App().Title(),
-                   tk::MsgIcon::Information, tk::MsgButtons::Ok);
-  App().MessageBox(this, "Press F1 in order to play it again", App().Title(), tk::MsgIcon::None,
-                   tk::MsgButtons::Ok);
 }
 
 }  // namespace vorpa

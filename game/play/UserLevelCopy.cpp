@@ -1,11 +1,5 @@
 // The editor's save when the level file cannot be written, as in an installed game: the whole
 // file is copied into the user's folder first, and the copy is saved into and read from then on.
-#ifdef _WIN32
-#include "toolkit/win32/PosixIo.h"
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +7,8 @@
 #include <system_error>
 
 #include "game/play/MainUnit.h"
-#include "game/shell/DataFiles.h"
+#include "toolkit/FileIo.h"
+#include "toolkit/RegularFile.h"
 
 namespace vorpa {
 namespace {
@@ -67,7 +62,8 @@ int CopyFile(const std::string& from, const std::string& to) {
 bool TForm1::SaveLevelWhereWritable() {
   std::error_code ec;
   const bool copyNeeded = !UserLevelFile.empty() && LevelFilePath != UserLevelFile &&
-                          fs::is_regular_file(LevelFilePath, ec) && !WritableInPlace(LevelFilePath);
+                          fs::is_regular_file(LevelFilePath, ec) &&
+                          !tk::WritableInPlace(LevelFilePath.c_str());
   if (!copyNeeded) return SaveLevel();
 
   // The copy is made under another name and takes the real one only once the save is in it,

@@ -1,18 +1,11 @@
 #include "game/shell/DataFiles.h"
 
-#ifdef _WIN32
-#include "toolkit/win32/PosixIo.h"
-#ifndef O_NONBLOCK
-#define O_NONBLOCK 0
-#endif
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "toolkit/FileIo.h"
+#include "toolkit/RegularFile.h"
 
 namespace vorpa {
 namespace {
@@ -97,7 +90,7 @@ DataFiles FindDataFiles(const DataFolders& folders) {
   if (!folders.userFolder.empty()) {
     files.userLevelFile = folders.userFolder + kLevelFileName;
     // The copy the editor made of a file it could not write stands in for that file.
-    if ((!files.levelFound || !WritableInPlace(files.levelFile)) &&
+    if ((!files.levelFound || !tk::WritableInPlace(files.levelFile.c_str())) &&
         Opens(files.userLevelFile, O_RDONLY)) {
       files.levelFound = true;
       files.levelFile = files.userLevelFile;
@@ -114,7 +107,5 @@ std::string MissingLevelFileText(const DataFiles& files) {
   text += "The game starts with an empty level.";
   return text;
 }
-
-bool WritableInPlace(const std::string& path) { return Opens(path, O_WRONLY); }
 
 }  // namespace vorpa

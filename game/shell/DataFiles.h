@@ -42,8 +42,4 @@ DataFiles FindDataFiles(const DataFolders& folders);
 // The message shown once at start-up when no folder holds a level file.
 std::string MissingLevelFileText(const DataFiles& files);
 
-// True when path is a regular file this process may write (its owner's rights, not its
-// mode bits, decide: root writes anywhere).
-bool WritableInPlace(const std::string& path);
-
 }  // namespace vorpa

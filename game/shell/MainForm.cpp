@@ -4,6 +4,7 @@
 #include "game/shell/BgndUnit.h"
 #include "game/shell/DataFiles.h"
 #include "game/shell/DisplayMode.h"
+#include "game/shell/MusicBinding.h"
 #include "game/shell/ProgramStart.h"
 #include "toolkit/Text.h"
 
@@ -27,6 +28,7 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   SetClientSize(kClientWidth, kClientHeight);
   CenterOnFirstShow = true;
   Tag = 1;
+  SwitchFullScreen = SetFullScreen;
   WindowCanvas().font.SetName("MS Sans Serif");
   WindowCanvas().font.height = -11;
 
@@ -99,7 +101,7 @@ void TForm1::FormCreate() {
   title.font.color = tk::kSilver;
   title.TextOut(10, 340, "!!Preview version!!");
 
-  Music.Bind(App(), this);
+  BindMusic(Music, App(), this);
 
   // The outline lies outside the buffer; only the white fill lands in it.
   BackBuffer.bitmap.Resize(ClientWidth(), ClientHeight());

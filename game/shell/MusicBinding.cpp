@@ -1,41 +1,28 @@
 #include "game/shell/MusicBinding.h"
 
-#include <cstring>
-
 #include "toolkit/Application.h"
 
 namespace vorpa {
 
-void TMusic::Bind(tk::Application& app, tk::Form* owner) {
+void BindMusic(TMusic& music, tk::Application& app, tk::Form* owner) {
   tk::Backend& platform = app.GetBackend();
-  library_ = platform.LoadLibrary("tonrix.dll");
-  if (!library_) {
+  TMusic::Entries entries;
+  entries.library = platform.LoadLibrary("tonrix.dll");
+  if (!entries.library) {
     app.MessageBox(owner, "Cannot find tonrix.dll! No music...", app.Title());
     return;
   }
   // A function the library lacks stays unbound, and calls to it are skipped.
-  init_ = reinterpret_cast<InitFn>(platform.GetProcAddress(library_, "initTonrix"));
-  shutdown_ = reinterpret_cast<ShutdownFn>(platform.GetProcAddress(library_, "shutdownTonrix"));
-  play_ = reinterpret_cast<PlayFn>(platform.GetProcAddress(library_, "playModule"));
-  if (init_ && init_() == 0) app.MessageBox(owner, "Cannot initialize Tonrix", app.Title());
-}
-
-void TMusic::SetModuleFolder(const std::string& folder) {
-  // A folder too long to hold leaves the names bare: the working directory's modules.
-  folderLength_ = folder.size() + 64 <= sizeof path_ ? folder.size() : 0;
-  std::memcpy(path_, folder.data(), folderLength_);
-  path_[folderLength_] = '\0';
-}
-
-void TMusic::playModule(const char* fileName) const {
-  if (!play_) return;
-  const std::size_t length = std::strlen(fileName);
-  if (folderLength_ == 0 || folderLength_ + length >= sizeof path_) {
-    play_(fileName);
-    return;
+  entries.init =
+      reinterpret_cast<TMusic::InitFn>(platform.GetProcAddress(entries.library, "initTonrix"));
+  entries.shutdown = reinterpret_cast<TMusic::ShutdownFn>(
+      platform.GetProcAddress(entries.library, "shutdownTonrix"));
+  entries.play =
+      reinterpret_cast<TMusic::PlayFn>(platform.GetProcAddress(entries.library, "playModule"));
+  music.SetEntries(entries);
+  if (entries.init && entries.init() == 0) {
+    app.MessageBox(owner, "Cannot initialize Tonrix", app.Title());
   }
-  std::memcpy(path_ + folderLength_, fileName, length + 1);
-  play_(path_);
 }
 
 }  // namespace vorpa

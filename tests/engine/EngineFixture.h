@@ -1,14 +1,15 @@
-// A game window without start-up, with BackBuffer created and a backdrop whose every pixel
-// tells where it came from.
+// The play tests' game window (tests/play/Fixtures.h), with a backdrop whose every pixel tells
+// where it came from and a BackBuffer whose untouched pixels show.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/play/MainUnit.h"
+#include "tests/play/Fixtures.h"
 #include "toolkit/headless/HeadlessBackend.h"
 
 namespace vorpa::testing {
@@ -23,14 +24,16 @@ constexpr tk::Color kSentinel = tk::Rgb(1, 254, 3);
 
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() : app(backend), form(std::make_unique<TForm1>(app, TStartup{})) {
+  EngineTest() {
     backend.OnMessageBox = [this](const tk::HeadlessBackend::MessageBoxRecord& r) {
       boxes.push_back(r);
     };
     tk::Surface& backdrop = form->bImg.bitmap;
     for (int y = 0; y < backdrop.Height(); ++y)
       for (int x = 0; x < backdrop.Width(); ++x) backdrop.SetPixel(x, y, BackdropPattern(x, y));
-    form->BackBuffer.bitmap.Resize(kClientWidth, kClientHeight, kSentinel);
+    tk::Surface& back = form->BackBuffer.bitmap;
+    back.Resize(kClientWidth, kClientHeight);
+    std::fill(back.Pixels().begin(), back.Pixels().end(), kSentinel);
     form->BackBuffer.Width = kClientWidth;
     form->BackBuffer.Height = kClientHeight;
   }
@@ -49,9 +52,10 @@ class EngineTest : public ::testing::Test {
     return form->Grid[static_cast<std::size_t>(CellIndex(col, row))];
   }
 
-  tk::HeadlessBackend backend;
-  tk::Application app;
-  std::unique_ptr<TForm1> form;
+  test::HeadlessGame game;
+  tk::HeadlessBackend& backend = game.backend;
+  tk::Application& app = game.app;
+  TForm1* const form = &game.form;
   std::vector<tk::HeadlessBackend::MessageBoxRecord> boxes;
 };
 

@@ -27,7 +27,7 @@ class TickTest : public EngineTest {
   }
   void Run() {
     form->Title.Visible = false;
-    app.SetActiveForm(form.get());
+    app.SetActiveForm(form);
   }
   // What BackBuffer holds after a tick: the painted level with icons and living players.
   tk::Surface ExpectedFrame(int lives, bool player1, bool player2) {
@@ -90,7 +90,7 @@ TEST_F(TickTest, NothingMovesOnTheTitleScreenOrWhileAnotherWindowIsActive) {
     const TGameState before = *form;
     const tk::Surface backBuffer = form->BackBuffer.bitmap;
     form->Title.Visible = c.title;
-    app.SetActiveForm(c.active ? form.get() : nullptr);
+    app.SetActiveForm(c.active ? form : nullptr);
     form->Timer1Timer();
     const bool runs = !c.title && c.active;
     EXPECT_EQ(DifferingPixels(form->WindowSurface(), tk::Surface(kClientWidth, kClientHeight, kSentinel)) != 0, runs);

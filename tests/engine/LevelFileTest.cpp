@@ -241,6 +241,8 @@ TEST_F(LevelFileTest, AFailedSaveReportsAndLeavesTheFileAsItWas) {
 
 TEST_F(LevelFileTest, TooManyOpenFilesIsReported) {
   WriteFile(Bytes(300, 1));
+  // Reached before the limit: the sanitizer's type check of a first access needs a descriptor.
+  TForm1& window = *form;
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   const int lowestFree = ::dup(0);
@@ -249,7 +251,7 @@ TEST_F(LevelFileTest, TooManyOpenFilesIsReported) {
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowestFree);  // no descriptor left for the level file
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  form->SaveLevel();
+  window.SaveLevel();
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Too many open files.");

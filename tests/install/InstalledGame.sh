@@ -7,22 +7,18 @@ set -uo pipefail
 program=$1 frame=$2 desktop=$3
 
 work=$(mktemp -d)
-xvfb=
+source "$(dirname "$0")/../toolkit/xvfb.sh"
 game=
 cleanup() {
   [ -n "$game" ] && kill -9 "$game" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-for _ in $(seq 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.05; done
+xvfb_start 1024x768x24 || exit 1
 
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"

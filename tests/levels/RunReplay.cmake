@@ -4,19 +4,40 @@
 # door:   the replay ends with a dump after the players went through the open door of level N.
 # finish: the replay reaches the Finish door: both end messages and the caption.
 # stand:  two players stand at the start of level N for 1000 ticks and nobody dies.
-# search: levelsearch (-DSEARCH=...) writes the replay of level N first; then as door.
+# search: levelsearch (-DSEARCH=...) writes the replay of level N first; then as -DTHEN=door
+#         (the default) or finish. With -DFIXTURE=level.txt (and -DLEVELC=levelc), the level
+#         file holds that one level alone, made in WORK_DIR.
 # -DPLAYERS=2 plays a door or finish replay as a two-player game (F2): player 1 plays it,
 # player 2 stands by from the start, and neither may die.
 cmake_minimum_required(VERSION 3.25)
 
 if(MODE STREQUAL "search")
+  if(DEFINED FIXTURE)
+    get_filename_component(name "${FIXTURE}" NAME_WE)
+    set(GAME_DIR "${WORK_DIR}/${name}")
+    file(MAKE_DIRECTORY "${GAME_DIR}")
+    execute_process(COMMAND "${LEVELC}" compile "${GAME_DIR}/vorpa.dat" "${FIXTURE}"
+      RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "levelc cannot compile ${FIXTURE}")
+    endif()
+    set(SOURCE "${FIXTURE}")
+    set(LEVEL 1)
+  endif()
   set(SCRIPT "${WORK_DIR}/found-${LEVEL}.vsim")
+  if(DEFINED FIXTURE)
+    set(SCRIPT "${GAME_DIR}/found.vsim")
+  endif()
   execute_process(COMMAND "${SEARCH}" --dir "${GAME_DIR}" ${LEVEL} "${SCRIPT}"
     ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "level ${LEVEL}: levelsearch found no replay (${rc})\n${err}")
   endif()
-  set(MODE door)
+  if(DEFINED THEN)
+    set(MODE ${THEN})
+  else()
+    set(MODE door)
+  endif()
 endif()
 
 if(MODE STREQUAL "stand")

@@ -348,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"pattern_loop", {0}, {{0, 0, 0, kC3, 1, 0xE, 0x60}, {0, 4, 0, kG3, 1}, {0, 7, 0, 0, 0, 0xE, 0x62}, {0, 8, 0, kC2, 1, 0xD, 0}}},
         EffectCase{"note_cut_and_delay", {0}, {{0, 0, 0, kC3, 1, 0xE, 0xC3}, {0, 4, 0, kG3, 1, 0xE, 0xD2}}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // --- Files that are no module, and what they leave.
 
@@ -372,15 +373,20 @@ TEST_P(Broken, GivesSilence) {
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t v) { return v == 0; }));
 }
 
+// One case a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, Broken,
     testing::Values(
+        // Every case has the same type; these two make their file from nothing.
+        // NOLINTNEXTLINE(performance-unnecessary-value-param)
         BadFile{"missing", [](Bytes) { return ReadFile(GameFile("no-such-tune.mod")); }},
         BadFile{"header_cut_short", [](Bytes b) { b.resize(1000); return b; }},
         BadFile{"patterns_cut_short", [](Bytes b) { b.resize(1084 + 1500); return b; }},
         BadFile{"not_four_channels", [](Bytes b) { std::copy_n("6CHN", 4, b.begin() + 1080); return b; }},
         BadFile{"no_positions", [](Bytes b) { b[950] = 0; return b; }},
         BadFile{"too_many_positions", [](Bytes b) { b[950] = 129; return b; }},
+        // NOLINTNEXTLINE(performance-unnecessary-value-param)
         BadFile{"text", [](Bytes) { const std::string t(4000, 'x'); return Bytes(t.begin(), t.end()); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

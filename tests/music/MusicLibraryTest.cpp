@@ -16,8 +16,8 @@
 
 #include "game/shell/MusicBinding.h"
 #include "toolkit/Application.h"
+#include "toolkit/Library.h"
 #include "toolkit/headless/HeadlessBackend.h"
-#include "toolkit/posix/Library.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ class MusicLibrary : public ::testing::Test {
 };
 
 TEST_F(MusicLibrary, EachCallReplacesWhatPlaysAndUnreadableFilesLeaveSilence) {
-  music_.Bind(app_, nullptr);
+  vorpa::BindMusic(music_, app_, nullptr);
   ASSERT_TRUE(music_.Bound());
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
   struct Step {
@@ -154,7 +154,7 @@ TEST_F(MusicLibrary, EachCallReplacesWhatPlaysAndUnreadableFilesLeaveSilence) {
 }
 
 TEST_F(MusicLibrary, ShutdownStopsEverythingAndMayComeTwiceAndInitWorksAgain) {
-  music_.Bind(app_, nullptr);
+  vorpa::BindMusic(music_, app_, nullptr);
   music_.playModule("low.mod");
   Check("playing", Listen(), Expect::Low);
   music_.shutdownTonrix();
@@ -167,7 +167,7 @@ TEST_F(MusicLibrary, ShutdownStopsEverythingAndMayComeTwiceAndInitWorksAgain) {
   // The game binds once, but the library starts again after a shutdown all the same.
   fs::remove(output_);
   vorpa::TMusic again;
-  again.Bind(app_, nullptr);
+  vorpa::BindMusic(again, app_, nullptr);
   EXPECT_TRUE(boxes_.empty());
   again.playModule("high.mod");
   Check("after a new init", Listen(), Expect::High);
@@ -176,7 +176,7 @@ TEST_F(MusicLibrary, ShutdownStopsEverythingAndMayComeTwiceAndInitWorksAgain) {
 
 TEST_F(MusicLibrary, WithoutAnAudioDeviceInitFailsAndTheOtherCallsAreHarmless) {
   UseDevice("no-such-audio-driver");
-  music_.Bind(app_, nullptr);
+  vorpa::BindMusic(music_, app_, nullptr);
   EXPECT_TRUE(music_.Bound());
   EXPECT_EQ(boxes_, std::vector<std::string>{"Cannot initialize Tonrix"});
   music_.playModule("low.mod");

@@ -1,77 +1,16 @@
 // Busy play allocates nothing: both players, enemies, the cannon, the fireball, deaths, level
 // restarts, game over, new games and level changes, for thousands of ticks after a warm-up.
-// Every operator new and every malloc of the process is counted while the game runs.
+// Every operator new and every malloc of the process is counted while the game runs
+// (tests/engine/AllocationCounter.cpp).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "game/play/MainUnit.h"
 #include "game/shell/ProgramStart.h"
+#include "tests/engine/AllocationCounter.h"
 #include "tests/play/Fixtures.h"
 #include "toolkit/headless/HeadlessBackend.h"
-
-namespace {
-
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-void Count() {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1);
-}
-
-}  // namespace
-
-#if !defined(__SANITIZE_ADDRESS__)
-// C allocations too (the C library, fonts, the toolkit's C calls), through glibc's own entry
-// points. The sanitizer build has its own malloc and counts operator new only.
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
-
-void* malloc(std::size_t n) {
-  Count();
-  return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t size) {
-  Count();
-  return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t n) {
-  Count();
-  return __libc_realloc(p, n);
-}
-void free(void* p) { __libc_free(p); }
-}
-#endif
-
-namespace {
-
-// Uncounted: operator new counts for itself.
-void* RawAlloc(std::size_t n) {
-#if defined(__SANITIZE_ADDRESS__)
-  return std::malloc(n);
-#else
-  return __libc_malloc(n);
-#endif
-}
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  Count();
-  if (void* p = RawAlloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vorpa {
 namespace {
@@ -137,7 +76,7 @@ class BusyPlayer {
  private:
   // The harness's own event queue may grow; that is not the game's doing.
   void Key(std::uint16_t key) {
-    const bool counting = gCounting.exchange(false);
+    const bool counting = testing::SetCounting(false);
     tk::Event e;
     e.window = Form1->Id();
     e.key = key;
@@ -145,7 +84,7 @@ class BusyPlayer {
     backend_.Push(e);
     e.type = tk::EventType::KeyUp;
     backend_.Push(e);
-    gCounting = counting;
+    testing::SetCounting(counting);
   }
   void Stick(int p, std::uint32_t x, std::uint32_t buttons) {
     backend_.joystickPresent[p - 1] = true;
@@ -175,9 +114,9 @@ bool BusyPlayer::Step() {
     ++newGames;
     return true;
   }
-  if (ticks == warmup_) gCounting = true;
+  if (ticks == warmup_) testing::CountAllocations(true);
   if (ticks == total_) {
-    gCounting = false;
+    testing::CountAllocations(false);
     closing_ = true;
     tk::Event e;
     e.type = tk::EventType::Close;
@@ -262,7 +201,7 @@ TEST(NoAllocation, ThousandsOfTicksOfBusyPlay) {
 
   RunProgram(backend, nullptr);
 
-  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(testing::AllocationsCounted(), 0);
   // The play really was busy.
   EXPECT_EQ(player.ticks, 8500);
   EXPECT_GE(player.newGames, 4);

@@ -21,7 +21,7 @@ TGrid FloorWith(std::initializer_list<std::string_view> rows) {
 }
 
 std::string LevelDir(const std::vector<TGrid>& levels) {
-  const std::string dir = simtest::MakeTempDir();
+  std::string dir = simtest::MakeTempDir();
   test::WriteLevelFile(dir, levels);
   return dir;
 }

@@ -21,7 +21,7 @@ TGrid KeysLevel() {
 }
 
 std::string KeysDir() {
-  const std::string dir = simtest::MakeTempDir();
+  std::string dir = simtest::MakeTempDir();
   test::WriteLevelFile(dir, {KeysLevel()});
   return dir;
 }

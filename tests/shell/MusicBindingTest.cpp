@@ -39,7 +39,7 @@ TEST(MusicBinding, EachKindOfLibraryIsBoundAsFarAsItGoes) {
     tk::Application app(platform);
     app.SetTitle("Murel Vorpa");
     vorpa::TMusic music;
-    music.Bind(app, nullptr);
+    vorpa::BindMusic(music, app, nullptr);
     EXPECT_EQ(music.Bound(), c.present) << c.name;
     music.playModule("title.mod");
     music.shutdownTonrix();

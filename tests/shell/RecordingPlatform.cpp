@@ -31,7 +31,7 @@ std::string FolderWithLevelFile() {
   static const std::string folder = [] {
     char pattern[] = "/tmp/vorpa-shell-test-XXXXXX";
     if (!::mkdtemp(pattern)) std::abort();
-    const std::string name = std::string(pattern) + "/";
+    std::string name = std::string(pattern) + "/";
     std::ofstream(name + "vorpa.dat", std::ios::binary) << std::string(300, '\0');
     return name;
   }();
@@ -49,7 +49,7 @@ RecordingPlatform::RecordingPlatform() {
   };
 }
 
-void RecordingPlatform::OfferMusic(bool initSucceeds, std::vector<std::string> present) {
+void RecordingPlatform::OfferMusic(bool initSucceeds, const std::vector<std::string>& present) {
   gMusicLog = this;
   gInitSucceeds = initSucceeds;
   loadLibrary = [this](std::string_view name) -> void* {

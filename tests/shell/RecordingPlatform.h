@@ -16,9 +16,8 @@ class RecordingPlatform : public tk::HeadlessBackend {
 
   // A music library whose functions log "initTonrix", "playModule title.mod" and
   // "shutdownTonrix". Functions not in present are missing from it.
-  void OfferMusic(bool initSucceeds = true,
-                  std::vector<std::string> present = {"initTonrix", "playModule",
-                                                      "shutdownTonrix"});
+  void OfferMusic(bool initSucceeds = true, const std::vector<std::string>& present = {
+                                                "initTonrix", "playModule", "shutdownTonrix"});
 
   tk::WindowId CreateWindow(const tk::WindowState& state) override;
   void DestroyWindow(tk::WindowId id) override;

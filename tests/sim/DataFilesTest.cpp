@@ -51,7 +51,7 @@ struct Install {
   // in folders that user may enter; userMode: the user's data folder's permissions.
   std::string InstallReadOnly(int levels, mode_t userMode) const {
     WriteLevelFile(data, 3, levels);
-    const std::string installed = data + "/vorpa.dat";
+    std::string installed = data + "/vorpa.dat";
     ::chmod(installed.c_str(), 0444);
     ::chmod(data.c_str(), 0555);
     for (const std::string& d : {root, work, program}) ::chmod(d.c_str(), 0777);

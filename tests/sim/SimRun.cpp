@@ -276,7 +276,7 @@ std::string MakeTempDir() {
 }
 
 std::string MakeDirWithEmptyLevel() {
-  const std::string dir = MakeTempDir();
+  std::string dir = MakeTempDir();
   std::ofstream(dir + "/vorpa.dat", std::ios::binary) << std::string(300, '\0');
   return dir;
 }
@@ -300,6 +300,7 @@ SimResult RunSim(const std::vector<std::string>& options, const std::string& scr
   if (pid < 0) throw std::runtime_error("cannot start vorpa-sim");
   if (pid == 0) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (!std::freopen(outPath.c_str(), "w", stdout) || !std::freopen(errPath.c_str(), "w", stderr)) {

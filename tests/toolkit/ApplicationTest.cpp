@@ -232,7 +232,7 @@ struct PopupRig {
   }
 
   // Opens the menu, then the events; afterwards notes whether the menu still shows.
-  void Run(const std::vector<Event>& events, std::function<void()> whileOpen = {}) {
+  void Run(const std::vector<Event>& events, const std::function<void()>& whileOpen = {}) {
     Event open = Make(EventType::MouseDown, form.Id(), kX, kY);
     open.button = MouseButton::Right;
     b.Push(open);
@@ -416,7 +416,7 @@ struct DrawnBoxRig {
 };
 
 TEST(DrawnMessageBox, AnsweredByKeysAndMouse) {
-  auto keys = [](std::vector<std::uint16_t> ks, bool shift = false, bool alt = false) {
+  auto keys = [](const std::vector<std::uint16_t>& ks, bool shift = false, bool alt = false) {
     return [=](WindowId box) {
       std::vector<Event> out;
       for (std::uint16_t k : ks) {
@@ -431,7 +431,7 @@ TEST(DrawnMessageBox, AnsweredByKeysAndMouse) {
   DrawnBoxRig probe;
   const Rect no = probe.view.ButtonRect(1), yes = probe.view.ButtonRect(0);
   const Rect close = probe.view.CloseRect();
-  auto mouse = [](std::vector<std::pair<EventType, Rect>> steps) {
+  auto mouse = [](const std::vector<std::pair<EventType, Rect>>& steps) {
     return [=](WindowId box) {
       std::vector<Event> out;
       for (const auto& [type, r] : steps) {

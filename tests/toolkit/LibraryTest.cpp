@@ -1,6 +1,6 @@
-#include "toolkit/posix/Library.h"
-
 #include <gtest/gtest.h>
+
+#include "toolkit/Library.h"
 
 namespace tk {
 namespace {

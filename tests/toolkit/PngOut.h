@@ -4,9 +4,13 @@
 #include <string>
 
 #include "toolkit/Surface.h"
+#include "tools/png/PngWrite.h"
 
 namespace tk::testing {
 
-bool WritePng(const std::string& path, const Surface& picture);
+inline bool WritePng(const std::string& path, const Surface& picture) {
+  std::string error;
+  return png::WriteRgb(path, picture.Pixels().data(), picture.Width(), picture.Height(), error);
+}
 
 }  // namespace tk::testing

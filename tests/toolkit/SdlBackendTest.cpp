@@ -140,7 +140,7 @@ TEST(SdlBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   EXPECT_EQ(d.width, gScreenWidth);
   EXPECT_EQ(d.height, gScreenHeight);
   const int k = SdlBackend::ScaleFor(d.width, d.height, kW, kH);
-  EXPECT_EQ(b.WindowScale(), k);
+  EXPECT_EQ(b.WindowScale(kW, kH), k);
 
   const WindowId id = b.CreateWindow(Centred(b, d));
   b.Present(id, PatternPicture());
@@ -339,13 +339,13 @@ TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
     b.Present(owner.Id(), owner.Frame());
     Pump(b, 100);
     const Box client = Lit(Shot("box-owner"));
-    ASSERT_EQ(client.Width(), kW * b.WindowScale()) << "the owner is on the screen";
+    ASSERT_EQ(client.Width(), kW * b.WindowScale(kW, kH)) << "the owner is on the screen";
     if (c.full) {
       ASSERT_EQ(b.ChangeDisplayMode({480, 360, 16}), 0);
       Pump(b, 200);
     }
     // The box is shown at the owner's scale, or the full-screen picture's.
-    const int k = c.full ? b.FullScreenScale() : b.WindowScale();
+    const int k = c.full ? b.FullScreenScale() : b.WindowScale(kW, kH);
     const DisplayMode screen = b.CurrentDisplayMode();
 
     MessageBoxView expected(kText, kCaption, c.icon, c.buttons,
@@ -626,7 +626,7 @@ TEST(SdlBackend, ApplicationLoopPaintsTicksAndCloses) {
   EXPECT_EQ(form.ticks, 10);
   EXPECT_TRUE(form.Closed());
   const Box lit = Lit(form.shot);
-  const int k = b.WindowScale();
+  const int k = b.WindowScale(kW, kH);
   ASSERT_EQ(lit.Width(), kW * k);
   ExpectPattern(form.shot, lit.left, lit.top, k);
 }

@@ -15,9 +15,10 @@
 namespace tk::testing {
 
 Xvfb::Xvfb(const std::string& size) {
-  // The server picks a free display number itself and writes it to the pipe once it takes
-  // connections (-displayfd), so parallel runs never race for a number. Only its built-in fonts:
-  // nothing we show may need the X core fonts a desktop may lack.
+  // Started as every test starts one (xvfb.sh): the server picks a free display number itself
+  // and writes it to the pipe once it takes connections, so parallel runs never race for a
+  // number; only its built-in fonts, as nothing we show may need the X core fonts a desktop may
+  // lack.
   int fds[2];
   if (pipe(fds) != 0) return;
   const std::string screen = size + "x24";
@@ -35,8 +36,8 @@ Xvfb::Xvfb(const std::string& size) {
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
     }
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-br",
-           "-fp", "built-ins", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    execlp("bash", "bash", VORPA_XVFB_SCRIPT, screen.c_str(), fd.c_str(),
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

@@ -1,14 +1,23 @@
-# Sourced by the shell tests: xvfb_start SCREEN starts a private X server (SCREEN as 1024x768x24)
-# as Xvfb.cpp does: a display number the server picks itself (-displayfd, so parallel runs never
-# collide), no window manager and only the server's built-in fonts. Sets DISPLAY and xvfb_pid;
-# xvfb_stop ends it. Returns nonzero when no server answers.
+# The one way the tests start an X server. Sourced by the shell tests: xvfb_start SCREEN starts
+# a private X server (SCREEN as 1024x768x24): a display number the server picks itself
+# (-displayfd, so parallel runs never collide), no window manager and only the server's built-in
+# fonts. Sets DISPLAY and xvfb_pid; xvfb_stop ends it. Returns nonzero when no server answers.
+# Run as `xvfb.sh SCREEN FD` (as Xvfb.cpp does), it becomes that server, writing the display
+# number to descriptor FD.
+xvfb_exec() {
+  exec Xvfb -displayfd "$2" -screen 0 "$1" -br -fp built-ins -nolisten tcp -noreset \
+    >/dev/null 2>&1
+}
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  xvfb_exec "$1" "$2"
+fi
+
 xvfb_pid=
 xvfb_start() {
   local dir number
   dir=$(mktemp -d) || return 1
   mkfifo "$dir/display"
-  Xvfb -displayfd 3 -screen 0 "$1" -br -fp built-ins -nolisten tcp -noreset \
-    3>"$dir/display" >/dev/null 2>&1 &
+  (xvfb_exec "$1" 3) 3>"$dir/display" &
   xvfb_pid=$!
   read -r -t 20 number <"$dir/display"
   rm -rf "$dir"

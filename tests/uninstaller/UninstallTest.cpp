@@ -90,7 +90,7 @@ class Uninstall : public ::testing::Test {
   void WriteLog(const std::string& bytes) { Touch(Log(), bytes); }
 
   // Runs the uninstaller with the given answers; returns the boxes it showed.
-  std::vector<Box> RunWith(std::vector<MsgResult> answers, const std::string& programPath,
+  std::vector<Box> RunWith(const std::vector<MsgResult>& answers, const std::string& programPath,
                            char separator = uninstaller::kSeparator) {
     HeadlessBackend backend;
     for (MsgResult r : answers) backend.QueueAnswer(r);

@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/Canvas.h"
-#include "toolkit/ImageList.h"
-#include "toolkit/Text.h"
-#include "toolkit/posix/Library.h"
-
 #include "tests/toolkit/PopupPicture.h"
 #include "tests/windows/Check.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/Library.h"
+#include "toolkit/Text.h"
 
 namespace {
 

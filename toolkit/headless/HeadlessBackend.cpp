@@ -1,6 +1,6 @@
 #include "toolkit/headless/HeadlessBackend.h"
 
-#include "toolkit/posix/Library.h"
+#include "toolkit/Library.h"
 
 namespace tk {
 

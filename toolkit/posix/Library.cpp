@@ -1,4 +1,4 @@
-#include "toolkit/posix/Library.h"
+#include "toolkit/Library.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -29,6 +29,14 @@ std::string RunningProgramFolder() {
   std::size_t slash = p.rfind('/');
   if (slash == std::string_view::npos) return {};
   return std::string(p.substr(0, slash + 1));
+}
+
+std::string ProgramPath(std::size_t limit) {
+  std::string path(limit, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), limit);
+  if (n <= 0) return {};
+  path.resize(static_cast<std::size_t>(n));
+  return path;
 }
 
 std::string PlatformLibraryName(std::string_view windowsName) {

@@ -11,8 +11,8 @@
 #include <map>
 #include <vector>
 
+#include "toolkit/Library.h"
 #include "toolkit/Scale.h"
-#include "toolkit/posix/Library.h"
 #include "toolkit/sdl/X11Icons.h"
 #include "toolkit/sdl/X11Keys.h"
 
@@ -723,6 +723,66 @@ struct SdlBackend::Impl {
     }
   }
 
+  // A window's event: closing, the focus, or a picture to show again.
+  bool TranslateWindow(const SDL_Event& ev, Event& e) {
+    e.window = FromSdl(ev.window.windowID);
+    if (e.window == 0) return false;
+    const bool isScreen = full && ev.window.windowID == screenId;
+    switch (ev.window.event) {
+      case SDL_WINDOWEVENT_CLOSE: e.type = EventType::Close; return true;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!isScreen) focus = e.window;
+        e.type = EventType::Activate;
+        return true;
+      case SDL_WINDOWEVENT_FOCUS_LOST: e.type = EventType::Deactivate; return true;
+      case SDL_WINDOWEVENT_EXPOSED:
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESTORED:
+        // Shown again at once from the last frame; the form paints afresh as well.
+        if (isScreen) {
+          screenDirty = true;
+          ShowScreen();
+        } else {
+          Show(windows[e.window]);
+        }
+        e.type = EventType::Expose;
+        return true;
+      default: return false;
+    }
+  }
+
+  // A key pressed or let go, with its auto-repeat told apart.
+  bool TranslateKey(const SDL_Event& ev, Event& e) {
+    const int sc = ev.key.keysym.scancode;
+    if (sc < 0 || sc >= SDL_NUM_SCANCODES) return false;
+    e.key = VirtualKey(ev.key.keysym);
+    e.window = full ? focus : FromSdl(ev.key.windowID);
+    e.type = ev.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
+    e.shift = ShiftOf(ev.key.keysym.mod);
+    // Kept up to date also for keys that reach no window of ours.
+    if (ev.type == SDL_KEYDOWN) {
+      const bool soon =
+          keyReleasedAt[sc] != 0 && ev.key.timestamp - keyReleasedAt[sc] < kRepeatGapMs;
+      e.shift.repeat = ev.key.repeat != 0 || keyHeld[sc] || soon;
+      keyHeld[sc] = true;
+      // SDL has the key down again and tells of its release itself.
+      unreleased[sc].waiting = false;
+    } else if (ev.key.timestamp >= changeStart && ev.key.timestamp <= changeEnd &&
+               X11KeyDown(AnyWindow(), ev.key.keysym.sym) != 0) {
+      // SDL's own release, while the key is still down: the real one is ours to notice.
+      if (!unreleased[sc].waiting) ++waitingReleases;
+      unreleased[sc] = {true, e, ev.key.keysym.sym};
+      return false;
+    } else if (PressQueued(ev.key.keysym.scancode)) {
+      return false;  // the auto-repeat's release and press
+    } else {
+      keyHeld[sc] = false;
+      keyReleasedAt[sc] = ev.key.timestamp ? ev.key.timestamp : 1;
+    }
+    if (e.key == 0 || e.window == 0) return false;
+    return true;
+  }
+
   // One SDL event as ours; false for those the windows do not see.
   bool Translate(const SDL_Event& ev, Event& e) {
     e = Event{};
@@ -730,68 +790,9 @@ struct SdlBackend::Impl {
       case SDL_QUIT:
         e.type = EventType::Quit;
         return true;
-      case SDL_WINDOWEVENT: {
-        e.window = FromSdl(ev.window.windowID);
-        if (e.window == 0) return false;
-        const bool isScreen = full && ev.window.windowID == screenId;
-        switch (ev.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            e.type = EventType::Close;
-            return true;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!isScreen) focus = e.window;
-            e.type = EventType::Activate;
-            return true;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            e.type = EventType::Deactivate;
-            return true;
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESTORED:
-            // Shown again at once from the last frame; the form paints afresh as well.
-            if (isScreen) {
-              screenDirty = true;
-              ShowScreen();
-            } else {
-              Show(windows[e.window]);
-            }
-            e.type = EventType::Expose;
-            return true;
-          default:
-            return false;
-        }
-      }
+      case SDL_WINDOWEVENT: return TranslateWindow(ev, e);
       case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        const int sc = ev.key.keysym.scancode;
-        if (sc < 0 || sc >= SDL_NUM_SCANCODES) return false;
-        e.key = VirtualKey(ev.key.keysym);
-        e.window = full ? focus : FromSdl(ev.key.windowID);
-        e.type = ev.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
-        e.shift = ShiftOf(ev.key.keysym.mod);
-        // Kept up to date also for keys that reach no window of ours.
-        if (ev.type == SDL_KEYDOWN) {
-          const bool soon = keyReleasedAt[sc] != 0 &&
-                            ev.key.timestamp - keyReleasedAt[sc] < kRepeatGapMs;
-          e.shift.repeat = ev.key.repeat != 0 || keyHeld[sc] || soon;
-          keyHeld[sc] = true;
-          // SDL has the key down again and tells of its release itself.
-          unreleased[sc].waiting = false;
-        } else if (ev.key.timestamp >= changeStart && ev.key.timestamp <= changeEnd &&
-                   X11KeyDown(AnyWindow(), ev.key.keysym.sym) != 0) {
-          // SDL's own release, while the key is still down: the real one is ours to notice.
-          if (!unreleased[sc].waiting) ++waitingReleases;
-          unreleased[sc] = {true, e, ev.key.keysym.sym};
-          return false;
-        } else if (PressQueued(ev.key.keysym.scancode)) {
-          return false;  // the auto-repeat's release and press
-        } else {
-          keyHeld[sc] = false;
-          keyReleasedAt[sc] = ev.key.timestamp ? ev.key.timestamp : 1;
-        }
-        if (e.key == 0 || e.window == 0) return false;
-        return true;
-      }
+      case SDL_KEYUP: return TranslateKey(ev, e);
       case SDL_MOUSEMOTION:
         if (!MapPointer(ev.motion.windowID, ev.motion.x, ev.motion.y, e)) return false;
         e.type = EventType::MouseMove;
@@ -876,9 +877,9 @@ int SdlBackend::ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, i
   return WindowScaleFor(desktopWidth, desktopHeight, clientWidth, clientHeight);
 }
 
-int SdlBackend::WindowScale() const {
+int SdlBackend::WindowScale(int clientWidth, int clientHeight) const {
   const DisplayMode d = impl_->Desktop();
-  return ScaleFor(d.width, d.height, 479, 359);
+  return ScaleFor(d.width, d.height, clientWidth, clientHeight);
 }
 
 int SdlBackend::FullScreenScale() const { return impl_->full ? impl_->fsScale : 0; }

@@ -23,9 +23,9 @@ class SdlBackend : public Backend {
   bool Ok() const;
   const std::string& Error() const;
 
-  // The whole-number factor each client pixel is shown at in a window: the largest that fits
-  // within two thirds of the desktop, at least 1.
-  int WindowScale() const;
+  // The whole-number factor each client pixel of a window of that client size is shown at: the
+  // largest that fits within two thirds of the desktop, at least 1.
+  int WindowScale(int clientWidth, int clientHeight) const;
   // The factor of the full-screen picture (0 while windowed).
   int FullScreenScale() const;
   bool InFullScreen() const;

@@ -1,5 +1,5 @@
 // Libraries on Windows: the game's names are the platform's own file names.
-#include "toolkit/posix/Library.h"
+#include "toolkit/Library.h"
 
 #include "toolkit/win32/WinApi.h"
 
@@ -13,6 +13,16 @@ std::string RunningProgramFolder() {
   const std::size_t slash = p.find_last_of("\\/");
   if (slash == std::string_view::npos) return {};
   return std::string(p.substr(0, slash + 1));
+}
+
+std::string ProgramPath(std::size_t limit) {
+  // A path that does not fit comes back cut to the buffer, its last byte a NUL.
+  std::string path(limit + 1, '\0');
+  DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (n == 0) return {};
+  if (n > limit) n = static_cast<DWORD>(limit);
+  path.resize(n);
+  return path;
 }
 
 std::string PlatformLibraryName(std::string_view windowsName) { return std::string(windowsName); }

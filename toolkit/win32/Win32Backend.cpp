@@ -1,16 +1,18 @@
 #include "toolkit/win32/Win32Backend.h"
 
+// windows.h first: mmsystem.h needs its types.
+// clang-format off
 #include "toolkit/win32/WinApi.h"
-
 #include <mmsystem.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
 #include "toolkit/JoystickPoll.h"
+#include "toolkit/Library.h"
 #include "toolkit/Scale.h"
-#include "toolkit/posix/Library.h"
 
 namespace tk {
 namespace {

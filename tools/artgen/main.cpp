@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     const Image& window = art.icons.at("window");
     for (int zoom : {1, 2, 3, 4, 8, 16}) {
       const std::string size = std::to_string(window.width * zoom);
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): six names, once
       WriteImagePng(window, zoom, dir + "/vorpa-" + size + ".png");
     }
   } catch (const std::exception& e) {

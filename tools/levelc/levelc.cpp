@@ -184,10 +184,15 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  const std::string command = argv[1];
-  if (command == "compile" && argc >= 4)
-    return Compile(argv[2], std::vector<fs::path>(argv + 3, argv + argc));
-  if (command == "decompile" && argc == 4) return Decompile(argv[2], argv[3]);
-  if (command == "legend" && argc == 2) return PrintLegend();
+  try {
+    const std::string command = argv[1];
+    if (command == "compile" && argc >= 4)
+      return Compile(argv[2], std::vector<fs::path>(argv + 3, argv + argc));
+    if (command == "decompile" && argc == 4) return Decompile(argv[2], argv[3]);
+    if (command == "legend" && argc == 2) return PrintLegend();
+  } catch (const std::exception& e) {
+    std::cerr << "levelc: " << e.what() << "\n";
+    return 1;
+  }
   return Usage();
 }

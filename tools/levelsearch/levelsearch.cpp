@@ -1,6 +1,7 @@
 // levelsearch: finds a way through a level on the real game rules and writes it as a vorpa-sim
-// replay. A best-first search over the keys pressed each tick: first every gem, red gem and
-// needed switch, then the nearest open door (or the Finish door).
+// replay. A best-first search over the keys pressed each tick, each tick played by the game's
+// own key handlers and step: first every gem, red gem and needed switch, then the nearest open
+// door (or the Finish door). A state is saved and restored through the game's state table.
 //
 //   levelsearch [--dir GAMEDIR] [--nodes N] [--ticks T] [--geometry] LEVEL [REPLAY]
 //
@@ -20,6 +21,7 @@
 #include <map>
 #include <queue>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -40,15 +42,37 @@ struct Action {
   bool flip = false;    // press SPACE (only on a switch)
 };
 
-// Everything that decides what happens next (particles and pictures do not).
+// How a snapshot keeps each field of the game state: what the next tick depends on by plain
+// copy, the grid and the enemies in stores the snapshots share, and nothing of the rest.
+struct Skipped {};
+struct GridRef {
+  std::uint32_t index;
+};
+struct EnemiesRef {
+  std::uint32_t first;
+};
+template <vorpa::Role R, class T>
+struct KeptAs {
+  using type = Skipped;
+};
+template <class T>
+struct KeptAs<vorpa::Role::Rules, T> {
+  using type = T;
+};
+template <>
+struct KeptAs<vorpa::Role::Rules, vorpa::TGrid> {
+  using type = GridRef;
+};
+template <>
+struct KeptAs<vorpa::Role::Rules, vorpa::TEnemies> {
+  using type = EnemiesRef;
+};
+
+using namespace vorpa;  // the state table names its types in the game's namespace
 struct Snapshot {
-  std::int32_t x, y, anim, facing, walk, jump, score;
-  std::int32_t bulletX, bulletY, fireballX, fireballY, spin, pivotX, pivotY;
-  std::int8_t lives;
-  std::uint8_t level;
-  bool dead, steering;
-  std::uint32_t grid;  // index into the search's table of grids
-  std::uint32_t enemies;  // index into the search's enemy store
+#define VORPA_KEEP(T, name, start, role, range) typename KeptAs<vorpa::Role::role, T>::type name;
+  VORPA_GAME_STATE(VORPA_KEEP)
+#undef VORPA_KEEP
 };
 
 struct Node {
@@ -76,15 +100,9 @@ class Search {
     f_.Lives = 6;
     f_.Tag = 1;
     f_.JoystickSteering = false;
+    f_.Timer1.SetEnabled(true);
     f_.LoadLevel();
     f_.SetupLevel();
-    // The search leaves through the Finish door as through an open one, so that the end of
-    // the game shows no message box in the middle of it; the replay meets the real door.
-    for (auto& c : f_.Grid)
-      if (c == vorpa::Finish) {
-        c = vorpa::DoorOpen;
-        finish_ = true;
-      }
     // For checking a design's walls and floors alone: no enemies and no fireball.
     if (geometryOnly_) {
       f_.EnemyCount = 0;
@@ -92,7 +110,8 @@ class Search {
     }
   }
 
-  // One tick of the game after the keys of the action, as the game's timer runs it.
+  // One tick of the game after the keys of the action: the keys go to the game's own handlers
+  // and the tick is the game's own step.
   void Tick(const Action& a) {
     if (a.dir != heldDir_) {
       if (heldDir_ == Right) f_.FormKeyUp(tk::vk::Right);
@@ -109,74 +128,53 @@ class Search {
       f_.FormKeyDown(tk::vk::Space);
       f_.FormKeyUp(tk::vk::Space);
     }
-    f_.ParticleCount = 0;
-    f_.UpdatePlayer(1);
-    if (f_.BulletX > vorpa::kNoBullet) f_.BulletStep();
-    f_.EnemiesStep();
-    if (f_.PivotX > -1) f_.FireballStep();
+    f_.PlayStep();
+  }
+
+  // The game ends at the Finish door by stopping its timer.
+  bool Finished() const { return !f_.Timer1.Enabled(); }
+
+  // Out of the level through a door or the Finish door: the game itself says which.
+  bool OutOfLevel() const { return f_.Level != level_ || Finished(); }
+
+  // Whether the way out just taken is one a replay may take, from the grid before that step:
+  // a door with every red gem taken, the Finish door with nothing left at all.
+  bool LeftAsWanted(const vorpa::TGrid& before) const {
+    const auto left = [&](std::uint8_t code) {
+      return std::find(before.begin(), before.end(), code) != before.end();
+    };
+    return !left(vorpa::RedGem) && (f_.Level != level_ || !left(vorpa::Gem));
   }
 
   Snapshot Save() {
     Snapshot s{};
-    s.x = f_.PlayerX[1];
-    s.y = f_.PlayerY[1];
-    s.anim = f_.AnimStep[1];
-    s.facing = f_.Facing[1];
-    s.walk = f_.Walk[1];
-    s.jump = f_.JumpPhase[1];
-    s.score = f_.Score[1];
-    s.bulletX = f_.BulletX;
-    s.bulletY = f_.BulletY;
-    s.fireballX = f_.FireballX;
-    s.fireballY = f_.FireballY;
-    s.spin = f_.SpinAngle;
-    s.pivotX = f_.PivotX;
-    s.pivotY = f_.PivotY;
-    s.lives = f_.Lives;
-    s.level = f_.Level;
-    s.dead = f_.Dead[1];
-    s.steering = f_.JoystickSteering;
-    s.grid = Intern(f_.Grid);
-    s.enemies = static_cast<std::uint32_t>(enemyStore_.size());
-    for (int k = 1; k <= f_.EnemyCount; ++k) enemyStore_.push_back(f_.Enemies[k]);
+#define VORPA_SAVE(type, name, start, role, range) Keep(s.name, f_.name);
+    VORPA_GAME_STATE(VORPA_SAVE)
+#undef VORPA_SAVE
     return s;
   }
 
   void Restore(const Snapshot& s, Dir held) {
-    f_.PlayerX[1] = s.x;
-    f_.PlayerY[1] = s.y;
-    f_.AnimStep[1] = s.anim;
-    f_.Facing[1] = s.facing;
-    f_.Walk[1] = s.walk;
-    f_.JumpPhase[1] = s.jump;
-    f_.Score[1] = s.score;
-    f_.BulletX = s.bulletX;
-    f_.BulletY = s.bulletY;
-    f_.FireballX = s.fireballX;
-    f_.FireballY = s.fireballY;
-    f_.SpinAngle = s.spin;
-    f_.PivotX = s.pivotX;
-    f_.PivotY = s.pivotY;
-    f_.Lives = s.lives;
-    f_.Level = s.level;
-    f_.Dead[1] = s.dead;
-    f_.JoystickSteering = s.steering;
-    f_.Grid = grids_[s.grid];
-    for (int k = 1; k <= f_.EnemyCount; ++k) f_.Enemies[k] = enemyStore_[s.enemies + k - 1];
+#define VORPA_RESTORE(type, name, start, role, range) Put(f_.name, s.name);
+    VORPA_GAME_STATE(VORPA_RESTORE)
+#undef VORPA_RESTORE
+    // Particles are only drawn: the search carries none from one state to the next.
+    f_.ParticleCount = 0;
+    if (Finished()) f_.Timer1.SetEnabled(true);
     heldDir_ = held;
   }
 
-  std::uint64_t Key(const Snapshot& s, Dir held) const {
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::int64_t v : {std::int64_t{s.x}, std::int64_t{s.y}, std::int64_t{s.walk},
-                           std::int64_t{s.jump}, std::int64_t{s.bulletX}, std::int64_t{s.bulletY},
-                           std::int64_t{s.spin % 360}, std::int64_t{s.grid},
-                           std::int64_t{held}})
-      h = Mix(h, static_cast<std::uint64_t>(v));
-    for (int k = 0; k < f_.EnemyCount; ++k) {
-      const vorpa::TEnemy& e = enemyStore_[s.enemies + static_cast<std::uint32_t>(k)];
-      h = Mix(h, static_cast<std::uint64_t>((std::int64_t{e.X} << 32) ^ (e.Y << 8) ^ e.Dir));
-    }
+  // Two states with the same key are taken as one. The fireball's place follows from its
+  // angle, which comes round every 36 ticks.
+  std::uint64_t Key(const Snapshot& snapshot, Dir held) const {
+    Snapshot s = snapshot;
+    s.SpinAngle %= 360;
+    s.FireballX = 0;
+    s.FireballY = 0;
+    std::uint64_t h = Mix(1469598103934665603ull, held);
+#define VORPA_HASH(type, name, start, role, range) h = Hash(h, s, s.name);
+    VORPA_GAME_STATE(VORPA_HASH)
+#undef VORPA_HASH
     return h;
   }
 
@@ -207,9 +205,10 @@ class Search {
     std::vector<int> queue;
     for (int i = 0; i < vorpa::kCells; ++i) {
       const std::uint8_t c = g[static_cast<std::size_t>(i)];
-      const bool target = gemsLeft ? (c == vorpa::Gem || c == vorpa::RedGem ||
-                                       (steel && c == vorpa::SwitchOff))
-                                   : (c == vorpa::DoorOpen || (steel && c == vorpa::SwitchOff));
+      const bool target =
+          gemsLeft
+              ? (c == vorpa::Gem || c == vorpa::RedGem || (steel && c == vorpa::SwitchOff))
+              : (c == vorpa::DoorOpen || c == vorpa::Finish || (steel && c == vorpa::SwitchOff));
       if (target) {
         d[static_cast<std::size_t>(i)] = 0;
         queue.push_back(i);
@@ -245,10 +244,10 @@ class Search {
   }
 
   double Cost(const Snapshot& s, int ticks) {
-    const vorpa::TGrid& g = grids_[s.grid];
-    const auto& d = Distances(s.grid);
-    const int cx = std::clamp((s.x + 4) / 24, 0, vorpa::kCols - 1);
-    const int cy = std::clamp((s.y + 14) / 24, 0, vorpa::kRows - 1);
+    const vorpa::TGrid& g = grids_[s.Grid.index];
+    const auto& d = Distances(s.Grid.index);
+    const int cx = std::clamp((s.PlayerX[1] + 4) / 24, 0, vorpa::kCols - 1);
+    const int cy = std::clamp((s.PlayerY[1] + 14) / 24, 0, vorpa::kRows - 1);
     const double dist = d[static_cast<std::size_t>(vorpa::CellIndex(cx, cy))];
     return Remaining(g) * 4000.0 + dist * 6.0 * weight_ + ticks;
   }
@@ -270,37 +269,33 @@ class Search {
       const Node node = nodes_[static_cast<std::size_t>(at)];
       if (node.ticks >= maxTicks) continue;
       Restore(node.s, node.action.dir);
-      const bool standing = f_.PlayerBlocked(node.s.x, node.s.y + 1);
-      const int col = node.s.x / 24, row = node.s.y / 24;
-      const bool onSwitch = node.s.x >= 0 && node.s.y >= 0 && col < vorpa::kCols &&
-                            row < vorpa::kRows &&
-                            grids_[node.s.grid][static_cast<std::size_t>(
-                                vorpa::CellIndex(col, row))] == vorpa::SwitchOff;
+      const int x = node.s.PlayerX[1], y = node.s.PlayerY[1];
+      const bool standing = f_.PlayerBlocked(x, y + 1);
+      const bool onSwitch =
+          x >= 0 && y >= 0 && x / 24 < vorpa::kCols && y / 24 < vorpa::kRows &&
+          grids_[node.s.Grid.index][static_cast<std::size_t>(vorpa::CellIndex(x / 24, y / 24))] ==
+              vorpa::SwitchOff;
       for (Dir dir : dirs) {
         for (int jump = 0; jump <= (standing ? 1 : 0); ++jump) {
           for (int flip = 0; flip <= (onSwitch ? 1 : 0); ++flip) {
             const Action a{dir, jump == 1, flip == 1};
             Restore(node.s, node.action.dir);
             Tick(a);
-            if (f_.Level != level_) {
-              // A door left with a red gem behind is no way: the replay must take them all.
-              // The Finish door, open here, ends the game only with every gem taken too.
-              if (!LeavesNothing(grids_[node.s.grid])) {
-                StartLevel();  // back on this level, with its enemies, for the next try
-                continue;
-              }
+            if (f_.Dead[1]) continue;
+            if (OutOfLevel()) {
+              if (!LeftAsWanted(grids_[node.s.Grid.index])) continue;
               nodes_.push_back({node.s, at, a, node.ticks + 1});
               Unwind(static_cast<std::int32_t>(nodes_.size()) - 1, path);
               return true;
             }
-            if (f_.Dead[1]) continue;
             Snapshot s = Save();
             if (!seen.insert(Key(s, dir)).second) {
-              enemyStore_.resize(s.enemies);
+              enemyStore_.resize(s.Enemies.first);
               continue;
             }
-            if (s.x >= 0 && s.y >= 0 && s.x / 24 < vorpa::kCols && (s.y + 12) / 24 < vorpa::kRows)
-              visited_[static_cast<std::size_t>(vorpa::CellIndex(s.x / 24, (s.y + 12) / 24))] = true;
+            const int sx = s.PlayerX[1], sy = s.PlayerY[1];
+            if (sx >= 0 && sy >= 0 && sx / 24 < vorpa::kCols && (sy + 12) / 24 < vorpa::kRows)
+              visited_[static_cast<std::size_t>(vorpa::CellIndex(sx / 24, (sy + 12) / 24))] = true;
             nodes_.push_back({s, at, a, node.ticks + 1});
             open.push({Cost(s, node.ticks + 1), static_cast<std::int32_t>(nodes_.size()) - 1});
           }
@@ -311,7 +306,8 @@ class Search {
   }
 
   // Plays the actions from the level's start; the number of ticks after which they have taken
-  // the player out through a door without a death, or 0.
+  // the player out as the search wants it, without a death, or 0. Smoothing relies on this
+  // to keep a detour to a red gem.
   std::size_t Check(const std::vector<Action>& path) {
     StartLevel();
     heldDir_ = Still;
@@ -319,7 +315,7 @@ class Search {
       const vorpa::TGrid before = f_.Grid;
       Tick(path[i]);
       if (f_.Dead[1]) return 0;
-      if (f_.Level != level_) return LeavesNothing(before) ? i + 1 : 0;
+      if (OutOfLevel()) return LeftAsWanted(before) ? i + 1 : 0;
     }
     return 0;
   }
@@ -372,6 +368,53 @@ class Search {
   std::size_t Explored() const { return nodes_.size(); }
 
  private:
+  template <class T>
+  void Keep(T& kept, const T& live) {
+    kept = live;
+  }
+  template <class T>
+  void Keep(Skipped&, const T&) {}
+  void Keep(GridRef& kept, const vorpa::TGrid& live) { kept.index = Intern(live); }
+  void Keep(EnemiesRef& kept, const vorpa::TEnemies& live) {
+    kept.first = static_cast<std::uint32_t>(enemyStore_.size());
+    for (int k = 1; k <= f_.EnemyCount; ++k) enemyStore_.push_back(live[k]);
+  }
+
+  template <class T>
+  void Put(T& live, const T& kept) {
+    live = kept;
+  }
+  template <class T>
+  void Put(T&, const Skipped&) {}
+  void Put(vorpa::TGrid& live, const GridRef& kept) { live = grids_[kept.index]; }
+  // EnemyCount comes before Enemies in the table, so it is already back.
+  void Put(vorpa::TEnemies& live, const EnemiesRef& kept) {
+    for (int k = 1; k <= f_.EnemyCount; ++k) live[k] = enemyStore_[kept.first + k - 1];
+  }
+
+  static std::uint64_t Hash(std::uint64_t h, const Snapshot&, const Skipped&) { return h; }
+  template <class T>
+  requires std::is_integral_v<T>
+  static std::uint64_t Hash(std::uint64_t h, const Snapshot&, T v) {
+    return Mix(h, static_cast<std::uint64_t>(v));
+  }
+  template <class T>
+  static std::uint64_t Hash(std::uint64_t h, const Snapshot& s, const vorpa::PerPlayer<T>& a) {
+    return Hash(Hash(h, s, a[1]), s, a[2]);
+  }
+  static std::uint64_t Hash(std::uint64_t h, const Snapshot&, const GridRef& g) {
+    return Mix(h, g.index);
+  }
+  std::uint64_t Hash(std::uint64_t h, const Snapshot& s, const EnemiesRef& e) const {
+    for (int k = 0; k < s.EnemyCount; ++k) {
+      const vorpa::TEnemy& enemy = enemyStore_[e.first + static_cast<std::uint32_t>(k)];
+#define VORPA_HASH_ENEMY(name, range) h = Mix(h, static_cast<std::uint64_t>(enemy.name));
+      VORPA_ENEMY_FIELDS(VORPA_HASH_ENEMY)
+#undef VORPA_HASH_ENEMY
+    }
+    return h;
+  }
+
   std::uint32_t Intern(const vorpa::TGrid& g) {
     auto [it, fresh] = gridIndex_.try_emplace(g, static_cast<std::uint32_t>(grids_.size()));
     if (fresh) grids_.push_back(g);

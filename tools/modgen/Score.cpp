@@ -367,6 +367,7 @@ void DefinePattern(Score& score, const Statement& st) {
           int note = step.drum ? voice.note
                                : step.pitch + transpose - 12 * (1 + OctaveShift(voice));
           if (note < 0 || note >= kNotes)
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, on an error
             throw ScoreError(st.line, "pattern '" + name + "': track '" + ref +
                                           "' goes outside the range of '" + voice.name + "'");
           cell.note = note;

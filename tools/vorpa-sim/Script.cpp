@@ -6,8 +6,8 @@
 
 #include "game/play/MainUnit.h"
 #include "game/shell/ProgramStart.h"
+#include "tools/png/PngWrite.h"
 #include "tools/vorpa-sim/Json.h"
-#include "tools/vorpa-sim/Png.h"
 #include "tools/vorpa-sim/StateDump.h"
 
 namespace sim {
@@ -354,9 +354,12 @@ bool Script::Execute(std::string_view command, std::string_view args) {
     if (command == "frame") {
       tk::Surface shown;
       form->ComposeFrame(shown);
-      ok = WritePng(shown, std::string(args), error);
+      ok = png::WriteRgb(std::string(args), shown.Pixels().data(), shown.Width(), shown.Height(),
+                         error);
     } else {
-      ok = WritePng(form->BackBuffer.bitmap, std::string(args), error);
+      const tk::Surface& back = form->BackBuffer.bitmap;
+      ok = png::WriteRgb(std::string(args), back.Pixels().data(), back.Width(), back.Height(),
+                         error);
     }
     if (!ok) Error(error);
     return false;

@@ -3,9 +3,10 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cstdlib>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <type_traits>
 
 #include "game/shell/BgndUnit.h"
 #include "game/shell/ProgramStart.h"
@@ -16,14 +17,7 @@ namespace {
 
 using vorpa::TForm1;
 
-// The range of a field that the game lists; a field without one does not build.
-consteval vorpa::StateRange Listed(std::string_view field) {
-  const vorpa::StateRange r = vorpa::StateRangeOf(field);
-  if (r.field.empty()) throw "no range listed for this field";
-  return r;
-}
-
-// One integer or boolean of the dump that a script may also set.
+// One value of the window that holds the game, which the dump shows and a script may set.
 struct Scalar {
   const char* name;
   bool boolean;
@@ -33,48 +27,8 @@ struct Scalar {
   void (*set)(TForm1&, long long);
 };
 
-#define VORPA_STATE_IN(field, lo, hi)                                               \
-  Scalar {                                                                          \
-    #field, false, lo, hi, [](TForm1& f) -> long long { return f.field; },          \
-        [](TForm1& f, long long v) { f.field = static_cast<decltype(f.field)>(v); } \
-  }
-// A field of the game's state, within the values the game holds.
-#define VORPA_STATE(field) VORPA_STATE_IN(field, Listed(#field).min, Listed(#field).max)
-#define VORPA_FLAG(field)                                                     \
-  Scalar {                                                                    \
-    #field, true, 0, 1, [](TForm1& f) -> long long { return f.field ? 1 : 0; }, \
-        [](TForm1& f, long long v) { f.field = v != 0; }                      \
-  }
-
-constexpr long long kI32Min = INT32_MIN, kI32Max = INT32_MAX;
-
-// In the order the dump writes them.
-const Scalar kFlags[] = {
-    VORPA_STATE(Level),           VORPA_STATE(Lives),         VORPA_FLAG(TwoPlayers),
-    VORPA_FLAG(EditorMode),       VORPA_FLAG(EditorEnabled),  VORPA_FLAG(FullScreen),
-    VORPA_FLAG(JoystickSteering), VORPA_FLAG(Paused),         VORPA_FLAG(Unsaved),
-    VORPA_STATE(StickKeys),
-};
-
-const Scalar kFields[] = {
-    VORPA_STATE(HitCol),     VORPA_STATE(HitRow),    VORPA_STATE(BulletX),
-    VORPA_STATE(BulletY),    VORPA_STATE(EditorTile), VORPA_STATE(CursorCol),
-    VORPA_STATE(CursorRow),  VORPA_STATE(PivotX),    VORPA_STATE(PivotY),
-    VORPA_STATE(SpinAngle),  VORPA_STATE(FireballX), VORPA_STATE(FireballY),
-    VORPA_STATE(EnemyCount),
-};
-
-const Scalar kParticleFields[] = {
-    VORPA_STATE(ParticleCount),
-};
-
-const Scalar kMessageFields[] = {
-    VORPA_STATE(MessageX),
-};
-
 const Scalar kWindowFields[] = {
-    Scalar{"Tag", false, Listed("Tag").min, Listed("Tag").max,
-           [](TForm1& f) -> long long { return f.Tag; },
+    Scalar{"Tag", false, 1, 2, [](TForm1& f) -> long long { return f.Tag; },
            [](TForm1& f, long long v) { f.Tag = static_cast<int>(v); }},
     Scalar{"TitleVisible", true, 0, 1, [](TForm1& f) -> long long { return f.Title.Visible; },
            [](TForm1& f, long long v) {
@@ -85,8 +39,7 @@ const Scalar kWindowFields[] = {
            [](TForm1& f, long long v) { f.Timer1.SetEnabled(v != 0); }},
     Scalar{"Timer2", true, 0, 1, [](TForm1& f) -> long long { return f.Timer2.Enabled(); },
            [](TForm1& f, long long v) { f.Timer2.SetEnabled(v != 0); }},
-    Scalar{"Timer2Tag", false, Listed("Timer2Tag").min, Listed("Timer2Tag").max,
-           [](TForm1& f) -> long long { return f.Timer2.Tag; },
+    Scalar{"Timer2Tag", false, 0, 1, [](TForm1& f) -> long long { return f.Timer2.Tag; },
            [](TForm1& f, long long v) { f.Timer2.Tag = static_cast<int>(v); }},
 };
 
@@ -96,39 +49,63 @@ const Scalar kStayOnTop[] = {
            [](TForm1& f, long long v) { f.mSysMenuStayOnTop->Checked = v != 0; }},
 };
 
-// Beyond the fixed keys: the saved desktop mode and the random seed.
-const Scalar kExtraFields[] = {
-    VORPA_STATE_IN(SavedWidth, kI32Min, kI32Max),
-    VORPA_STATE_IN(SavedHeight, kI32Min, kI32Max),
-    VORPA_STATE_IN(SavedBitsPerPixel, kI32Min, kI32Max),
-    VORPA_STATE_IN(RandSeed, 0, UINT32_MAX),
-};
-
-struct PlayerArray {
-  const char* name;
-  bool boolean;
-  long long (*get)(TForm1&, int);
-  void (*set)(TForm1&, int, long long);
-};
-
-#define VORPA_PLAYERS(field)                                                          \
-  PlayerArray {                                                                       \
-    #field, false, [](TForm1& f, int p) -> long long { return f.field[p]; },          \
-        [](TForm1& f, int p, long long v) { f.field[p] = static_cast<std::int32_t>(v); } \
+// Values of the game state as JSON, by type.
+void AppendValue(std::string& out, const vorpa::TGameState&, bool v) { AppendJsonBool(out, v); }
+void AppendValue(std::string& out, const vorpa::TGameState&, double v) { AppendJsonReal(out, v); }
+template <class T>
+requires std::is_integral_v<T>
+void AppendValue(std::string& out, const vorpa::TGameState&, T v) {
+  AppendJsonInt(out, static_cast<long long>(v));
+}
+template <class T>
+void AppendValue(std::string& out, const vorpa::TGameState& s, const vorpa::PerPlayer<T>& a) {
+  out += '[';
+  AppendValue(out, s, a[1]);
+  out += ',';
+  AppendValue(out, s, a[2]);
+  out += ']';
+}
+void AppendValue(std::string& out, const vorpa::TGameState&, const vorpa::TGrid& grid) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (std::uint8_t cell : grid) {
+    out += kHex[cell >> 4];
+    out += kHex[cell & 15];
   }
-
-const PlayerArray kPlayers[] = {
-    VORPA_PLAYERS(PlayerX),  VORPA_PLAYERS(PlayerY),   VORPA_PLAYERS(AnimStep),
-    VORPA_PLAYERS(Facing),   VORPA_PLAYERS(Walk),      VORPA_PLAYERS(JumpPhase),
-    VORPA_PLAYERS(Score),
-    PlayerArray{"Dead", true, [](TForm1& f, int p) -> long long { return f.Dead[p] ? 1 : 0; },
-                [](TForm1& f, int p, long long v) { f.Dead[p] = v != 0; }},
-};
-
-#undef VORPA_STATE
-#undef VORPA_STATE_IN
-#undef VORPA_FLAG
-#undef VORPA_PLAYERS
+  out += '"';
+}
+void AppendValue(std::string& out, const vorpa::TGameState& s, const vorpa::TEnemies& enemies) {
+  out += '[';
+  for (int i = 1; i <= s.EnemyCount && i <= vorpa::kMaxEnemies; ++i) {
+    if (i > 1) out += ',';
+    bool first = true;
+    out += '{';
+#define VORPA_DUMP_ENEMY(name, range)  \
+  AppendKey(out, #name, first);        \
+  AppendJsonInt(out, enemies[i].name); \
+  first = false;
+    VORPA_ENEMY_FIELDS(VORPA_DUMP_ENEMY)
+#undef VORPA_DUMP_ENEMY
+    out += '}';
+  }
+  out += ']';
+}
+void AppendValue(std::string& out, const vorpa::TGameState& s, const vorpa::TParticles& particles) {
+  out += '[';
+  for (int i = 1; i <= s.ParticleCount && i <= vorpa::kMaxParticles; ++i) {
+    if (i > 1) out += ',';
+    bool first = true;
+    out += '{';
+#define VORPA_DUMP_PARTICLE(type, name)   \
+  AppendKey(out, #name, first);           \
+  AppendValue(out, s, particles[i].name); \
+  first = false;
+    VORPA_PARTICLE_FIELDS(VORPA_DUMP_PARTICLE)
+#undef VORPA_DUMP_PARTICLE
+    out += '}';
+  }
+  out += ']';
+}
 
 template <std::size_t N>
 void AppendScalars(std::string& out, const Scalar (&table)[N], TForm1& form) {
@@ -211,44 +188,8 @@ bool SplitIndex(std::string_view name, std::string_view& base, long long& index,
   return ParseInteger(name.substr(open + 1, close - open - 1), index);
 }
 
-}  // namespace
-
-std::string DumpState(TForm1& f, tk::Backend& platform, int cursorCount, bool full) {
-  std::string out;
-  out.reserve(4096);
-  out += '{';
-  AppendKey(out, "tick", true);
-  AppendJsonInt(out, platform.NowMs() / 30);
-  AppendScalars(out, kFlags, f);
-  for (const PlayerArray& a : kPlayers) {
-    AppendKey(out, a.name);
-    out += '[';
-    for (int p = 1; p <= 2; ++p) {
-      if (p > 1) out += ',';
-      if (a.boolean) {
-        AppendJsonBool(out, a.get(f, p) != 0);
-      } else {
-        AppendJsonInt(out, a.get(f, p));
-      }
-    }
-    out += ']';
-  }
-  AppendScalars(out, kFields, f);
-  AppendKey(out, "Enemies");
-  out += '[';
-  for (int i = 1; i <= f.EnemyCount && i <= vorpa::kMaxEnemies; ++i) {
-    const vorpa::TEnemy& e = f.Enemies[i];
-    if (i > 1) out += ',';
-    out += "{\"X\":" + std::to_string(e.X) + ",\"Y\":" + std::to_string(e.Y) +
-           ",\"Dir\":" + std::to_string(e.Dir) + ",\"Frame\":" + std::to_string(e.Frame) +
-           ",\"FirstFrame\":" + std::to_string(e.FirstFrame) +
-           ",\"LastFrame\":" + std::to_string(e.LastFrame) + "}";
-  }
-  out += ']';
-  AppendScalars(out, kParticleFields, f);
-  AppendKey(out, "ParticleGravity");
-  AppendJsonReal(out, f.ParticleGravity);
-  AppendScalars(out, kMessageFields, f);
+// Message, caption, timers and menus: state the game keeps in its window and components.
+void AppendWindowState(std::string& out, TForm1& f) {
   AppendKey(out, "Message");
   AppendJsonString(out, f.Label1.Caption());
   AppendKey(out, "Caption");
@@ -261,16 +202,9 @@ std::string DumpState(TForm1& f, tk::Backend& platform, int cursorCount, bool fu
     out += "null";
   }
   AppendScalars(out, kStayOnTop, f);
-  AppendKey(out, "Grid");
-  out += '"';
-  static const char kHex[] = "0123456789abcdef";
-  for (std::uint8_t cell : f.Grid) {
-    out += kHex[cell >> 4];
-    out += kHex[cell & 15];
-  }
-  out += '"';
+}
 
-  AppendScalars(out, kExtraFields, f);
+void AppendPlatform(std::string& out, TForm1& f, tk::Backend& platform, int cursorCount) {
   const tk::DisplayMode screen = platform.CurrentDisplayMode();
   AppendKey(out, "Display");
   out += '[' + std::to_string(screen.width) + ',' + std::to_string(screen.height) + ',' +
@@ -279,122 +213,162 @@ std::string DumpState(TForm1& f, tk::Backend& platform, int cursorCount, bool fu
   AppendJsonInt(out, cursorCount);
   AppendWindow(out, "Window", &f);
   AppendWindow(out, "Background", vorpa::Bgnd);
+}
 
-  if (full) {
-    AppendKey(out, "Particles");
-    out += '[';
-    for (int i = 1; i <= f.ParticleCount && i <= vorpa::kMaxParticles; ++i) {
-      const vorpa::TParticle& p = f.Particles[i];
-      if (i > 1) out += ',';
-      out += '{';
-      AppendKey(out, "X", true);
-      AppendJsonReal(out, p.X);
-      AppendKey(out, "Y");
-      AppendJsonReal(out, p.Y);
-      AppendKey(out, "DirX");
-      AppendJsonReal(out, p.DirX);
-      AppendKey(out, "DirY");
-      AppendJsonReal(out, p.DirY);
-      AppendKey(out, "Red");
-      AppendJsonInt(out, p.Red);
-      AppendKey(out, "Green");
-      AppendJsonInt(out, p.Green);
-      AppendKey(out, "Blue");
-      AppendJsonInt(out, p.Blue);
-      AppendKey(out, "Speed");
-      AppendJsonReal(out, p.Speed);
-      AppendKey(out, "Drag");
-      AppendJsonReal(out, p.Drag);
-      AppendKey(out, "Alpha");
-      AppendJsonReal(out, p.Alpha);
-      AppendKey(out, "Fade");
-      AppendJsonReal(out, p.Fade);
-      AppendKey(out, "Gravity");
-      AppendJsonReal(out, p.Gravity);
-      out += '}';
-    }
-    out += ']';
+void NotAnInteger(std::string_view value, std::string& error) {
+  // Built up piece by piece: GCC 12 at -O3 misreads "x" + std::string(...) as overlapping.
+  error.clear();
+  error.append(1, '"').append(value).append("\" is not an integer or boolean");
+}
+
+// Setting one value of the game state; `name` is the whole name as the script gave it.
+struct Setting {
+  std::string_view name;
+  bool indexed;
+  long long index;
+  std::string_view rest;
+  std::string_view value;
+  long long lowest;
+  long long highest;
+  std::string& error;
+
+  bool Unknown() const {
+    error = "no state variable " + std::string(name);
+    return false;
   }
+  bool Integer(long long& v) const {
+    if (ParseInteger(value, v)) return true;
+    NotAnInteger(value, error);
+    return false;
+  }
+  bool Entry(long long& v, long long first, long long last, std::string_view what) const {
+    return Integer(v) && InRange(index, first, last, what, error) &&
+           InRange(v, lowest, highest, name, error);
+  }
+};
+
+bool SetValue(double& target, const Setting& s) {
+  if (s.indexed) return s.Unknown();
+  // strtod: the browser build's C++ library has no from_chars for reals.
+  const std::string text(s.value);
+  char* end = nullptr;
+  errno = 0;
+  const double g = std::strtod(text.c_str(), &end);
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || errno == ERANGE ||
+      end != text.c_str() + text.size()) {
+    s.error = std::string(s.name) + " takes a number";
+    return false;
+  }
+  target = g;
+  return true;
+}
+template <class T>
+requires std::is_integral_v<T>
+bool SetValue(T& target, const Setting& s) {
+  long long v = 0;
+  if (!s.Integer(v)) return false;
+  if (s.indexed) return s.Unknown();
+  if (!InRange(v, s.lowest, s.highest, s.name, s.error)) return false;
+  target = static_cast<T>(v);
+  return true;
+}
+template <class T>
+bool SetValue(vorpa::PerPlayer<T>& target, const Setting& s) {
+  long long v = 0;
+  if (!s.Integer(v)) return false;
+  if (!s.indexed || !s.rest.empty()) return s.Unknown();
+  if (!s.Entry(v, 1, 2, "the player")) return false;
+  target[static_cast<int>(s.index)] = static_cast<T>(v);
+  return true;
+}
+bool SetValue(vorpa::TGrid& target, const Setting& s) {
+  long long v = 0;
+  if (!s.Integer(v)) return false;
+  if (!s.indexed || !s.rest.empty()) return s.Unknown();
+  if (!s.Entry(v, 0, vorpa::kCells - 1, "the cell")) return false;
+  target[static_cast<std::size_t>(s.index)] = static_cast<std::uint8_t>(v);
+  return true;
+}
+bool SetValue(vorpa::TEnemies& target, const Setting& s) {
+  long long v = 0;
+  if (!s.Integer(v)) return false;
+  if (!s.indexed) return s.Unknown();
+  if (!InRange(s.index, 1, vorpa::kMaxEnemies, "the enemy", s.error)) return false;
+  vorpa::TEnemy& e = target[static_cast<int>(s.index)];
+#define VORPA_SET_ENEMY(field, range)                                    \
+  if (s.rest == "." #field) {                                            \
+    constexpr vorpa::StateRange r = vorpa::ranges::range;                \
+    if (!InRange(v, r.lowest, r.highest, s.name, s.error)) return false; \
+    e.field = static_cast<std::int32_t>(v);                              \
+    return true;                                                         \
+  }
+  VORPA_ENEMY_FIELDS(VORPA_SET_ENEMY)
+#undef VORPA_SET_ENEMY
+  s.error = "no enemy field " + std::string(s.rest);
+  return false;
+}
+bool SetValue(vorpa::TParticles&, const Setting& s) {
+  long long v = 0;
+  return s.Integer(v) && s.Unknown();
+}
+
+}  // namespace
+
+std::string DumpState(TForm1& f, tk::Backend& platform, int cursorCount, bool full) {
+  std::string out;
+  out.reserve(4096);
+  out += '{';
+  AppendKey(out, "tick", true);
+  AppendJsonInt(out, platform.NowMs() / 30);
+  const auto field = [&](std::string_view name, const auto& value) {
+    // The window's own state goes before the grid, the platform's before the particles.
+    if (name == "Grid") AppendWindowState(out, f);
+    if (name == "Particles") {
+      AppendPlatform(out, f, platform, cursorCount);
+      if (!full) return;
+    }
+    AppendKey(out, name);
+    AppendValue(out, f, value);
+  };
+#define VORPA_DUMP_FIELD(type, name, start, role, range) field(#name, f.name);
+  VORPA_GAME_STATE(VORPA_DUMP_FIELD)
+#undef VORPA_DUMP_FIELD
   out += '}';
   return out;
 }
 
 bool SetState(TForm1& f, std::string_view name, std::string_view value, std::string& error) {
-  if (name == "ParticleGravity") {
-    // strtod: the browser build's C++ library has no from_chars for reals.
-    const std::string text(value);
-    char* end = nullptr;
-    errno = 0;
-    const double g = std::strtod(text.c_str(), &end);
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || errno == ERANGE ||
-        end != text.c_str() + text.size()) {
-      error = "ParticleGravity takes a number";
-      return false;
-    }
-    f.ParticleGravity = g;
-    return true;
-  }
+  std::string_view base = name, rest;
+  long long index = 0;
+  const bool indexed = SplitIndex(name, base, index, rest);
+  bool known = false;
+  bool done = false;
+  const auto field = [&](std::string_view fieldName, auto& target, vorpa::StateRange range) {
+    if (known || base != fieldName) return;
+    known = true;
+    done = SetValue(target,
+                    Setting{name, indexed, index, rest, value, range.lowest, range.highest, error});
+  };
+#define VORPA_SET_FIELD(type, name, start, role, range) \
+  field(#name, f.name, ::vorpa::ranges::range);
+  VORPA_GAME_STATE(VORPA_SET_FIELD)
+#undef VORPA_SET_FIELD
+  if (known) return done;
+
   long long v = 0;
   if (!ParseInteger(value, v)) {
-    // Built up piece by piece: GCC 12 at -O3 misreads "x" + std::string(...) as overlapping.
-    error.clear();
-    error.append(1, '"').append(value).append("\" is not an integer or boolean");
+    NotAnInteger(value, error);
     return false;
   }
-  const Scalar* s = Find(kFlags, name);
-  if (!s) s = Find(kFields, name);
-  if (!s) s = Find(kParticleFields, name);
-  if (!s) s = Find(kMessageFields, name);
-  if (!s) s = Find(kWindowFields, name);
+  const Scalar* s = Find(kWindowFields, name);
   if (!s) s = Find(kStayOnTop, name);
-  if (!s) s = Find(kExtraFields, name);
-  if (s) {
-    if (!InRange(v, s->min, s->max, name, error)) return false;
-    s->set(f, v);
-    return true;
-  }
-
-  std::string_view base, rest;
-  long long index = 0;
-  if (!SplitIndex(name, base, index, rest)) {
+  if (!s) {
     error = "no state variable " + std::string(name);
     return false;
   }
-  for (const PlayerArray& a : kPlayers) {
-    if (base != a.name || !rest.empty()) continue;
-    if (!InRange(index, 1, 2, "the player", error)) return false;
-    const vorpa::StateRange r = a.boolean ? vorpa::StateRange{"", 0, 1} : vorpa::StateRangeOf(a.name);
-    if (!InRange(v, r.min, r.max, name, error)) return false;
-    a.set(f, static_cast<int>(index), v);
-    return true;
-  }
-  if (base == "Grid" && rest.empty()) {
-    if (!InRange(index, 0, vorpa::kCells - 1, "the cell", error)) return false;
-    if (!InRange(v, Listed("Grid").min, Listed("Grid").max, name, error)) return false;
-    f.Grid[static_cast<std::size_t>(index)] = static_cast<std::uint8_t>(v);
-    return true;
-  }
-  if (base == "Enemies") {
-    if (!InRange(index, 1, vorpa::kMaxEnemies, "the enemy", error)) return false;
-    vorpa::TEnemy& e = f.Enemies[static_cast<int>(index)];
-    std::int32_t* field = rest == ".X"            ? &e.X
-                          : rest == ".Y"          ? &e.Y
-                          : rest == ".Dir"        ? &e.Dir
-                          : rest == ".Frame"      ? &e.Frame
-                          : rest == ".FirstFrame" ? &e.FirstFrame
-                          : rest == ".LastFrame"  ? &e.LastFrame
-                                                  : nullptr;
-    if (!field) {
-      error = "no enemy field " + std::string(rest);
-      return false;
-    }
-    const vorpa::StateRange r = vorpa::StateRangeOf("Enemies" + std::string(rest));
-    if (!InRange(v, r.min, r.max, name, error)) return false;
-    *field = static_cast<std::int32_t>(v);
-    return true;
-  }
-  error = "no state variable " + std::string(name);
-  return false;
+  if (!InRange(v, s->min, s->max, name, error)) return false;
+  s->set(f, v);
+  return true;
 }
 
 }  // namespace sim

@@ -59,7 +59,8 @@ TEST_F(LevelFile, EveryLevelHasOneStartAndAWayOn) {
     const int level = static_cast<int>(i) + 1;
     EXPECT_EQ(Count(r, levelc::kStartCode), 1) << "level " << level;
     if (Count(r, kDoorClosed) > 0) {
-      EXPECT_GT(Count(r, kGem), 0) << "level " << level << " has closed doors and no gem to open them";
+      EXPECT_GT(Count(r, kGem), 0)
+          << "level " << level << " has closed doors and no gem to open them";
     }
     const bool last = i + 1 == levels.size();
     if (last) {
@@ -68,7 +69,8 @@ TEST_F(LevelFile, EveryLevelHasOneStartAndAWayOn) {
       EXPECT_EQ(Count(r, kFinish), 0) << "level " << level << " is not the last but has a Finish";
     }
     if (!last) {
-      EXPECT_GT(Count(r, kDoorClosed) + Count(r, kDoorOpen), 0) << "level " << level << " has no door";
+      EXPECT_GT(Count(r, kDoorClosed) + Count(r, kDoorOpen), 0)
+          << "level " << level << " has no door";
     }
   }
 }

@@ -1,6 +1,9 @@
-// Loading a library by the name the game gives it ("tonrix.dll") and looking up its functions.
+// Loading a library by the name the game gives it ("tonrix.dll") and looking up its functions,
+// and the running program's own path. One interface; toolkit/posix and toolkit/win32 each
+// implement it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +18,9 @@ void* LoadPlatformLibrary(std::string_view windowsName);
 void* LookUpFunction(void* library, const char* name);
 // The running program's folder with a trailing "/"; empty when /proc cannot tell.
 std::string RunningProgramFolder();
+
+// The running program's full path, cut to at most `limit` bytes (so a longer one shows as
+// longer than limit - 1); empty when the platform cannot tell.
+std::string ProgramPath(std::size_t limit);
 
 }  // namespace tk

@@ -1,4 +1,4 @@
-#include "tools/vorpa-sim/Png.h"
+#include "tools/png/PngWrite.h"
 
 #include <png.h>
 
@@ -7,10 +7,11 @@
 #include <cstring>
 #include <vector>
 
-namespace sim {
+namespace png {
 
-bool WritePng(const tk::Surface& picture, const std::string& path, std::string& error) {
-  if (picture.Width() <= 0 || picture.Height() <= 0) {
+bool WriteRgb(const std::string& path, const std::uint32_t* pixels, int width, int height,
+              std::string& error, const std::uint8_t* alpha) {
+  if (width <= 0 || height <= 0) {
     error = "the picture is empty";
     return false;
   }
@@ -27,8 +28,9 @@ bool WritePng(const tk::Surface& picture, const std::string& path, std::string& 
     error = "out of memory";
     return false;
   }
-  const int w = picture.Width(), h = picture.Height();
-  std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
+  const int w = width, h = height;
+  const std::size_t channels = alpha ? 4 : 3;
+  std::vector<png_byte> row(static_cast<std::size_t>(w) * channels);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
@@ -37,15 +39,18 @@ bool WritePng(const tk::Surface& picture, const std::string& path, std::string& 
   }
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < h; ++y) {
-    const tk::Color* src = picture.Row(y);
-    for (int x = 0; x < w; ++x) {
-      row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(tk::RedOf(src[x]));
-      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(tk::GreenOf(src[x]));
-      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(tk::BlueOf(src[x]));
+    const std::size_t first = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(w); ++x) {
+      const std::uint32_t c = pixels[first + x];
+      png_byte* out = &row[x * channels];
+      out[0] = static_cast<png_byte>((c >> 16) & 255);
+      out[1] = static_cast<png_byte>((c >> 8) & 255);
+      out[2] = static_cast<png_byte>(c & 255);
+      if (alpha) out[3] = alpha[first + x];
     }
     png_write_row(png, row.data());
   }
@@ -58,4 +63,4 @@ bool WritePng(const tk::Surface& picture, const std::string& path, std::string& 
   return true;
 }
 
-}  // namespace sim
+}  // namespace png

@@ -1,6 +1,8 @@
-// The few POSIX file calls the game's level file uses, on Windows's C runtime.
+// The POSIX file calls that the game's level file and the uninstaller use, on POSIX itself or
+// on Windows's C runtime.
 #pragma once
 
+#ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -33,3 +35,9 @@ inline ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offse
 
 // Data written through the descriptor reaches the disk before the save counts as done.
 inline int fsync(int fd) { return _commit(fd); }
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif

@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   form.MessageX = 120;
   form.Timer1Timer();
   ok = ok && tk::testing::WritePng(dir + "/message.png", form.WindowSurface());
-  std::printf("%s/backbuffer.png %s/window.png %s/message.png\n", dir.c_str(), dir.c_str(), dir.c_str());
+  std::printf("%s/backbuffer.png %s/window.png %s/message.png\n", dir.c_str(), dir.c_str(),
+              dir.c_str());
   return ok ? 0 : 1;
 }

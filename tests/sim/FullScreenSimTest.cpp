@@ -60,7 +60,8 @@ TEST(DisplayMode, FullScreenArgumentSwitchesBeforeTheWindowFirstShows) {
 }
 
 TEST(DisplayMode, RefusedAtStartShowsOneBoxAndStartsInACentredWindow) {
-  auto r = RunSim({"--arg", "--fullscreen", "--no-display-mode"}, "dump\n", simtest::MakeDirWithEmptyLevel());
+  auto r = RunSim({"--arg", "--fullscreen", "--no-display-mode"}, "dump\n",
+                  simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   ASSERT_EQ(r.Events("messagebox").size(), 1u);
   EXPECT_EQ(r.Events("messagebox")[0]["text"].text, kRefused);
@@ -84,7 +85,8 @@ TEST(DisplayMode, F8TwiceGoesToFullScreenAndBack) {
 }
 
 TEST(DisplayMode, EscLeavesFullScreenAndDoesNothingInAWindow) {
-  auto r = RunSim({}, "press ESC\ndump\npress F8\npress ESC\ndump\n", simtest::MakeDirWithEmptyLevel());
+  auto r =
+      RunSim({}, "press ESC\ndump\npress F8\npress ESC\ndump\n", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   const auto dumps = r.Dumps();
   ASSERT_EQ(dumps.size(), 2u);
@@ -96,7 +98,8 @@ TEST(DisplayMode, EscLeavesFullScreenAndDoesNothingInAWindow) {
 }
 
 TEST(DisplayMode, RefusedF8ShowsOneBoxAndMovesNothing) {
-  auto r = RunSim({"--no-display-mode"}, "dump\npress F8\ndump\n", simtest::MakeDirWithEmptyLevel());
+  auto r =
+      RunSim({"--no-display-mode"}, "dump\npress F8\ndump\n", simtest::MakeDirWithEmptyLevel());
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   EXPECT_EQ(r.Trace(), (std::vector<std::string>{"music:initTonrix", "music:playModule:title.mod",
                                                  "dump", std::string("messagebox:") + kRefused,
