@@ -421,12 +421,6 @@ class Search {
     return it->second;
   }
 
-  // Whether leaving with this grid takes every red gem and, through the Finish, every gem.
-  bool LeavesNothing(const vorpa::TGrid& g) const {
-    return std::find(g.begin(), g.end(), vorpa::RedGem) == g.end() &&
-           (!finish_ || std::find(g.begin(), g.end(), vorpa::Gem) == g.end());
-  }
-
   void Unwind(std::int32_t at, std::vector<Action>& path) {
     path.clear();
     for (; at > 0; at = nodes_[static_cast<std::size_t>(at)].parent)
@@ -437,7 +431,6 @@ class Search {
   TForm1& f_;
   int level_;
   bool geometryOnly_;
-  bool finish_ = false;  // the level holds the Finish door
   Dir heldDir_ = Still;
   double weight_ = 3.0;
   std::vector<Node> nodes_;
