@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,7 +20,9 @@ std::string Read(const std::string& path) {
 }
 
 std::string Number(int level) {
-  return (level < 10 ? "0" : "") + std::to_string(level);
+  char two[16];
+  std::snprintf(two, sizeof two, "%02d", level);
+  return two;
 }
 
 // The ticks a replay plays: the sum of its tick lines ("tick" alone is one).
