@@ -25,6 +25,9 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine reads Unix file names in the locale's encoding: the install into a folder named with an
+# "e" acute needs UTF-8 even where the environment names no locale (as CI's may not).
+case "$(locale charmap 2>/dev/null)" in UTF-8) ;; *) export LC_ALL=C.UTF-8 ;; esac
 source "$(dirname "$0")/../toolkit/xvfb.sh"
 
 stop_display() {
