@@ -22,16 +22,16 @@ constexpr Color kLight = 0xFFFFFF;
 constexpr Color kCaptionBar = 0x000080;
 constexpr Color kSymbolBlue = 0x0000FF;
 
-constexpr int kBorder = 3;         // two bevel lines and one line of face
+constexpr int kBorder = 3;  // two bevel lines and one line of face
 constexpr int kCaptionHeight = 18;
-constexpr int kMargin = 11;        // around the icon, the text and the buttons
+constexpr int kMargin = 11;  // around the icon, the text and the buttons
 constexpr int kIconSize = 32;
-constexpr int kIconGap = 12;       // between the icon and the text
-constexpr int kTextGap = 12;       // between the text and the buttons
+constexpr int kIconGap = 12;  // between the icon and the text
+constexpr int kTextGap = 12;  // between the text and the buttons
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
-constexpr int kClose = 100;        // pressed_: the close box, not a button
+constexpr int kClose = 100;  // pressed_: the close box, not a button
 
 Font TextFont() {
   Font f;
@@ -155,10 +155,10 @@ void DrawIcon(Surface& s, int x0, int y0, MsgIcon icon) {
       }
     }
   } else if (icon == MsgIcon::Question) {
-    static const char* const kQuestion[] = {
-        "..######..", ".########.", "###....###", "##......##", ".......###", "......###.",
-        ".....###..", "....###...", "....##....", "....##....", "..........", "....##....",
-        "....##...."};
+    static const char* const kQuestion[] = {"..######..", ".########.", "###....###", "##......##",
+                                            ".......###", "......###.", ".....###..", "....###...",
+                                            "....##....", "....##....", "..........", "....##....",
+                                            "....##...."};
     Stamp(s, x0 + 11, y0 + 8, kQuestion, 13, kSymbolBlue);
   } else {
     static const char* const kInfo[] = {".###.", ".###.", ".....", ".....", "####.",
@@ -232,10 +232,13 @@ MessageBoxView::MessageBoxView(std::string_view text, std::string_view caption, 
   // Beside an icon, a short text stands at the icon's middle.
   textTop_ = clientTop + kMargin + (contentHeight - textHeight) / 2;
   const int buttonsWidth = buttonCount_ * kButtonWidth + (buttonCount_ - 1) * kButtonGap;
-  const int captionWidth = MeasureText(CaptionFont(), std::string_view(caption_, static_cast<std::size_t>(captionLength_))).width;
-  const int clientWidth = std::max({kMargin + iconRoom + textWidth + kMargin,
-                                    kMargin + buttonsWidth + kMargin, captionWidth + 4 + 16 + 24,
-                                    120});
+  const int captionWidth =
+      MeasureText(CaptionFont(),
+                  std::string_view(caption_, static_cast<std::size_t>(captionLength_)))
+          .width;
+  const int clientWidth =
+      std::max({kMargin + iconRoom + textWidth + kMargin, kMargin + buttonsWidth + kMargin,
+                captionWidth + 4 + 16 + 24, 120});
   width_ = clientWidth + 2 * kBorder;
   buttonsTop_ = clientTop + kMargin + contentHeight + kTextGap;
   buttonsLeft_ = clientLeft + (clientWidth - buttonsWidth) / 2;
@@ -418,7 +421,8 @@ void MessageBoxView::Draw(Surface& s) const {
   DrawIcon(s, icon.left, icon.top, icon_);
   const Font f = TextFont();
   for (int i = 0; i < lineCount_; ++i) {
-    const std::string_view line(text_ + lines_[i].start, static_cast<std::size_t>(lines_[i].length));
+    const std::string_view line(text_ + lines_[i].start,
+                                static_cast<std::size_t>(lines_[i].length));
     DrawText(s, textLeft_, textTop_ + i * lineHeight_, f, line);
   }
   for (int i = 0; i < buttonCount_; ++i) DrawButton(s, i);

@@ -6,13 +6,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <strings.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
-#include <unistd.h>
 #include <utility>
 
 namespace tk {
@@ -120,8 +121,10 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
     if (strcasecmp(f.family.c_str(), "Liberation Sans") == 0) stem = "LiberationSans";
     if (strcasecmp(f.family.c_str(), "Liberation Mono") == 0) stem = "LiberationMono";
     if (!stem) return false;
-    const char* style = f.bold ? (f.italic ? "BoldItalic" : "Bold") : (f.italic ? "Italic" : "Regular");
-    std::string path = std::string("/usr/share/fonts/truetype/liberation2/") + stem + "-" + style + ".ttf";
+    const char* style =
+        f.bold ? (f.italic ? "BoldItalic" : "Bold") : (f.italic ? "Italic" : "Regular");
+    std::string path =
+        std::string("/usr/share/fonts/truetype/liberation2/") + stem + "-" + style + ".ttf";
     if (access(path.c_str(), R_OK) != 0) return false;
     f.path = std::move(path);
     f.index = 0;

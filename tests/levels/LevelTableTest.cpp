@@ -30,8 +30,10 @@ long ReplayTicks(const std::string& script) {
   std::istringstream in(script);
   long ticks = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line == "tick") ++ticks;
-    else if (line.rfind("tick ", 0) == 0) ticks += std::stol(line.substr(5));
+    if (line == "tick")
+      ++ticks;
+    else if (line.rfind("tick ", 0) == 0)
+      ticks += std::stol(line.substr(5));
   }
   return ticks;
 }
@@ -59,8 +61,8 @@ std::vector<Row> TableRows(const std::string& doc) {
     std::istringstream parts(line.substr(1));
     for (std::string cell; std::getline(parts, cell, '|');) cells.push_back(cell);
     if (cells.size() < 6) continue;
-    rows.push_back({std::stoi(cells[0]), std::stol(cells[3]), std::stoi(cells[4]),
-                    std::stoi(cells[5])});
+    rows.push_back(
+        {std::stoi(cells[0]), std::stol(cells[3]), std::stoi(cells[4]), std::stoi(cells[5])});
   }
   return rows;
 }
@@ -86,7 +88,8 @@ TEST(LevelTable, MatchesEveryLevelsSourceAndReplay) {
 }
 
 TEST(LevelTable, ReadsTicksAsTheGameCountsThem) {
-  EXPECT_EQ(ReplayTicks("press F1\ngoto 3\ntick 3\ndown RIGHT\ntick\npress UP\ntick 12\ndump\n"), 16);
+  EXPECT_EQ(ReplayTicks("press F1\ngoto 3\ntick 3\ndown RIGHT\ntick\npress UP\ntick 12\ndump\n"),
+            16);
   EXPECT_EQ(ReplayTicks("press F1\ngoto 3\ndump\n"), 0);
 }
 

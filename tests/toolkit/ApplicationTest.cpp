@@ -1,7 +1,5 @@
 // The application's loop on scripted backends: timers, menu shortcuts, the drawn popup menu
 // and the message boxes, the platform's and the toolkit's own.
-#include "toolkit/Application.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "tests/toolkit/RecordingBackend.h"
+#include "toolkit/Application.h"
 #include "toolkit/Menu.h"
 #include "toolkit/MessageBoxView.h"
 #include "toolkit/Picture.h"
@@ -154,14 +153,14 @@ TEST(Present, OnlyChangedFramesAreComposedAndPresented) {
   form.AddControl(&title);
   Timer timer(app);
   const std::function<void()> steps[] = {
-      [] {},                                                      // 1: nothing
-      [&] { form.WindowSurface().SetPixel(3, 3, kWhite); },       // 2: the client area
-      [&] { title.bitmap.SetPixel(0, 0, Rgb(9, 9, 9)); },         // 3: a hidden control
-      [&] { title.Visible = true; },                              // 4: shown
-      [] {},                                                      // 5: nothing
-      [&] { title.bitmap.SetPixel(1, 0, Rgb(8, 8, 8)); },         // 6: its pixels
-      [&] { title.Left = 20; },                                   // 7: its place
-      [] {},                                                      // 8: nothing
+      [] {},                                                 // 1: nothing
+      [&] { form.WindowSurface().SetPixel(3, 3, kWhite); },  // 2: the client area
+      [&] { title.bitmap.SetPixel(0, 0, Rgb(9, 9, 9)); },    // 3: a hidden control
+      [&] { title.Visible = true; },                         // 4: shown
+      [] {},                                                 // 5: nothing
+      [&] { title.bitmap.SetPixel(1, 0, Rgb(8, 8, 8)); },    // 6: its pixels
+      [&] { title.Left = 20; },                              // 7: its place
+      [] {},                                                 // 8: nothing
   };
   timer.SetInterval(30);
   timer.OnTimer = [&] {
@@ -383,7 +382,6 @@ TEST(MessageBox, OwnerAndActivation) {
   EXPECT_TRUE(main.Closed());
 }
 
-
 // The box the toolkit draws where the platform has none, on a scripted backend: what answers
 // it, what reaches the windows beneath while it is open, and where it stands.
 struct DrawnBoxRig {
@@ -474,7 +472,8 @@ TEST(DrawnMessageBox, AnsweredByKeysAndMouse) {
        MsgButtons::YesNo, MsgResult::No},
       {"pressed on Yes, let go off it: no answer; then Escape",
        [&](WindowId box) {
-         auto out = mouse({{EventType::MouseDown, yes}, {EventType::MouseMove, off},
+         auto out = mouse({{EventType::MouseDown, yes},
+                           {EventType::MouseMove, off},
                            {EventType::MouseUp, off}})(box);
          out.push_back(Key(box, vk::Escape));
          return out;
@@ -489,7 +488,8 @@ TEST(DrawnMessageBox, AnsweredByKeysAndMouse) {
        MsgButtons::YesNo, MsgResult::No},
       {"the close box", mouse({{EventType::MouseDown, close}, {EventType::MouseUp, close}}),
        MsgButtons::YesNo, MsgResult::No},
-      {"the window closed", [](WindowId box) { return std::vector<Event>{Make(EventType::Close, box)}; },
+      {"the window closed",
+       [](WindowId box) { return std::vector<Event>{Make(EventType::Close, box)}; },
        MsgButtons::YesNo, MsgResult::No},
   };
   for (const auto& c : cases) {

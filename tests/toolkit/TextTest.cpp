@@ -147,9 +147,8 @@ TEST(DrawText, SmallTextIsWholePixelsAndLargeTextStaysSmooth) {
   } cases[] = {
       {MakeFont("MS Sans Serif", -11), false},  // the title's preview line, the menus
       {MakeFont("Courier", -12), false},        // the two players' scores
-      {MakeFont("Arial", -15, true), false},
-      {MakeFont("Arial", -16, true), true},
-      {MakeFont("Arial", -21, true), true},     // the messages
+      {MakeFont("Arial", -15, true), false},   {MakeFont("Arial", -16, true), true},
+      {MakeFont("Arial", -21, true), true},  // the messages
   };
   for (const auto& c : cases) {
     Surface s(260, 40);
@@ -164,7 +163,10 @@ TEST(DrawText, SmallTextIsWholePixelsAndLargeTextStaysSmooth) {
     for (int y = 0; y < s.Height(); ++y) {
       for (int x = 0; x < s.Width(); ++x) {
         if (s.Pixel(x, y) == before.Pixel(x, y)) continue;
-        if (s.Pixel(x, y) == kSilver) ++ink; else ++blended;
+        if (s.Pixel(x, y) == kSilver)
+          ++ink;
+        else
+          ++blended;
       }
     }
     SCOPED_TRACE(std::string(f.Name()) + " " + std::to_string(f.height));

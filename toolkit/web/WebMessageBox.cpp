@@ -67,26 +67,17 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
     if (!WaitInput(e)) continue;
     bool changed = false, answered = false;
     switch (e.type) {
-      case EventType::Quit:
-        events_.push_front(e);
-        return view.CancelAnswer();
-      case EventType::Call:
-        restore.calls.push_back(e);
-        break;
-      case EventType::KeyDown:
-        answered = view.KeyDown(e.key, e.shift, changed);
-        break;
-      case EventType::MouseMove:
-        answered = view.MouseMove(e.x + dx, e.y + dy, changed);
-        break;
+      case EventType::Quit: events_.push_front(e); return view.CancelAnswer();
+      case EventType::Call: restore.calls.push_back(e); break;
+      case EventType::KeyDown: answered = view.KeyDown(e.key, e.shift, changed); break;
+      case EventType::MouseMove: answered = view.MouseMove(e.x + dx, e.y + dy, changed); break;
       case EventType::MouseDown:
         if (e.button == MouseButton::Left) answered = view.MouseDown(e.x + dx, e.y + dy, changed);
         break;
       case EventType::MouseUp:
         if (e.button == MouseButton::Left) answered = view.MouseUp(e.x + dx, e.y + dy, changed);
         break;
-      default:
-        break;
+      default: break;
     }
     if (answered) return view.Answer();
     if (changed) draw();

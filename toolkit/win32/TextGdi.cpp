@@ -24,9 +24,9 @@ HFONT MakeFont(const Font& font, int height) {
   // Small text is whole pixels, as the FreeType path draws it; ClearType would colour it.
   const DWORD quality =
       SmoothEdges(height < 0 ? -height : height) ? ANTIALIASED_QUALITY : NONANTIALIASED_QUALITY;
-  return CreateFontA(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                     font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, quality, pitch, font.name);
+  return CreateFontA(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE,
+                     FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
+                     pitch, font.name);
 }
 
 // The outline font's own vertical metrics: units per em and the ascender and descender.
