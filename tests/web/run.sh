@@ -16,4 +16,4 @@ if [ ! -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/
   fi
 fi
 export NODE_PATH=/usr/share/nodejs
-exec node --test --test-reporter=spec web.test.js
+exec node --test web.test.js

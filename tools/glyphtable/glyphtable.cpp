@@ -12,8 +12,8 @@
 
 namespace {
 
-bool ParseFace(const std::string& spec, tk::Font& font) {
-  std::stringstream in(spec);
+bool ParseFace(const std::string& text, tk::Font& font) {
+  std::stringstream in(text);
   std::string name, height, bold, italic;
   if (!std::getline(in, name, ':') || !std::getline(in, height, ':') ||
       !std::getline(in, bold, ':') || !std::getline(in, italic) || name.empty()) {
