@@ -151,6 +151,9 @@ TEST(DataSearch, AProgramStartedInItsOwnFolderLooksThereOnce) {
 // The installed game with its level file read-only: the editor's first save copies the whole
 // file into the user's folder and saves there; the next start reads the copy.
 TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy) {
+  if (::geteuid() == 0 && !simtest::OrdinaryUserCanRunSim()) {
+    GTEST_SKIP() << "vorpa-sim lies in a folder the ordinary user cannot enter";
+  }
   Install install;
   const std::string installed = install.InstallReadOnly(3, 0777);
   const std::string before = ReadAll(installed);
@@ -181,6 +184,9 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
 // A copy that cannot be made is reported; neither the installed file nor the user's folder
 // changes.
 TEST(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
+  if (::geteuid() == 0 && !simtest::OrdinaryUserCanRunSim()) {
+    GTEST_SKIP() << "vorpa-sim lies in a folder the ordinary user cannot enter";
+  }
   Install install;
   // The user's data folder lies in a folder the user may not write.
   const std::string installed = install.InstallReadOnly(2, 0555);

@@ -265,6 +265,17 @@ TempDirs& MadeDirs() {
 
 }  // namespace
 
+bool OrdinaryUserCanRunSim() {
+  std::string path = SimPath();
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return false;
+  for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash > 0;
+       slash = path.rfind('/', slash - 1)) {
+    if (::stat(path.substr(0, slash).c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return false;
+  }
+  return true;
+}
+
 std::string MakeTempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorpa-sim-test-XXXXXX";

@@ -80,5 +80,7 @@ std::string MakeDirWithEmptyLevel();
 
 // The path of vorpa-sim that this build made.
 std::string SimPath();
+// Whether user 65534 can reach and run vorpa-sim (a clone in a 0700 folder it cannot).
+bool OrdinaryUserCanRunSim();
 
 }  // namespace simtest
