@@ -93,4 +93,31 @@ TEST(LevelTable, ReadsTicksAsTheGameCountsThem) {
   EXPECT_EQ(ReplayTicks("press F1\ngoto 3\ndump\n"), 0);
 }
 
+// The game's pacing: a long evening for a player who makes no mistake, the second half much
+// longer than the first levels, and red gems a rare reward rather than a stock of lives.
+TEST(LevelTable, TheGameGrowsLongerAndRedGemsStayRare) {
+  constexpr int kLevels = VORPA_LEVEL_COUNT;
+  std::vector<long> ticks;
+  int withRedGems = 0;
+  for (int level = 1; level <= kLevels; ++level) {
+    ticks.push_back(
+        ReplayTicks(Read(std::string(VORPA_REPLAYS) + "/level" + Number(level) + ".vsim")));
+    const std::string source =
+        Read(std::string(VORPA_LEVEL_SOURCES) + "/level" + Number(level) + ".txt");
+    withRedGems += source.find('+') != std::string::npos ? 1 : 0;
+  }
+  long whole = 0;
+  for (long t : ticks) whole += t;
+  EXPECT_GE(whole, 45000) << "the whole game's replays";
+  ASSERT_GE(kLevels, 10);
+  const double firstFive =
+      static_cast<double>(ticks[0] + ticks[1] + ticks[2] + ticks[3] + ticks[4]) / 5;
+  double secondHalf = 0;
+  for (int i = kLevels / 2; i < kLevels; ++i)
+    secondHalf += static_cast<double>(ticks[static_cast<std::size_t>(i)]);
+  secondHalf /= kLevels - kLevels / 2;
+  EXPECT_GE(secondHalf, 3 * firstFive) << "second half's average against the first five's";
+  EXPECT_LE(withRedGems * 3, kLevels) << withRedGems << " levels hold red gems";
+}
+
 }  // namespace

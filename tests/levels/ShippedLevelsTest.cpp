@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -81,6 +82,32 @@ TEST_F(LevelFile, UsesOnlyCodesOfTheLegend) {
     EXPECT_EQ(bad, -1) << "level " << i + 1 << " cell " << bad << " holds code "
                        << (bad >= 0 ? levels[i][static_cast<std::size_t>(bad)] : 0);
   }
+}
+
+// The walls inside the border: bricks, their cut pictures and steel.
+std::bitset<levelc::kRecordSize> InnerWalls(const Record& r) {
+  constexpr int kWidth = 20, kHeight = 15;
+  std::bitset<levelc::kRecordSize> walls;
+  for (int y = 1; y < kHeight - 1; ++y)
+    for (int x = 1; x < kWidth - 1; ++x) {
+      const std::uint8_t c = r[static_cast<std::size_t>(y * kWidth + x)];
+      walls[static_cast<std::size_t>(y * kWidth + x)] = c == 1 || c == 9 || c == 10 || c == 11;
+    }
+  return walls;
+}
+
+// Two levels share an outline when most of their walls stand in the same cells; full-width
+// floors at the same rows are enough for that, so each screen needs a shape of its own.
+TEST_F(LevelFile, NoTwoLevelsShareAnOutline) {
+  constexpr double kMostAlike = 0.6;
+  for (std::size_t a = 0; a < levels.size(); ++a)
+    for (std::size_t b = a + 1; b < levels.size(); ++b) {
+      const auto wa = InnerWalls(levels[a]), wb = InnerWalls(levels[b]);
+      const double both = static_cast<double>((wa & wb).count());
+      const double either = static_cast<double>((wa | wb).count());
+      EXPECT_LT(either == 0 ? 1.0 : both / either, kMostAlike)
+          << "levels " << a + 1 << " and " << b + 1 << " share most of their walls";
+    }
 }
 
 }  // namespace
