@@ -15,7 +15,8 @@ game=$root/build/game
 (cd "$root" && cmake --build --preset default --target vorpa-sim vorpa_levels >/dev/null)
 command -v montage >/dev/null || { echo "level-sheet: montage (imagemagick) is missing" >&2; exit 1; }
 # ImageMagick's own default face is often not installed; the toolkit's face is (fonts-liberation2).
-font=$(fc-match -f '%{file}' 'Liberation Sans:bold')
+font=/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf
+command -v fc-match >/dev/null && font=$(fc-match -f '%{file}' 'Liberation Sans:bold')
 
 # The level file holds 300 bytes a level.
 count=$(($(wc -c <"$game/vorpa.dat") / 300))
@@ -34,12 +35,12 @@ while [ "$n" -le "$count" ]; do
 done
 (cd "$game" && ./vorpa-sim "$script" >/dev/null)
 
-# Names from the table rows "| N | Name | ...".
+# Names from the table rows "| N | Name | ..."; montage reads % in a label as an escape.
 set --
 n=1
 while [ "$n" -le "$count" ]; do
   name=$(awk -F'|' -v n="$n" '$2 + 0 == n && $2 ~ /^ *[0-9]+ *$/ {
-    gsub(/^ +| +$/, "", $3); print $3; exit }' "$root/docs/levels.md")
+    gsub(/^ +| +$/, "", $3); gsub(/%/, "%%", $3); print $3; exit }' "$root/docs/levels.md")
   [ -f "$work/$(printf %02d "$n").png" ] || { echo "level-sheet: level $n was not drawn" >&2; exit 1; }
   set -- "$@" -label "$n ${name:-?}" "$work/$(printf %02d "$n").png"
   n=$((n + 1))
