@@ -110,12 +110,18 @@ class VirtualDevice {
         std::ifstream dev(entry.path() / "dev");
         char colon = 0;
         if (!(dev >> major >> colon >> minor)) continue;
+        // The system's node where there is one, else a node of the test's own.
         const fs::path node = dir / name;
-        if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(major, minor)) == 0) return true;
-        if (fs::exists("/dev/input/" + leaf)) {
+        if (fs::exists("/dev/input/" + leaf))
           fs::create_symlink("/dev/input/" + leaf, node, ec);
-          return !ec;
-        }
+        else if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(major, minor)) != 0)
+          continue;
+        if (ec) return false;
+        // A folder mounted nodev has the node but no device behind it.
+        const int fd = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        ::close(fd);
+        return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
