@@ -188,6 +188,48 @@ TEST(WindowBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   EXPECT_TRUE(keys.back().shift.ctrl);
   EXPECT_FALSE(keys[0].shift.ctrl);
 
+#ifndef VORPA_BACKEND_SDL
+  // A key held through the keyboard's auto-repeat: one fresh press, then repeats only, one
+  // release; the next press is fresh again. (X tells repeats apart itself; SDL's backend
+  // guesses from timing and from its queue, which events read late mislead.)
+  Pump(b, 200);  // the releases of the keys above
+  ASSERT_TRUE(gServer->Run("xdotool keydown a sleep 0.8 keyup a sleep 0.1 key a"));
+  std::vector<Event> held;
+  for (const Event& e : Pump(b, 300)) {
+    if (e.type == EventType::KeyDown || e.type == EventType::KeyUp) held.push_back(e);
+  }
+  ASSERT_GE(held.size(), 5u) << "a press, some repeats, a release, a press and a release";
+  int fresh = 0, releases = 0;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    EXPECT_EQ(held[i].key, 'A') << "event " << i;
+    if (held[i].type == EventType::KeyUp) ++releases;
+    if (held[i].type == EventType::KeyDown && !held[i].shift.repeat) {
+      ++fresh;
+      EXPECT_TRUE(i == 0 || held[i - 1].type == EventType::KeyUp) << "event " << i;
+    }
+  }
+  EXPECT_EQ(fresh, 2);
+  EXPECT_EQ(releases, 2);
+  EXPECT_GT(held.size(), 5u) << "the server repeated nothing in 0.8 s";
+
+  // A key let go while the keyboard was elsewhere is let go when the window has it again, and
+  // its next press is a fresh one.
+  ASSERT_TRUE(gServer->Run("xdotool mousemove 0 0 keydown Left"));
+  ASSERT_EQ(PumpFor(b, EventType::KeyDown, 1).size(), 1u);
+  ASSERT_TRUE(gServer->Run(
+      "xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}') keyup Left"));
+  Pump(b, 200);
+  ASSERT_TRUE(gServer->Run("xdotool search --name '^Murel test$' windowfocus"));
+  std::vector<Event> ups = PumpFor(b, EventType::KeyUp, 1);
+  ASSERT_EQ(ups.size(), 1u) << "the release was not told";
+  EXPECT_EQ(ups[0].key, vk::Left);
+  EXPECT_EQ(ups[0].window, id);
+  ASSERT_TRUE(gServer->Run("xdotool key Left"));
+  std::vector<Event> again = PumpFor(b, EventType::KeyDown, 1);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_FALSE(again[0].shift.repeat);
+#endif
+
   // No sticks on this machine's display server.
   JoyState joy;
   EXPECT_EQ(b.JoyGetPos(0, joy), 165);
