@@ -1,8 +1,12 @@
 #include "tonrix/ModPlayer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include "toolkit/FileIo.h"
+#include "toolkit/RegularFile.h"
 
 namespace tonrix {
 
@@ -46,6 +50,33 @@ int Transpose(int period, int semitones) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> ReadModuleFile(const char* fileName) {
+  std::vector<std::uint8_t> bytes;
+  if (fileName == nullptr || *fileName == '\0') return bytes;
+  const int fd = tk::OpenRegularFile(fileName, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 &&
+      static_cast<std::uint64_t>(st.st_size) <= kMaxModuleBytes) {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+#ifdef _WIN32
+      const int n = ::_read(fd, bytes.data() + got, static_cast<unsigned>(bytes.size() - got));
+#else
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+#endif
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    // A file cut short while it was read is no module either.
+    if (got != bytes.size()) bytes.clear();
+  }
+  ::close(fd);
+  return bytes;
+}
 
 bool ModPlayer::Load(const std::uint8_t* data, std::size_t size) {
   loaded_ = false;

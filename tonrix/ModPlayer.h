@@ -1,5 +1,6 @@
 // A four-channel ProTracker module player: parses the file's bytes and mixes 16-bit stereo.
-// No system calls, so the same player runs in the Windows and browser builds and in tests.
+// The player makes no system calls, so the same one runs in the Windows and browser builds and
+// in tests; ReadModuleFile, the one file read, serves every build's library.
 #pragma once
 
 #include <array>
@@ -8,6 +9,14 @@
 #include <vector>
 
 namespace tonrix {
+
+// Far more than any module of the game; a bigger file is no module to play.
+inline constexpr std::size_t kMaxModuleBytes = 16u << 20;
+
+// The whole of a module file (a name in the current folder, or a path), read by us rather than
+// a library so that only a regular file is opened: a FIFO or device of that name would hold the
+// caller inside the read. Empty when it cannot be read, is empty or is too big.
+std::vector<std::uint8_t> ReadModuleFile(const char* fileName);
 
 class ModPlayer {
  public:

@@ -22,8 +22,8 @@ xvfb_start 1024x768x24 || exit 1
 
 mkdir "$work/elsewhere"
 cd "$work/elsewhere"
-XDG_DATA_HOME="$work/user-data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk \
-  SDL_DISKAUDIOFILE="$work/audio.raw" "$program" >"$work/out" 2>"$work/err" &
+XDG_DATA_HOME="$work/user-data" SDL_VIDEODRIVER=x11 VORPA_AUDIO="file:$work/audio.raw" \
+  "$program" >"$work/out" 2>"$work/err" &
 game=$!
 
 window() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
@@ -31,10 +31,10 @@ id=
 for _ in $(seq 200); do id=$(window 'Murel Vorpa \(preview version\)'); [ -n "$id" ] && break; sleep 0.05; done
 [ -n "$id" ] || { fail "no game window"; cat "$work/err"; exit 1; }
 # Any box (missing level file, missing music) would come before the window.
-said=$(grep -v -e 'SDL disk i/o audio driver' -e 'Writing to file' "$work/err")
+said=$(cat "$work/err")
 [ -z "$said" ] || fail "the game said: $said"
 
-# Music: the title module plays from the installed folder into the disk driver's file.
+# Music: the title module plays from the installed folder into the library's output file.
 heard=
 for _ in $(seq 100); do
   [ -s "$work/audio.raw" ] && [ -n "$(head -c 2000000 "$work/audio.raw" | tr -d '\0' | head -c 1)" ] &&

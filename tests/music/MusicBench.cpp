@@ -15,7 +15,7 @@
 namespace {
 
 void PlayModule(benchmark::State& state) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("VORPA_AUDIO", "dummy", 1);
   if (chdir(VORPA_GAME_DIR) != 0) {
     state.SkipWithError("no game folder");
     return;

@@ -1,5 +1,6 @@
 // The music library as the game binds it: loaded by the platform's loader and driven through
-// TMusic. SDL's disk driver is the audio device, so what the library plays can be read back.
+// TMusic. Its output goes to a file (VORPA_AUDIO=file:, or ALSA's own file plugin), so what the
+// library plays can be read back.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/shell/MusicBinding.h"
@@ -46,6 +48,10 @@ Heard Analyse(const std::vector<int16_t>& pcm) {
 
 enum class Expect { Silence, Low, High };
 
+// Whatever names the library's output.
+constexpr const char* kAudioVariables[] = {"VORPA_AUDIO", "SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE",
+                                           "ALSA_CONFIG_PATH"};
+
 void Check(const char* step, const std::vector<int16_t>& pcm, Expect expect) {
   Heard h = Analyse(pcm);
   switch (expect) {
@@ -76,8 +82,8 @@ class MusicLibrary : public ::testing::Test {
     previous_ = fs::current_path();
     fs::current_path(folder_);  // where the game keeps its level file and modules
     output_ = (folder_ / "out.raw").string();
-    UseDevice("disk");
-    setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
+    for (const char* name : kAudioVariables) unsetenv(name);
+    UseDevice(("file:" + output_).c_str());
     app_.SetTitle("Murel Vorpa");
     platform_.OnMessageBox = [this](const tk::HeadlessBackend::MessageBoxRecord& r) {
       boxes_.push_back(r.text);
@@ -89,7 +95,19 @@ class MusicLibrary : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  static void UseDevice(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
+  static void UseDevice(const char* output) { setenv("VORPA_AUDIO", output, 1); }
+
+  // An ALSA configuration of the test's own, in place of the system's.
+  void UseAlsaConfig(const std::string& text) const {
+    const fs::path config = folder_ / "alsa.conf";
+    std::ofstream(config) << text;
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  }
+  // An ALSA device that writes what it is given into the output file, taking it at once.
+  std::string AlsaFileDevice(const char* name) const {
+    return std::string("pcm.") + name + " { type file slave.pcm { type null } file \"" + output_ +
+           "\" format raw }\n";
+  }
 
   size_t WrittenFrames() const {
     std::error_code ec;
@@ -97,18 +115,19 @@ class MusicLibrary : public ::testing::Test {
     return ec ? 0 : static_cast<size_t>(size) / 4;
   }
 
-  // Lets the device play on for a while after a call, then returns the last 0.2 s it played.
+  // Lets the device play on for a while after a call, then returns the 0.2 s it played after
+  // the first 0.2 s (what was queued before the call has gone by then). A device that takes
+  // its frames faster than they play gives the same.
   std::vector<int16_t> Listen() const {
     size_t from = WrittenFrames();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (WrittenFrames() < from + kRate * 4 / 10 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    size_t frames = WrittenFrames();
-    EXPECT_GE(frames, from + kRate * 4 / 10) << "the device stopped playing";
+    EXPECT_GE(WrittenFrames(), from + kRate * 4 / 10) << "the device stopped playing";
     size_t take = kRate / 5;
     std::vector<int16_t> pcm(take * 2);
     std::ifstream in(output_, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>((frames - take) * 4));
+    in.seekg(static_cast<std::streamoff>((from + take) * 4));
     in.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
     return pcm;
   }
@@ -174,14 +193,73 @@ TEST_F(MusicLibrary, ShutdownStopsEverythingAndMayComeTwiceAndInitWorksAgain) {
   again.shutdownTonrix();
 }
 
+// The library's own variable, SDL's names for those used to them, and ALSA as it is set up.
+TEST_F(MusicLibrary, EachWayOfNamingTheOutputPlaysIntoIt) {
+  const std::string file = "file:" + output_;
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, std::string>> variables;
+    std::string alsaConfig;  // empty: the system's own
+  } cases[] = {
+      {"VORPA_AUDIO=file:", {{"VORPA_AUDIO", file}}, ""},
+      {"SDL's disk driver", {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", output_}}, ""},
+      {"SDL's list: the first driver it has",
+       {{"SDL_AUDIODRIVER", "no-such-driver,disk,dummy"}, {"SDL_DISKAUDIOFILE", output_}},
+       ""},
+      {"VORPA_AUDIO over SDL's choice", {{"VORPA_AUDIO", file}, {"SDL_AUDIODRIVER", "dummy"}}, ""},
+      {"nothing named: ALSA's default device", {}, AlsaFileDevice("!default")},
+      {"an ALSA device by name",
+       {{"VORPA_AUDIO", "alsa:vorpa_test"}},
+       AlsaFileDevice("vorpa_test")},
+      {"SDL's sound server: through ALSA's default",
+       {{"SDL_AUDIODRIVER", "pulseaudio"}},
+       AlsaFileDevice("!default")},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : kAudioVariables) unsetenv(name);
+    for (const auto& [name, value] : c.variables) setenv(name, value.c_str(), 1);
+    if (!c.alsaConfig.empty()) UseAlsaConfig(c.alsaConfig);
+    fs::remove(output_);
+    vorpa::TMusic music;
+    vorpa::BindMusic(music, app_, nullptr);
+    EXPECT_TRUE(boxes_.empty()) << c.what;
+    boxes_.clear();
+    music.playModule("low.mod");
+    Check(c.what, Listen(), Expect::Low);
+    music.playModule("high.mod");
+    Check(c.what, Listen(), Expect::High);
+    music.shutdownTonrix();
+  }
+}
+
+// As a player without a sound device meets it: the game's box, and silence.
 TEST_F(MusicLibrary, WithoutAnAudioDeviceInitFailsAndTheOtherCallsAreHarmless) {
-  UseDevice("no-such-audio-driver");
-  vorpa::BindMusic(music_, app_, nullptr);
-  EXPECT_TRUE(music_.Bound());
-  EXPECT_EQ(boxes_, std::vector<std::string>{"Cannot initialize Tonrix"});
-  music_.playModule("low.mod");
-  music_.shutdownTonrix();
-  music_.shutdownTonrix();
+  const struct {
+    const char* what;
+    const char* variable;
+    const char* value;
+    const char* alsaConfig;  // nullptr: the system's own
+  } cases[] = {
+      {"ALSA without a device", nullptr, nullptr, "# no devices\n"},
+      {"an ALSA device that does not exist", "VORPA_AUDIO", "alsa:no_such_device", nullptr},
+      {"a file that cannot be made", "VORPA_AUDIO", "file:/no-such-folder/out.raw", nullptr},
+      {"an output the library does not have", "VORPA_AUDIO", "speakers", nullptr},
+      {"an empty file name", "VORPA_AUDIO", "file:", nullptr},
+      {"a driver SDL does not have", "SDL_AUDIODRIVER", "no-such-audio-driver", nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const char* name : kAudioVariables) unsetenv(name);
+    if (c.variable != nullptr) setenv(c.variable, c.value, 1);
+    if (c.alsaConfig != nullptr) UseAlsaConfig(c.alsaConfig);
+    boxes_.clear();
+    vorpa::TMusic music;
+    vorpa::BindMusic(music, app_, nullptr);
+    EXPECT_TRUE(music.Bound()) << c.what;
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Cannot initialize Tonrix"}) << c.what;
+    music.playModule("low.mod");
+    music.shutdownTonrix();
+    music.shutdownTonrix();
+  }
 
   // And a device that turns up later is used by the next init.
   UseDevice("dummy");

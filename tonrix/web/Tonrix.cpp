@@ -4,7 +4,6 @@
 
 #include <emscripten.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,7 +14,6 @@ namespace {
 
 // Amiga channels are panned hard left and right; a narrower image is kinder on headphones.
 constexpr int kStereoMix = 40;
-constexpr long kMaxModuleBytes = 8L * 1024 * 1024;
 // About 46 ms a buffer at 44.1 kHz: short enough for no more than about 100 ms of delay, long
 // enough for a busy page not to run dry.
 constexpr int kBufferFrames = 2048;
@@ -27,21 +25,6 @@ std::vector<std::int16_t> mix(kBufferFrames * 2);
 std::vector<float> planes(kBufferFrames * 2);
 long long renderedFrames = 0;
 long long loudFrames = 0;
-
-std::vector<std::uint8_t> ReadFile(const char* fileName) {
-  std::vector<std::uint8_t> bytes;
-  if (fileName == nullptr || *fileName == '\0') return bytes;
-  std::FILE* file = std::fopen(fileName, "rb");
-  if (file == nullptr) return bytes;
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size > 0 && size <= kMaxModuleBytes && std::fseek(file, 0, SEEK_SET) == 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
-  }
-  std::fclose(file);
-  return bytes;
-}
 
 }  // namespace
 
@@ -119,7 +102,7 @@ unsigned char webInitTonrix() {
 
 void webPlayModule(const char* fileName) {
   if (!started) return;
-  const std::vector<std::uint8_t> bytes = ReadFile(fileName);
+  const std::vector<std::uint8_t> bytes = tonrix::ReadModuleFile(fileName);
   // An unreadable module still replaces what plays: silence, as the name asked for nothing.
   auto player = std::make_unique<tonrix::ModPlayer>();
   player->SetStereoMix(kStereoMix);

@@ -3,15 +3,14 @@
 #include "tonrix/Tonrix.h"
 
 #include <windows.h>
+// mmsystem.h needs windows.h first.
 #include <mmsystem.h>
 
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <vector>
 
 #include "tonrix/ModPlayer.h"
-#include "toolkit/RegularFile.h"
 
 namespace {
 
@@ -21,8 +20,6 @@ constexpr int kBufferFrames = 1024;
 constexpr int kBuffers = 4;
 // Amiga channels are panned hard left and right; a narrower image is kinder on headphones.
 constexpr int kStereoMix = 40;
-// Far more than any four-channel module needs: a bigger file is not one.
-constexpr long kMaxModuleBytes = 8L * 1024 * 1024;
 
 struct Output {
   HWAVEOUT device = nullptr;
@@ -70,27 +67,6 @@ DWORD WINAPI Refill(void* parameter) {
       if (header.dwFlags & WHDR_DONE) Fill(out, header);
   }
   return 0;
-}
-
-// The whole file, read on the caller's thread; empty when it cannot be read.
-std::vector<std::uint8_t> ReadFile(const char* fileName) {
-  std::vector<std::uint8_t> bytes;
-  if (fileName == nullptr || *fileName == '\0') return bytes;
-  // Only a regular file: a pipe or device of that name would never end.
-  const int fd = tk::OpenRegularFile(fileName, O_RDONLY);
-  std::FILE* file = fd < 0 ? nullptr : _fdopen(fd, "rb");
-  if (file == nullptr) {
-    if (fd >= 0) _close(fd);
-    return bytes;
-  }
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size > 0 && size <= kMaxModuleBytes && std::fseek(file, 0, SEEK_SET) == 0) {
-    bytes.resize(static_cast<std::size_t>(size));
-    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
-  }
-  std::fclose(file);
-  return bytes;
 }
 
 void Close(Output* out) {
@@ -156,7 +132,8 @@ unsigned char initTonrix() {
 void playModule(const char* fileName) {
   CallGuard guard;
   if (output == nullptr) return;
-  const std::vector<std::uint8_t> bytes = ReadFile(fileName);
+  // Read on the caller's thread, so the refilling thread only ever mixes.
+  const std::vector<std::uint8_t> bytes = tonrix::ReadModuleFile(fileName);
   // An unreadable module still replaces what plays: silence, as the name asked for nothing.
   auto* player = new tonrix::ModPlayer;
   player->SetStereoMix(kStereoMix);
