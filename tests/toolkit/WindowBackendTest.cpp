@@ -15,9 +15,9 @@ using PlatformBackend = tk::X11Backend;
 
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -76,9 +76,8 @@ Box Lit(const Surface& shot) {
 
 // Checks client pixels across the picture at factor k from the screen pixel (ox, oy).
 void ExpectPattern(const Surface& shot, int ox, int oy, int k) {
-  const int points[][2] = {{0, 0},     {1, 1},     {239, 179}, {240, 179}, {239, 180},
-                           {240, 180}, {478, 0},   {0, 358},   {478, 358}, {100, 50},
-                           {400, 300}, {477, 357}};
+  const int points[][2] = {{0, 0},   {1, 1},   {239, 179}, {240, 179}, {239, 180}, {240, 180},
+                           {478, 0}, {0, 358}, {478, 358}, {100, 50},  {400, 300}, {477, 357}};
   for (const auto& p : points) {
     for (int d = 0; d < k; ++d) {
       EXPECT_EQ(shot.Pixel(ox + p[0] * k + d, oy + p[1] * k + d), Pattern(p[0], p[1]))
@@ -166,8 +165,8 @@ TEST(WindowBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   ExpectPattern(shot, lit.left, lit.top, k);
 
   // The pointer comes back in client pixels.
-  ASSERT_TRUE(gServer->Run("xdotool mousemove " + std::to_string(lit.left + 100 * k + k / 2) +
-                           " " + std::to_string(lit.top + 50 * k + k / 2)));
+  ASSERT_TRUE(gServer->Run("xdotool mousemove " + std::to_string(lit.left + 100 * k + k / 2) + " " +
+                           std::to_string(lit.top + 50 * k + k / 2)));
   std::vector<Event> moves = PumpFor(b, EventType::MouseMove, 1);
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back().window, id);
@@ -175,10 +174,11 @@ TEST(WindowBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   EXPECT_EQ(moves.back().y, 50);
 
   // Keys as virtual-key codes, the keypad's + and - apart from the main keys.
-  ASSERT_TRUE(gServer->Run("xdotool key F1 F8 KP_Add KP_Subtract minus a 5 space Escape "
-                           "Left ctrl+x"));
-  const std::uint16_t expected[] = {vk::F1, vk::F8,    vk::Add, vk::Subtract, 189, 'A', '5',
-                                    vk::Space, vk::Escape, vk::Left, vk::Control, 'X'};
+  ASSERT_TRUE(
+      gServer->Run("xdotool key F1 F8 KP_Add KP_Subtract minus a 5 space Escape "
+                   "Left ctrl+x"));
+  const std::uint16_t expected[] = {vk::F1, vk::F8,    vk::Add,    vk::Subtract, 189,         'A',
+                                    '5',    vk::Space, vk::Escape, vk::Left,     vk::Control, 'X'};
   std::vector<Event> keys = PumpFor(b, EventType::KeyDown, std::size(expected));
   ASSERT_EQ(keys.size(), std::size(expected));
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -370,10 +370,9 @@ TEST(WindowBackend, DrawnMessageBoxIsShownAndAnswered) {
        MsgResult::Ok},
       {"a click on No", true, MsgIcon::Information, MsgButtons::YesNo, Act::ClickNo, "",
        MsgResult::No},
-      {"the window manager's close", true, MsgIcon::Question, MsgButtons::YesNo,
-       Act::WindowClose, "", MsgResult::No},
-      {"SIGTERM", false, MsgIcon::Question, MsgButtons::YesNo, Act::Terminate, "",
-       MsgResult::No},
+      {"the window manager's close", true, MsgIcon::Question, MsgButtons::YesNo, Act::WindowClose,
+       "", MsgResult::No},
+      {"SIGTERM", false, MsgIcon::Question, MsgButtons::YesNo, Act::Terminate, "", MsgResult::No},
       {"full screen: an arrow and Return", true, MsgIcon::Warning, MsgButtons::YesNo, Act::Keys,
        "Left Return", MsgResult::No, true},
   };
@@ -458,16 +457,11 @@ TEST(WindowBackend, DrawnMessageBoxIsShownAndAnswered) {
           const Rect no = expected.ButtonRect(1);
           acted = gServer->Run("xdotool mousemove " +
                                std::to_string(at.left + (no.left + no.right) / 2 * k) + " " +
-                               std::to_string(at.top + (no.top + no.bottom) / 2 * k) +
-                               " click 1");
+                               std::to_string(at.top + (no.top + no.bottom) / 2 * k) + " click 1");
           break;
         }
-        case Act::WindowClose:
-          acted = gServer->RequestClose(kCaption);
-          break;
-        case Act::Terminate:
-          acted = kill(getpid(), SIGTERM) == 0;
-          break;
+        case Act::WindowClose: acted = gServer->RequestClose(kCaption); break;
+        case Act::Terminate: acted = kill(getpid(), SIGTERM) == 0; break;
       }
     };
     user.SetEnabled(true);
@@ -480,8 +474,8 @@ TEST(WindowBackend, DrawnMessageBoxIsShownAndAnswered) {
       kill(getpid(), SIGTERM);
     };
     guard.SetEnabled(true);
-    const MsgResult r = app.MessageBox(c.owned ? &owner : nullptr, kText, kCaption, c.icon,
-                                       c.buttons);
+    const MsgResult r =
+        app.MessageBox(c.owned ? &owner : nullptr, kText, kCaption, c.icon, c.buttons);
     EXPECT_TRUE(acted);
     EXPECT_EQ(r, c.answer);
     EXPECT_EQ(app.Terminated(), c.act == Act::Terminate) << "a quit request ends the program";

@@ -16,6 +16,7 @@
 
 #include "toolkit/Library.h"
 #include "toolkit/Scale.h"
+#include "toolkit/linux/EvdevJoysticks.h"
 #include "toolkit/x11/X11Keys.h"
 
 namespace tk {
@@ -33,7 +34,6 @@ constexpr EventType kExposeEvent = EventType::Expose;
 namespace tk {
 namespace {
 
-constexpr int kJoyErrParms = 165;  // what the platform's joystick service answers for no stick
 constexpr int kDispChangeFailed = -1;
 constexpr int kDispChangeBadMode = -2;
 
@@ -206,6 +206,9 @@ struct X11Backend::Impl {
 
   int cursorCount = 0;
   Cursor blank = 0;
+
+  // Opened at the first question, which comes in play, after the first frame.
+  EvdevJoysticks sticks;
 
   void InternAtoms() {
     const char* names[] = {"WM_PROTOCOLS",
@@ -871,7 +874,10 @@ X11Backend::X11Backend() : impl_(std::make_unique<Impl>()) {
 X11Backend::~X11Backend() {
   Impl& m = *impl_;
   if (!m.ok) return;
-  for (auto& [id, w] : m.windows) m.DestroyX(w);
+  for (auto& [id, w] : m.windows) {
+    w.onImage = false;
+    m.DestroyX(w);
+  }
   if (m.screen) m.LeaveScreen();
   if (m.blank) XFreeCursor(m.display, m.blank);
   XCloseDisplay(m.display);
@@ -1003,6 +1009,7 @@ void X11Backend::DestroyWindow(WindowId id) {
   if (it == m.windows.end()) return;
   const bool hadFocus = it->second.hasFocus;
   const Window owner = it->second.state.dialog ? m.OwnerXid(it->second) : 0;
+  it->second.onImage = false;  // its last frame is not wanted again
   m.DestroyX(it->second);
   m.windows.erase(it);
   // The keys go back to the window the box was for.
@@ -1075,8 +1082,9 @@ int X11Backend::ShowCursor(bool show) {
 }
 
 int X11Backend::JoyGetPos(int id, JoyState& state) {
-  (void)id, (void)state;
-  return kJoyErrParms;
+  if (id < 0 || id > 1) return EvdevJoysticks::kNoStick;
+  impl_->sticks.Poll(NowMs());
+  return impl_->sticks.JoyGetPos(id, state);
 }
 
 void* X11Backend::LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }

@@ -1,7 +1,7 @@
 // Real windows on X11 through Xlib alone: frames presented through MIT-SHM images (plain
 // XPutImage where the server cannot share memory with us), the toolkit's own message boxes in
-// windows of their own, full screen as the picture scaled on a desktop-sized window. No X type
-// leaves toolkit/x11/.
+// windows of their own, full screen as the picture scaled on a desktop-sized window, joysticks
+// from Linux's evdev nodes (toolkit/linux). No X type leaves toolkit/x11/.
 #pragma once
 
 #include <memory>
