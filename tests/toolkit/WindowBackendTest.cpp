@@ -236,6 +236,18 @@ TEST(WindowBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   EXPECT_EQ(b.JoyGetPos(1, joy), 165);
   EXPECT_EQ(b.JoyGetPos(2, joy), 165);
 
+#ifndef VORPA_BACKEND_SDL
+  // Destroyed behind the backend's back: frames sent to the window that is gone wait for no
+  // answer from the server, and the window is asked to close.
+  ASSERT_TRUE(gServer->Run("xdotool search --name '^Murel test$' windowclose"));
+  usleep(100000);
+  b.Present(id, Surface(kW, kH, kWhite));
+  b.Present(id, PatternPicture());
+  std::vector<Event> closes = PumpFor(b, EventType::Close, 1);
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].window, id);
+#endif
+
   b.DestroyWindow(id);
   Pump(b, 200);
   EXPECT_EQ(Lit(Shot("closed")).right, -1) << "the window is gone";

@@ -763,6 +763,25 @@ struct X11Backend::Impl {
     }
   }
 
+  // A window destroyed by someone else (ours have lost their id by the time the server tells):
+  // its image goes without waiting for the server, and the window is asked to close, as a
+  // window manager's close would.
+  bool Destroyed(Window xid, Event& e) {
+    const WindowId id = FromX(xid);
+    if (xid == screen && screen) {
+      screenImage.Abandon();
+      screen = 0;
+    } else if (Win* w = WinOf(xid)) {
+      w->onImage = false;
+      w->image.Abandon();
+      w->xid = 0;
+      w->hasFocus = false;
+    }
+    e.type = EventType::Close;
+    e.window = id;
+    return id != 0;
+  }
+
   bool TranslateExpose(const XExposeEvent& x, Event& e) {
     // One repaint for a run of exposures.
     if (x.count > 0) return false;
@@ -824,6 +843,7 @@ struct X11Backend::Impl {
       case KeymapNotify: KeymapChanged(ev.xkeymap); return false;
       case Expose: return TranslateExpose(ev.xexpose, e);
       case MapNotify: Mapped(ev.xmap.window); return false;
+      case DestroyNotify: return Destroyed(ev.xdestroywindow.window, e);
       case ClientMessage:
         if (ev.xclient.message_type != atom.protocols ||
             static_cast<Atom>(ev.xclient.data.l[0]) != atom.deleteWindow) {

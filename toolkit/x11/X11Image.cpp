@@ -1,8 +1,10 @@
 #include "toolkit/x11/X11Image.h"
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "toolkit/x11/X11Errors.h"
@@ -65,29 +67,10 @@ bool X11Image::Resize(Display* display, int width, int height, bool useShm) {
     image_ = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &shm_,
                              static_cast<unsigned>(width), static_cast<unsigned>(height));
   }
-  if (image_) {
-    shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * height,
-                        IPC_CREAT | 0600);
-    void* at = shm_.shmid >= 0 ? shmat(shm_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-    bool attached = false;
-    if (at != reinterpret_cast<void*>(-1)) {
-      shm_.shmaddr = image_->data = static_cast<char*>(at);
-      shm_.readOnly = False;
-      BeginX11Trap();
-      XShmAttach(display, &shm_);
-      attached = EndX11Trap(display);
-    }
-    // Marked for removal at once: it goes when both sides have let go, even if we crash.
-    if (shm_.shmid >= 0) shmctl(shm_.shmid, IPC_RMID, nullptr);
-    if (attached) {
-      shared_ = true;
-      completionType_ = XShmGetEventBase(display) + ShmCompletion;
-    } else {
-      if (at != reinterpret_cast<void*>(-1)) shmdt(at);
-      image_->data = nullptr;
-      XDestroyImage(image_);
-      image_ = nullptr;
-    }
+  if (image_ && !AttachShared(display, height)) {
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    image_ = nullptr;
   }
   if (!image_) {
     image_ = XCreateImage(display, visual, depth, ZPixmap, 0, nullptr, static_cast<unsigned>(width),
@@ -104,6 +87,27 @@ bool X11Image::Resize(Display* display, int width, int height, bool useShm) {
   native_ = IsNative(image_, visual);
   width_ = width;
   height_ = height;
+  return true;
+}
+
+bool X11Image::AttachShared(Display* display, int height) {
+  shm_.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image_->bytes_per_line) * height,
+                      IPC_CREAT | 0600);
+  if (shm_.shmid < 0) return false;
+  void* at = shmat(shm_.shmid, nullptr, 0);
+  // Marked for removal at once: it goes when both sides have let go, even if we crash.
+  shmctl(shm_.shmid, IPC_RMID, nullptr);
+  if (reinterpret_cast<std::intptr_t>(at) == -1) return false;
+  shm_.shmaddr = image_->data = static_cast<char*>(at);
+  shm_.readOnly = False;
+  BeginX11Trap();
+  XShmAttach(display, &shm_);
+  if (!EndX11Trap(display)) {
+    shmdt(at);
+    return false;
+  }
+  shared_ = true;
+  completionType_ = XShmGetEventBase(display) + ShmCompletion;
   return true;
 }
 
@@ -131,15 +135,26 @@ void X11Image::Show(Window window, int left, int top, int fromRow, int toRow) {
 }
 
 void X11Image::WaitIdle() {
-  // The completions come in order; any other event stays in Xlib's queue for the loop.
-  while (outstanding_ > 0) {
+  // The completions come in order; any other event stays in Xlib's queue for the loop. A
+  // window destroyed behind our back gets no completion (the server answers BadDrawable), so
+  // the wait is given up after a while rather than held for ever.
+  constexpr int kGiveUpMs = 200;
+  for (int waited = 0; outstanding_ > 0;) {
     XEvent e;
-    XIfEvent(
+    const Bool found = XCheckIfEvent(
         display_, &e,
         [](Display*, XEvent* ev, XPointer self) -> Bool {
           return reinterpret_cast<X11Image*>(self)->Completes(*ev) ? True : False;
         },
         reinterpret_cast<XPointer>(this));
+    if (found) continue;
+    if (waited >= kGiveUpMs) {
+      outstanding_ = 0;
+      break;
+    }
+    pollfd p{ConnectionNumber(display_), POLLIN, 0};
+    poll(&p, 1, 5);
+    waited += 5;
   }
 }
 

@@ -39,10 +39,18 @@ class X11Image {
   void Show(Window window, int left, int top, int fromRow, int toRow);
   // Before the pixels are written again: the server has finished reading the last Show.
   void WaitIdle();
+  // Its window is gone: no Show is waited for any more.
+  void Abandon() {
+    outstanding_ = 0;
+    Free();
+  }
   // The server's word that a shared image's Show is done (ShmCompletion).
   bool Completes(const XEvent& e);
 
  private:
+  // The image's pixels in a segment the server attaches too; false when it cannot.
+  bool AttachShared(Display* display, int height);
+
   Display* display_ = nullptr;
   XImage* image_ = nullptr;
   XShmSegmentInfo shm_{};
