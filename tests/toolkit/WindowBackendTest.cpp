@@ -329,6 +329,35 @@ TEST(WindowBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
   EXPECT_EQ(windowed.Height(), kH * k);
 }
 
+#ifndef VORPA_BACKEND_SDL
+// Stay on top on a bare X server, where no window manager keeps the order: a window made
+// topmost shows above one made later than it, and above windows made after the switch.
+TEST(WindowBackend, StayOnTopKeepsAWindowAboveTheOthers) {
+  PlatformBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  const DisplayMode d = b.CurrentDisplayMode();
+  auto make = [&](int dx, Color c) {
+    WindowState s = Centred(b, d);
+    s.left += dx;
+    const WindowId id = b.CreateWindow(s);
+    b.Present(id, Surface(kW, kH, c));
+    return std::make_pair(id, s);
+  };
+  auto middle = [&](const char* name) {
+    Pump(b, 200);
+    return Shot(name).Pixel(gScreenWidth / 2, gScreenHeight / 2);
+  };
+  auto [first, firstState] = make(-30, Rgb(200, 0, 0));
+  make(30, Rgb(0, 200, 0));
+  EXPECT_EQ(middle("order-made"), Rgb(0, 200, 0)) << "the later window is on top";
+  firstState.topmost = true;
+  b.UpdateWindow(first, firstState);
+  EXPECT_EQ(middle("order-topmost"), Rgb(200, 0, 0)) << "made topmost, it comes up";
+  make(0, Rgb(0, 0, 200));
+  EXPECT_EQ(middle("order-newer"), Rgb(200, 0, 0)) << "a newer window stays beneath it";
+}
+#endif
+
 // Where the toolkit's box shows on the screen: its caption bar is the only navy there.
 struct Found {
   bool ok = false;

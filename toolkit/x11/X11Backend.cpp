@@ -353,6 +353,23 @@ struct X11Backend::Impl {
                     reinterpret_cast<const unsigned char*>(states), n);
   }
 
+  // Stay on top, switched while the window shows: the window manager is asked (it owns the
+  // state of a mapped window), and without one the stacking is ours.
+  void SetTopmost(Win& w) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w.xid;
+    ev.xclient.message_type = atom.netState;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = w.state.topmost ? 1 : 0;  // _NET_WM_STATE_ADD or _REMOVE
+    ev.xclient.data.l[1] = static_cast<long>(atom.stateAbove);
+    ev.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    if (w.state.topmost) XRaiseWindow(display, w.xid);
+    RaiseNearerThan(w);
+    XFlush(display);
+  }
+
   Window MakeXWindow(int x, int y, int width, int height) {
     XSetWindowAttributes a{};
     // Nothing is painted by the server: every pixel is ours, from the first Expose on.
@@ -390,13 +407,14 @@ struct X11Backend::Impl {
   }
 
   // A window that gets its X window late (the background, moved onto the screen) lands above
-  // the windows nearer the user; those go back on top, nearest last.
+  // the windows nearer the user; those go back on top, nearest last. Topmost windows are
+  // nearer than all others.
   void RaiseNearerThan(const Win& w) {
     stack.clear();
     for (const auto& [id, other] : windows) {
-      if (&other != &w && other.xid && (other.order > w.order || other.state.topmost)) {
-        stack.push_back(&other);
-      }
+      const bool nearer =
+          other.state.topmost != w.state.topmost ? other.state.topmost : other.order > w.order;
+      if (&other != &w && other.xid && nearer) stack.push_back(&other);
     }
     std::sort(stack.begin(), stack.end(), [](const Win* a, const Win* b) {
       if (a->state.topmost != b->state.topmost) return !a->state.topmost;
@@ -987,7 +1005,7 @@ void X11Backend::UpdateWindow(WindowId id, const WindowState& state) {
   if (!m.ok) return;
   // A border added or taken away moves the client area, and the window manager reads it only
   // before the window shows: placed afresh.
-  if (w.xid && (old.bordered != state.bordered || old.topmost != state.topmost)) m.DestroyX(w);
+  if (w.xid && old.bordered != state.bordered) m.DestroyX(w);
   m.Reconcile(id, w);
   if (!w.xid) {
     if (m.full) {
@@ -997,6 +1015,7 @@ void X11Backend::UpdateWindow(WindowId id, const WindowState& state) {
     return;
   }
   if (w.caption != oldCaption) m.SetCaption(w.xid, w.caption);
+  if (old.topmost != state.topmost) m.SetTopmost(w);
   if (old.left != state.left || old.top != state.top || old.clientWidth != state.clientWidth ||
       old.clientHeight != state.clientHeight) {
     int x = 0, y = 0;
