@@ -52,7 +52,7 @@ void Play(Player& self) {
         period.fill(0);
     }
     // A device that can take no more leaves the game silent, as if it had no music.
-    if (!self.output->Write(period.data(), tonrix::kPeriodFrames)) return;
+    if (!self.output->Write(period.data(), tonrix::kPeriodFrames, self.stop)) return;
   }
 }
 
@@ -114,7 +114,7 @@ void shutdownTonrix() {
   std::lock_guard<std::mutex> guard(calls);
   if (player == nullptr) return;
   player->stop.store(true);
-  player->thread.join();  // at most the period being written
+  player->thread.join();  // at most a period, or the output's wait for room
   FreeContext(player->playing);
   delete player;
   player = nullptr;

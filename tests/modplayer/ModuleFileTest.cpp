@@ -18,11 +18,12 @@ namespace fs = std::filesystem;
 
 TEST(ReadModuleFile, OnlyAWholeRegularFileIsRead) {
   const fs::path dir = fs::temp_directory_path() / ("module-file-" + std::to_string(getpid()));
+  fs::remove_all(dir);
   fs::create_directories(dir);
   using namespace std::string_literals;
   const std::string bytes = "M.K. and what follows\0with a zero inside"s;
   std::ofstream(dir / "tune.mod", std::ios::binary) << bytes;
-  std::ofstream(dir / "empty.mod");
+  std::ofstream(dir / "empty.mod").close();
   ASSERT_EQ(mkfifo((dir / "fifo.mod").c_str(), 0600), 0);
   fs::create_symlink(dir / "tune.mod", dir / "link.mod");
   fs::create_symlink("/dev/zero", dir / "device.mod");

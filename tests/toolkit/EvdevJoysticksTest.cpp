@@ -1,5 +1,6 @@
-// The device side of the evdev joysticks: folders with no devices in them, and, where
-// /dev/uinput can be used, virtual pads and joysticks made, pressed and unplugged by the test.
+// The device side of the evdev joysticks: their places over devices that come and go (a
+// stand-in for the kernel), folders with no devices in them, and, where /dev/uinput can be
+// used, virtual pads and joysticks made, pressed and unplugged by the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/uinput.h>
@@ -8,14 +9,19 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "toolkit/linux/EvdevJoysticks.h"
 
@@ -66,6 +72,207 @@ TEST(EvdevJoysticks, NoStickWhereThereIsNoDevice) {
   }
 }
 
+// The kernel as the joysticks see it: devices that come and go, queues of events, and
+// descriptors counted, so that what is opened, read again and closed shows.
+class FakeDevices : public EvdevDevices {
+ public:
+  struct Device {
+    int number = 0;
+    std::uint64_t inode = 0, device = 0;
+    EvdevCaps caps;
+    bool isInput = true;  // false: no input device at all (ReadCaps fails)
+    bool canOpen = true;  // false: the user may not open it (yet)
+    bool gone = false;    // unplugged: reads fail
+    EvdevNow now;
+    std::deque<EvdevEvent> queue;
+    int opens = 0;
+  };
+
+  Device& Add(int number, const EvdevCaps& caps) {
+    Device d;
+    d.number = number;
+    d.inode = 1000 + static_cast<std::uint64_t>(number);
+    d.device = 0x0d40 + static_cast<std::uint64_t>(number);
+    d.caps = caps;
+    devices_.push_back(d);
+    return devices_.back();
+  }
+  Device& Get(int number) {
+    for (Device& d : devices_)
+      if (d.number == number) return d;
+    throw std::out_of_range("no such device");
+  }
+  // Its node goes with it, and reads of an open descriptor fail.
+  void Unplug(int number) { Get(number).gone = true; }
+  int OpenDescriptors() const { return static_cast<int>(open_.size()); }
+  int Syncs() const { return syncs_; }
+
+  int List(Entry* entries, int max) override {
+    int count = 0;
+    for (const Device& d : devices_)
+      if (!d.gone && count < max) entries[count++] = Entry{d.number, d.inode, d.device};
+    std::sort(entries, entries + count,
+              [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    return count;
+  }
+  int Open(int number) override {
+    Device& d = Get(number);
+    if (d.gone || !d.canOpen) return -1;
+    ++d.opens;
+    const int fd = next_++;
+    open_[fd] = number;
+    return fd;
+  }
+  bool ReadCaps(int fd, EvdevCaps& caps) override {
+    const Device& d = Of(fd);
+    caps = d.caps;
+    return d.isInput;
+  }
+  void ReadNow(int fd, EvdevNow& now) override {
+    now = Of(fd).now;
+    ++syncs_;
+  }
+  int Read(int fd, EvdevEvent* events, int max) override {
+    Device& d = Of(fd);
+    if (d.gone) return -1;
+    int n = 0;
+    for (; n < max && !d.queue.empty(); ++n) {
+      events[n] = d.queue.front();
+      d.queue.pop_front();
+    }
+    return n;
+  }
+  void Close(int fd) override { EXPECT_EQ(open_.erase(fd), 1u) << "closed twice: " << fd; }
+
+ private:
+  Device& Of(int fd) {
+    EXPECT_EQ(open_.count(fd), 1u) << "not open: " << fd;
+    return Get(open_[fd]);
+  }
+  std::deque<Device> devices_;
+  std::map<int, int> open_;  // descriptor: device number
+  int next_ = 3;
+  int syncs_ = 0;
+};
+
+EvdevCaps Caps(std::initializer_list<unsigned> keys, std::initializer_list<unsigned> axes,
+               std::int32_t xMin, std::int32_t xMax) {
+  EvdevCaps caps;
+  for (unsigned k : keys) caps.keys[k / 8] |= static_cast<std::uint8_t>(1u << (k % 8));
+  for (unsigned a : axes) caps.axes[a / 8] |= static_cast<std::uint8_t>(1u << (a % 8));
+  caps.xMin = xMin;
+  caps.xMax = xMax;
+  return caps;
+}
+
+const EvdevCaps kPad = Caps({BTN_SOUTH, BTN_EAST}, {ABS_X, ABS_HAT0X}, -32768, 32767);
+const EvdevCaps kStick = Caps({BTN_TRIGGER, BTN_THUMB}, {ABS_X}, 0, 255);
+const EvdevCaps kKeyboard = Caps({KEY_A, KEY_B, KEY_ENTER}, {}, 0, 0);
+
+void Press(FakeDevices::Device& d, unsigned code, int value) {
+  d.queue.push_back({EV_KEY, static_cast<std::uint16_t>(code), value});
+  d.queue.push_back({EV_SYN, SYN_REPORT, 0});
+}
+
+int Buttons(EvdevJoysticks& sticks, int id) {
+  JoyState s;
+  return sticks.JoyGetPos(id, s) == 0 ? static_cast<int>(s.buttons) : -1;
+}
+
+TEST(EvdevJoysticks, PlacesGoToTheLowestNumbersAndNoOtherDevicesAreKept) {
+  FakeDevices kernel;
+  kernel.Add(6, kStick);
+  kernel.Add(1, kKeyboard);
+  kernel.Add(4, kPad).now.x = 32767;
+  kernel.Add(2, kKeyboard).isInput = false;
+  kernel.Add(9, kPad);
+  {
+    EvdevJoysticks sticks(kernel);
+    JoyState s;
+    EXPECT_EQ(sticks.JoyGetPos(0, s), EvdevJoysticks::kNoStick) << "nothing before the first poll";
+    sticks.Poll(0);
+    ASSERT_EQ(sticks.JoyGetPos(0, s), 0);
+    EXPECT_EQ(s.x, 65535u) << "the pad, event4, read as it is when opened";
+    ASSERT_EQ(sticks.JoyGetPos(1, s), 0);
+    EXPECT_EQ(s.x, 0u) << "the joystick, event6";
+    EXPECT_EQ(kernel.Get(9).opens, 0) << "no place was left for it";
+    EXPECT_EQ(kernel.OpenDescriptors(), 2) << "the keyboards are closed again";
+    // Both places full: nobody is looked for, and the keyboards are not opened again.
+    for (std::int64_t t = 30; t < 5000; t += 30) sticks.Poll(t);
+    EXPECT_EQ(kernel.Get(1).opens, 1);
+    EXPECT_EQ(kernel.Get(2).opens, 1);
+  }
+  EXPECT_EQ(kernel.OpenDescriptors(), 0) << "everything closed with the joysticks";
+}
+
+TEST(EvdevJoysticks, UnpluggedSticksAreDroppedAndNewOnesFoundAboutOnceASecond) {
+  FakeDevices kernel;
+  kernel.Add(1, kKeyboard);
+  FakeDevices::Device& pad = kernel.Add(3, kPad);
+  EvdevJoysticks sticks(kernel);
+  sticks.Poll(0);
+  Press(pad, BTN_EAST, 1);
+  sticks.Poll(30);
+  EXPECT_EQ(Buttons(sticks, 0), 2);
+  EXPECT_EQ(Buttons(sticks, 1), -1);
+
+  // Plugged in now: found at the first poll a second after the last look.
+  FakeDevices::Device& stick = kernel.Add(7, kStick);
+  // Held before it is opened: read as it is then.
+  stick.now.pressed[BTN_TRIGGER / 8] |= 1u << (BTN_TRIGGER % 8);
+  sticks.Poll(990);
+  EXPECT_EQ(Buttons(sticks, 1), -1) << "looked for too soon";
+  sticks.Poll(1000);
+  EXPECT_EQ(Buttons(sticks, 1), 1);
+  EXPECT_EQ(kernel.Get(1).opens, 1) << "the keyboard was known already";
+
+  // Unplugged: its place is free at once and the other stick keeps its own.
+  kernel.Unplug(3);
+  sticks.Poll(1030);
+  EXPECT_EQ(Buttons(sticks, 0), -1);
+  EXPECT_EQ(Buttons(sticks, 1), 1);
+  EXPECT_EQ(kernel.OpenDescriptors(), 1) << "the unplugged one is closed";
+
+  // A device the user may not open yet is tried again at the next look, and taken once it can.
+  FakeDevices::Device& locked = kernel.Add(8, kPad);
+  locked.canOpen = false;
+  sticks.Poll(2000);
+  EXPECT_EQ(Buttons(sticks, 0), -1);
+  locked.canOpen = true;
+  sticks.Poll(2500);
+  EXPECT_EQ(Buttons(sticks, 0), -1) << "looked for too soon";
+  sticks.Poll(3000);
+  EXPECT_EQ(Buttons(sticks, 0), 0);
+}
+
+TEST(EvdevJoysticks, EveryWaitingEventIsReadAndLostOnesAreReadAfresh) {
+  FakeDevices kernel;
+  FakeDevices::Device& pad = kernel.Add(0, kPad);
+  EvdevJoysticks sticks(kernel);
+  sticks.Poll(0);
+  const int syncsAtOpen = kernel.Syncs();
+  // Far more than one read takes: the last press is the state.
+  for (int i = 0; i < 100; ++i) Press(pad, BTN_SOUTH, i % 2);
+  Press(pad, BTN_SOUTH, 1);
+  sticks.Poll(30);
+  EXPECT_EQ(Buttons(sticks, 0), 1);
+  EXPECT_TRUE(pad.queue.empty());
+  EXPECT_EQ(kernel.Syncs(), syncsAtOpen) << "nothing was lost";
+
+  // The kernel's queue overflowed: what it says now is the state.
+  pad.queue.push_back({EV_SYN, SYN_DROPPED, 0});
+  pad.queue.push_back({EV_KEY, BTN_EAST, 1});
+  pad.queue.push_back({EV_SYN, SYN_REPORT, 0});
+  pad.now = EvdevNow{};
+  pad.now.hatX = -1;
+  sticks.Poll(60);
+  EXPECT_EQ(kernel.Syncs(), syncsAtOpen + 1);
+  JoyState s;
+  ASSERT_EQ(sticks.JoyGetPos(0, s), 0);
+  EXPECT_EQ(s.buttons, 0u);
+  EXPECT_EQ(s.x, 0u);
+}
+
 // A device made through /dev/uinput, reachable by the test's own folder under a given name.
 class VirtualDevice {
  public:
@@ -110,12 +317,18 @@ class VirtualDevice {
         std::ifstream dev(entry.path() / "dev");
         char colon = 0;
         if (!(dev >> major >> colon >> minor)) continue;
+        // The system's node where there is one, else a node of the test's own.
         const fs::path node = dir / name;
-        if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(major, minor)) == 0) return true;
-        if (fs::exists("/dev/input/" + leaf)) {
+        if (fs::exists("/dev/input/" + leaf))
           fs::create_symlink("/dev/input/" + leaf, node, ec);
-          return !ec;
-        }
+        else if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(major, minor)) != 0)
+          continue;
+        if (ec) return false;
+        // A folder mounted nodev has the node but no device behind it.
+        const int fd = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        ::close(fd);
+        return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

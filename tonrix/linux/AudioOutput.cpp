@@ -11,6 +11,9 @@
 namespace tonrix {
 namespace {
 
+// How often a write that waits for room looks whether the library is shutting down.
+constexpr int kStopCheckMs = 10;
+
 bool StartsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -26,7 +29,7 @@ void SleepFor(int frames) {
 
 class DummyOutput : public AudioOutput {
  public:
-  bool Write(const std::int16_t*, int count) override {
+  bool Write(const std::int16_t*, int count, const std::atomic<bool>&) override {
     SleepFor(count);
     return true;
   }
@@ -36,7 +39,7 @@ class FileOutput : public AudioOutput {
  public:
   explicit FileOutput(int fd) : fd_(fd) {}
   ~FileOutput() override { ::close(fd_); }
-  bool Write(const std::int16_t* frames, int count) override {
+  bool Write(const std::int16_t* frames, int count, const std::atomic<bool>&) override {
     const auto* at = reinterpret_cast<const char*>(frames);
     std::size_t left = static_cast<std::size_t>(count) * 2 * sizeof(std::int16_t);
     while (left > 0) {
@@ -61,9 +64,16 @@ class AlsaOutput : public AudioOutput {
     snd_pcm_drop(pcm_);  // what is still queued is not waited for
     snd_pcm_close(pcm_);
   }
-  bool Write(const std::int16_t* frames, int count) override {
+  bool Write(const std::int16_t* frames, int count, const std::atomic<bool>& stop) override {
     while (count > 0) {
       snd_pcm_sframes_t n = snd_pcm_writei(pcm_, frames, static_cast<snd_pcm_uframes_t>(count));
+      if (n == -EAGAIN) {
+        // Full: waited for in short steps, so a device that stalls (a sound server gone
+        // quiet) cannot hold the game's exit.
+        if (stop.load()) return true;
+        snd_pcm_wait(pcm_, kStopCheckMs);
+        continue;
+      }
       if (n < 0) {
         // An underrun (a busy machine) or a suspend is played through; a device that went
         // away is not.
@@ -101,7 +111,8 @@ bool SetUp(snd_pcm_t* pcm) {
 
 std::unique_ptr<AudioOutput> OpenAlsa(const std::string& device) {
   snd_pcm_t* pcm = nullptr;
-  const int opened = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+  // Non-blocking, so that a device in use elsewhere fails the open instead of holding it.
+  const int opened = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
   // The configuration ALSA read to find the device is no longer needed.
   snd_config_update_free_global();
   if (opened < 0) return nullptr;

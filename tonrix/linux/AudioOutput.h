@@ -2,6 +2,7 @@
 // machines without sound, nowhere or a file, at the pace a device would take them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,8 +27,9 @@ class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
   // Plays frames (interleaved left and right, 16-bit), returning when the device has room for
-  // the next ones. False when the output can play no more.
-  virtual bool Write(const std::int16_t* frames, int count) = 0;
+  // the next ones, or soon after stop is set (the rest of the frames then dropped). False when
+  // the output can play no more.
+  virtual bool Write(const std::int16_t* frames, int count, const std::atomic<bool>& stop) = 0;
 };
 
 // Opened as chosen: 16-bit stereo at kRate in periods of kPeriodFrames. nullptr when there is

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "toolkit/Backend.h"
+#include "toolkit/linux/EvdevFolder.h"
 #include "toolkit/linux/EvdevPad.h"
 
 namespace tk {
@@ -15,6 +16,8 @@ class EvdevJoysticks {
  public:
   // dir: the folder of the event devices (a test gives one of its own).
   explicit EvdevJoysticks(const char* dir = "/dev/input");
+  // Devices from elsewhere (a test's stand-in for the kernel), kept by reference.
+  explicit EvdevJoysticks(EvdevDevices& devices);
   ~EvdevJoysticks();
   EvdevJoysticks(const EvdevJoysticks&) = delete;
   EvdevJoysticks& operator=(const EvdevJoysticks&) = delete;
@@ -36,18 +39,16 @@ class EvdevJoysticks {
   void Drain(Slot& slot);
   void Drop(Slot& slot);
   void Look();
-  void Try(int dirFd, const char* name);
+  void Try(const EvdevDevices::Entry& entry);
 
-  std::array<char, 256> dir_{};
+  EvdevFolder folder_;
+  EvdevDevices& devices_;
   std::array<Slot, 2> slots_{};
   bool looked_ = false;
   std::int64_t nextLookMs_ = 0;
   // Devices opened once and found to be no joystick (keyboards, mice ...), by their node's
   // inode and device number, so they are not opened again at every look.
-  struct Known {
-    std::uint64_t inode = 0, device = 0;
-  };
-  std::array<Known, 32> notSticks_{};
+  std::array<EvdevDevices::Entry, 32> notSticks_{};
   std::size_t notStickCount_ = 0;
 };
 
