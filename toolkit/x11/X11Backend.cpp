@@ -300,11 +300,13 @@ struct X11Backend::Impl {
                     static_cast<int>(utf8.size()));
   }
 
-  // Fixed size, and the position we asked for.
+  // Fixed size, and the position we asked for: that of the client area, which a window
+  // manager's frame goes around (static gravity), as it is without one.
   void SetSizeHints(Window xid, int x, int y, int width, int height) {
     XSizeHints* hints = XAllocSizeHints();
     if (!hints) return;
-    hints->flags = PMinSize | PMaxSize | PPosition | USPosition;
+    hints->flags = PMinSize | PMaxSize | PPosition | USPosition | PWinGravity;
+    hints->win_gravity = StaticGravity;
     hints->x = x;
     hints->y = y;
     hints->min_width = hints->max_width = width;
