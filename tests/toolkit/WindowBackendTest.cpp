@@ -303,6 +303,24 @@ TEST(WindowBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
   EXPECT_EQ(lit.Height(), kH * f);
   ExpectPattern(shot, ox, oy, f);
 
+  // A frame that differs in a band of rows: the band shows, the rest stays as it was.
+  Surface banded = PatternPicture();
+  for (int y = 100; y < 120; ++y) {
+    for (int x = 0; x < kW; ++x) banded.SetPixel(x, y, kWhite);
+  }
+  b.Present(id, banded);
+  Pump(b, 200);
+  const Surface band = Shot("fullscreen-band");
+  for (int y : {100, 119}) {
+    EXPECT_EQ(band.Pixel(ox + 50 * f, oy + y * f), kWhite) << "row " << y;
+    EXPECT_EQ(band.Pixel(ox + 50 * f + f - 1, oy + y * f + f - 1), kWhite) << "row " << y;
+  }
+  EXPECT_EQ(band.Pixel(ox + 50 * f, oy + 100 * f - 1), Pattern(50, 99));
+  EXPECT_EQ(band.Pixel(ox + 50 * f, oy + 120 * f), Pattern(50, 120));
+  ExpectPattern(band, ox, oy, f);
+  EXPECT_EQ(band.Pixel(10, gScreenHeight / 2), kBlack) << "the black around it";
+  b.Present(id, PatternPicture());
+
   ASSERT_TRUE(gServer->Run("xdotool mousemove " + std::to_string(ox + 100 * f) + " " +
                            std::to_string(oy + 50 * f)));
   std::vector<Event> moves = PumpFor(b, EventType::MouseMove, 1);

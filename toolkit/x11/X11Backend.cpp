@@ -525,7 +525,7 @@ struct X11Backend::Impl {
     int first = 0, last = 0;
     if (!TakeFrame(w.pixels, w.hasPixels, client, first, last)) return;
     if (full) {
-      ShowScreen();
+      ShowScreen(ClientTop(w) + first, ClientTop(w) + last);
       return;
     }
     if (!w.xid || !sized || !ReadyImage(w)) return;
@@ -540,11 +540,29 @@ struct X11Backend::Impl {
     w.image.Show(w.xid, 0, 0, 0, w.image.Height());
   }
 
-  // Every visible window in the mode's space, nearest last, scaled and centred on black.
-  void ShowScreen() {
+  // Every visible window in the mode's space, nearest last, scaled and centred on black; only
+  // the mode's rows fromRow..toRow-1 when only they can have changed.
+  void ShowScreen(int fromRow = 0, int toRow = INT_MAX) {
     if (!screen) return;
+    const DisplayMode d = Desktop();
+    const bool fresh = !screenImage.Valid();
+    if (!screenImage.Resize(display, d.width, d.height, useShm)) return;
+    screenImage.WaitIdle();
     composed.Resize(mode.width, mode.height);
-    std::fill(composed.Pixels().begin(), composed.Pixels().end(), kBlack);
+    const int y0 = fresh ? 0 : std::max(0, fromRow);
+    const int y1 = fresh ? mode.height : std::min(mode.height, toRow);
+    if (y0 >= y1) return;
+    ComposeRows(y0, y1);
+    fsScale = FillScaleFor(d.width, d.height, mode.width, mode.height);
+    fsLeft = std::max(0, (d.width - mode.width * fsScale) / 2);
+    fsTop = std::max(0, (d.height - mode.height * fsScale) / 2);
+    Scale(composed, screenImage, fsScale, fsLeft, fsTop, y0, y1);
+    screenImage.Show(screen, 0, 0, fsTop + y0 * fsScale, fsTop + y1 * fsScale);
+  }
+
+  void ComposeRows(int y0, int y1) {
+    std::fill(composed.Row(y0), composed.Row(y0) + static_cast<std::size_t>(y1 - y0) * mode.width,
+              kBlack);
     stack.clear();  // keeps its room: presenting allocates nothing
     for (const auto& [id, w] : windows) {
       if (w.state.visible && w.hasPixels) stack.push_back(&w);
@@ -555,24 +573,14 @@ struct X11Backend::Impl {
     });
     for (const Win* w : stack) {
       const int left = ClientLeft(*w), top = ClientTop(*w);
-      for (int y = 0; y < w->pixels.Height(); ++y) {
-        const int sy = top + y;
-        if (sy < 0 || sy >= composed.Height()) continue;
-        const int x0 = std::max(0, -left);
-        const int x1 = std::min(w->pixels.Width(), composed.Width() - left);
-        if (x1 <= x0) continue;
-        std::memcpy(composed.Row(sy) + left + x0, w->pixels.Row(y) + x0,
+      const int x0 = std::max(0, -left);
+      const int x1 = std::min(w->pixels.Width(), composed.Width() - left);
+      if (x1 <= x0) continue;
+      for (int y = std::max(0, y0 - top); y < std::min(w->pixels.Height(), y1 - top); ++y) {
+        std::memcpy(composed.Row(top + y) + left + x0, w->pixels.Row(y) + x0,
                     static_cast<std::size_t>(x1 - x0) * sizeof(Color));
       }
     }
-    const DisplayMode d = Desktop();
-    if (!screenImage.Resize(display, d.width, d.height, useShm)) return;
-    screenImage.WaitIdle();
-    fsScale = FillScaleFor(d.width, d.height, mode.width, mode.height);
-    fsLeft = std::max(0, (d.width - mode.width * fsScale) / 2);
-    fsTop = std::max(0, (d.height - mode.height * fsScale) / 2);
-    Scale(composed, screenImage, fsScale, fsLeft, fsTop, 0, composed.Height());
-    screenImage.Show(screen, 0, 0, 0, screenImage.Height());
   }
 
   // The full-screen window is named after the window that has the keys.
