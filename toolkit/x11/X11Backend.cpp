@@ -330,9 +330,16 @@ struct X11Backend::Impl {
     XSetWMHints(display, xid, &wm);
     Atom protocols[] = {atom.deleteWindow};
     XSetWMProtocols(display, xid, protocols, 1);
+    // The process, and the machine it runs on, which the process id is only good with.
     const long pid = static_cast<long>(getpid());
     XChangeProperty(display, xid, atom.netPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+      XChangeProperty(display, xid, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(host),
+                      static_cast<int>(std::strlen(host)));
+    }
     if (!bordered) {
       // The Motif hints' decorations field, set to none.
       const long motif[5] = {2, 0, 0, 0, 0};
