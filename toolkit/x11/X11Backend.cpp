@@ -197,7 +197,6 @@ struct X11Backend::Impl {
   DisplayMode mode;
   Window screen = 0;
   X11Image screenImage;
-  bool screenHasFocus = false;
   bool screenWantsFocus = false;
   Surface composed;
   int fsScale = 0;
@@ -649,7 +648,6 @@ struct X11Backend::Impl {
     XDestroyWindow(display, screen);
     XFlush(display);
     screen = 0;
-    screenHasFocus = false;
     screenWantsFocus = false;
   }
 
@@ -770,11 +768,9 @@ struct X11Backend::Impl {
   bool TranslateFocus(const XFocusChangeEvent& f, Event& e) {
     if (f.detail == NotifyInferior || f.detail == NotifyPointer) return false;
     const bool in = f.type == FocusIn;
-    if (f.window == screen && screen) {
-      screenHasFocus = in;
-    } else if (Win* w = WinOf(f.window)) {
+    if (Win* w = WinOf(f.window)) {
       w->hasFocus = in;
-    } else {
+    } else if (f.window != screen || !screen) {
       return false;
     }
     e.window = FromX(f.window);
