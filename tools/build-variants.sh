@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Configures and builds the project as packagers and other developers do, warnings as errors:
 # Debug, RelWithDebInfo, Release and Debian's own flags (build type None with dpkg-buildflags),
-# each with g++ and clang++; and the programs alone (BUILD_TESTING off) where GoogleTest and Google
-# Benchmark cannot be found. Build only; `make test` runs the tests.
+# each with g++ and clang++; the programs alone (BUILD_TESTING off) where GoogleTest and Google
+# Benchmark cannot be found; and the programs on the SDL2 backend, kept buildable beside the X11
+# default. Build only; `make test` runs the tests.
 # Usage: tools/build-variants.sh [NAME...]   (names as listed below; default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 all=(gcc-debug gcc-relwithdebinfo gcc-release gcc-debian
-     clang-debug clang-relwithdebinfo clang-release clang-debian gcc-notests)
+     clang-debug clang-relwithdebinfo clang-release clang-debian gcc-notests gcc-sdl)
 names=("${@:-${all[@]}}")
 
 tools/install-deps.sh build test variants
@@ -39,6 +40,10 @@ for name in "${names[@]}"; do
       type=RelWithDebInfo
       extra=(-DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
              -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)
+      ;;
+    sdl)
+      type=RelWithDebInfo
+      extra=(-DVORPA_LINUX_BACKEND=sdl)
       ;;
     *) echo "unknown variant $name"; exit 2 ;;
   esac

@@ -3,9 +3,12 @@
 #ifdef _WIN32
 #include "toolkit/win32/Win32Backend.h"
 using PlatformBackend = tk::Win32Backend;
-#else
+#elif defined(VORPA_BACKEND_SDL)
 #include "toolkit/sdl/SdlBackend.h"
 using PlatformBackend = tk::SdlBackend;
+#else
+#include "toolkit/x11/X11Backend.h"
+using PlatformBackend = tk::X11Backend;
 #endif
 #include "uninstaller/Uninstall.h"
 

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The editor in the real program on SDL2, on an X display of its own: started with "--editor",
+# The editor in the real program, on an X display of its own: started with "--editor",
 # its menu opened with right clicks and chosen by accelerator keys, its shortcuts pressed, its
 # restore question answered. What it did is read from the window's caption and the level file.
 # Usage: SdlEditor.sh path/to/vorpa

@@ -14,7 +14,7 @@
 
 namespace tk::testing {
 
-Xvfb::Xvfb(const std::string& size) {
+Xvfb::Xvfb(const std::string& size, const std::string& options) {
   // Started as every test starts one (xvfb.sh): the server picks a free display number itself
   // and writes it to the pipe once it takes connections, so parallel runs never race for a
   // number; only its built-in fonts, as nothing we show may need the X core fonts a desktop may
@@ -36,7 +36,7 @@ Xvfb::Xvfb(const std::string& size) {
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
     }
-    execlp("bash", "bash", VORPA_XVFB_SCRIPT, screen.c_str(), fd.c_str(),
+    execlp("bash", "bash", VORPA_XVFB_SCRIPT, screen.c_str(), fd.c_str(), options.c_str(),
            static_cast<char*>(nullptr));
     _exit(127);
   }

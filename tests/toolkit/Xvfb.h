@@ -12,8 +12,9 @@ namespace tk::testing {
 
 class Xvfb {
  public:
-  // size as "1024x768"; the depth is 24 with a black root window.
-  explicit Xvfb(const std::string& size);
+  // size as "1024x768"; the depth is 24 with a black root window. options: more of the
+  // server's command line, words apart (e.g. "-extension MIT-SHM").
+  explicit Xvfb(const std::string& size, const std::string& options = "");
   ~Xvfb();
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;

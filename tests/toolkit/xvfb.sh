@@ -2,14 +2,15 @@
 # a private X server (SCREEN as 1024x768x24): a display number the server picks itself
 # (-displayfd, so parallel runs never collide), no window manager and only the server's built-in
 # fonts. Sets DISPLAY and xvfb_pid; xvfb_stop ends it. Returns nonzero when no server answers.
-# Run as `xvfb.sh SCREEN FD` (as Xvfb.cpp does), it becomes that server, writing the display
-# number to descriptor FD.
+# Run as `xvfb.sh SCREEN FD [OPTIONS]` (as Xvfb.cpp does), it becomes that server, writing the
+# display number to descriptor FD; OPTIONS, words apart, go to the server as well.
 xvfb_exec() {
-  exec Xvfb -displayfd "$2" -screen 0 "$1" -br -fp built-ins -nolisten tcp -noreset \
+  # shellcheck disable=SC2086 # the options are words apart
+  exec Xvfb -displayfd "$2" -screen 0 "$1" -br -fp built-ins -nolisten tcp -noreset ${3:-} \
     >/dev/null 2>&1
 }
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
-  xvfb_exec "$1" "$2"
+  xvfb_exec "$1" "$2" "${3:-}"
 fi
 
 xvfb_pid=

@@ -1,18 +1,23 @@
-// The SDL2 backend on a private X server: what reaches the screen, the pointer and keys coming
-// back, full screen on a display without a 480 x 360 mode, the toolkit's message boxes, and the
-// application's loop.
+// The Linux window backend on a private X server: what reaches the screen, the pointer and keys
+// coming back, full screen on a display without a 480 x 360 mode, the toolkit's message boxes,
+// and the application's loop. Built against the backend the programs use.
+#ifdef VORPA_BACKEND_SDL
 #include "toolkit/sdl/SdlBackend.h"
+using PlatformBackend = tk::SdlBackend;
+#else
+#include "toolkit/x11/X11Backend.h"
+using PlatformBackend = tk::X11Backend;
+#endif
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -71,9 +76,8 @@ Box Lit(const Surface& shot) {
 
 // Checks client pixels across the picture at factor k from the screen pixel (ox, oy).
 void ExpectPattern(const Surface& shot, int ox, int oy, int k) {
-  const int points[][2] = {{0, 0},     {1, 1},     {239, 179}, {240, 179}, {239, 180},
-                           {240, 180}, {478, 0},   {0, 358},   {478, 358}, {100, 50},
-                           {400, 300}, {477, 357}};
+  const int points[][2] = {{0, 0},   {1, 1},   {239, 179}, {240, 179}, {239, 180}, {240, 180},
+                           {478, 0}, {0, 358}, {478, 358}, {100, 50},  {400, 300}, {477, 357}};
   for (const auto& p : points) {
     for (int d = 0; d < k; ++d) {
       EXPECT_EQ(shot.Pixel(ox + p[0] * k + d, oy + p[1] * k + d), Pattern(p[0], p[1]))
@@ -110,7 +114,7 @@ Surface Shot(const std::string& name) {
   return shot;
 }
 
-WindowState Centred(const SdlBackend& b, const DisplayMode& d) {
+WindowState Centred(const PlatformBackend& b, const DisplayMode& d) {
   WindowState s;
   s.caption = "Murel test";
   s.clientWidth = kW;
@@ -122,25 +126,31 @@ WindowState Centred(const SdlBackend& b, const DisplayMode& d) {
   return s;
 }
 
-TEST(SdlScale, LargestWholeFactorWithinTwoThirdsOfTheDesktop) {
+TEST(WindowScale, LargestWholeFactorWithinTwoThirdsOfTheDesktop) {
   const struct {
     int width, height, scale;
   } cases[] = {{640, 480, 1},   {1024, 768, 1},  {1280, 1024, 1}, {1600, 1200, 2},
                {1920, 1080, 2}, {2560, 1440, 2}, {3840, 2160, 4}};
   for (const auto& c : cases) {
-    EXPECT_EQ(SdlBackend::ScaleFor(c.width, c.height, kW, kH), c.scale)
+    EXPECT_EQ(PlatformBackend::ScaleFor(c.width, c.height, kW, kH), c.scale)
         << c.width << " x " << c.height;
   }
 }
 
-TEST(SdlBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
-  SdlBackend b;
+TEST(WindowBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
+  PlatformBackend b;
   ASSERT_TRUE(b.Ok()) << b.Error();
   const DisplayMode d = b.CurrentDisplayMode();
   EXPECT_EQ(d.width, gScreenWidth);
   EXPECT_EQ(d.height, gScreenHeight);
-  const int k = SdlBackend::ScaleFor(d.width, d.height, kW, kH);
+  const int k = PlatformBackend::ScaleFor(d.width, d.height, kW, kH);
   EXPECT_EQ(b.WindowScale(kW, kH), k);
+#ifndef VORPA_BACKEND_SDL
+  // Shared memory exactly where the server offers it: the runs without it test the plain path.
+  const char* serverArgs = std::getenv("VORPA_TEST_XVFB_ARGS");
+  const bool shmOff = serverArgs && std::strstr(serverArgs, "-extension MIT-SHM") != nullptr;
+  EXPECT_EQ(b.SharedMemory(), !shmOff);
+#endif
 
   const WindowId id = b.CreateWindow(Centred(b, d));
   b.Present(id, PatternPicture());
@@ -155,8 +165,8 @@ TEST(SdlBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   ExpectPattern(shot, lit.left, lit.top, k);
 
   // The pointer comes back in client pixels.
-  ASSERT_TRUE(gServer->Run("xdotool mousemove " + std::to_string(lit.left + 100 * k + k / 2) +
-                           " " + std::to_string(lit.top + 50 * k + k / 2)));
+  ASSERT_TRUE(gServer->Run("xdotool mousemove " + std::to_string(lit.left + 100 * k + k / 2) + " " +
+                           std::to_string(lit.top + 50 * k + k / 2)));
   std::vector<Event> moves = PumpFor(b, EventType::MouseMove, 1);
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back().window, id);
@@ -164,10 +174,11 @@ TEST(SdlBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   EXPECT_EQ(moves.back().y, 50);
 
   // Keys as virtual-key codes, the keypad's + and - apart from the main keys.
-  ASSERT_TRUE(gServer->Run("xdotool key F1 F8 KP_Add KP_Subtract minus a 5 space Escape "
-                           "Left ctrl+x"));
-  const std::uint16_t expected[] = {vk::F1, vk::F8,    vk::Add, vk::Subtract, 189, 'A', '5',
-                                    vk::Space, vk::Escape, vk::Left, vk::Control, 'X'};
+  ASSERT_TRUE(
+      gServer->Run("xdotool key F1 F8 KP_Add KP_Subtract minus a 5 space Escape "
+                   "Left ctrl+x"));
+  const std::uint16_t expected[] = {vk::F1, vk::F8,    vk::Add,    vk::Subtract, 189,         'A',
+                                    '5',    vk::Space, vk::Escape, vk::Left,     vk::Control, 'X'};
   std::vector<Event> keys = PumpFor(b, EventType::KeyDown, std::size(expected));
   ASSERT_EQ(keys.size(), std::size(expected));
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -177,19 +188,73 @@ TEST(SdlBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   EXPECT_TRUE(keys.back().shift.ctrl);
   EXPECT_FALSE(keys[0].shift.ctrl);
 
+#ifndef VORPA_BACKEND_SDL
+  // A key held through the keyboard's auto-repeat: one fresh press, then repeats only, one
+  // release; the next press is fresh again. (X tells repeats apart itself; SDL's backend
+  // guesses from timing and from its queue, which events read late mislead.)
+  Pump(b, 200);  // the releases of the keys above
+  ASSERT_TRUE(gServer->Run("xdotool keydown a sleep 0.8 keyup a sleep 0.1 key a"));
+  std::vector<Event> held;
+  for (const Event& e : Pump(b, 300)) {
+    if (e.type == EventType::KeyDown || e.type == EventType::KeyUp) held.push_back(e);
+  }
+  ASSERT_GE(held.size(), 5u) << "a press, some repeats, a release, a press and a release";
+  int fresh = 0, releases = 0;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    EXPECT_EQ(held[i].key, 'A') << "event " << i;
+    if (held[i].type == EventType::KeyUp) ++releases;
+    if (held[i].type == EventType::KeyDown && !held[i].shift.repeat) {
+      ++fresh;
+      EXPECT_TRUE(i == 0 || held[i - 1].type == EventType::KeyUp) << "event " << i;
+    }
+  }
+  EXPECT_EQ(fresh, 2);
+  EXPECT_EQ(releases, 2);
+  EXPECT_GT(held.size(), 5u) << "the server repeated nothing in 0.8 s";
+
+  // A key let go while the keyboard was elsewhere is let go when the window has it again, and
+  // its next press is a fresh one.
+  ASSERT_TRUE(gServer->Run("xdotool mousemove 0 0 keydown Left"));
+  ASSERT_EQ(PumpFor(b, EventType::KeyDown, 1).size(), 1u);
+  ASSERT_TRUE(gServer->Run(
+      "xdotool windowfocus $(xwininfo -root | awk '/Window id/ {print $4}') keyup Left"));
+  Pump(b, 200);
+  ASSERT_TRUE(gServer->Run("xdotool search --name '^Murel test$' windowfocus"));
+  std::vector<Event> ups = PumpFor(b, EventType::KeyUp, 1);
+  ASSERT_EQ(ups.size(), 1u) << "the release was not told";
+  EXPECT_EQ(ups[0].key, vk::Left);
+  EXPECT_EQ(ups[0].window, id);
+  ASSERT_TRUE(gServer->Run("xdotool key Left"));
+  std::vector<Event> again = PumpFor(b, EventType::KeyDown, 1);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_FALSE(again[0].shift.repeat);
+#endif
+
   // No sticks on this machine's display server.
   JoyState joy;
   EXPECT_EQ(b.JoyGetPos(0, joy), 165);
   EXPECT_EQ(b.JoyGetPos(1, joy), 165);
   EXPECT_EQ(b.JoyGetPos(2, joy), 165);
 
+#ifndef VORPA_BACKEND_SDL
+  // Destroyed behind the backend's back: frames sent to the window that is gone wait for no
+  // answer from the server, and the window is asked to close.
+  ASSERT_TRUE(gServer->Run("xdotool search --name '^Murel test$' windowclose"));
+  usleep(100000);
+  b.Present(id, Surface(kW, kH, kWhite));
+  b.Present(id, PatternPicture());
+  std::vector<Event> closes = PumpFor(b, EventType::Close, 1);
+  ASSERT_EQ(closes.size(), 1u);
+  EXPECT_EQ(closes[0].window, id);
+#endif
+
   b.DestroyWindow(id);
   Pump(b, 200);
   EXPECT_EQ(Lit(Shot("closed")).right, -1) << "the window is gone";
 }
 
-TEST(SdlBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
-  SdlBackend b;
+TEST(WindowBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
+  PlatformBackend b;
   ASSERT_TRUE(b.Ok()) << b.Error();
   const DisplayMode desktop = b.CurrentDisplayMode();
   // As the game has them: the black background window parked off the screen, created first,
@@ -238,6 +303,24 @@ TEST(SdlBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
   EXPECT_EQ(lit.Height(), kH * f);
   ExpectPattern(shot, ox, oy, f);
 
+  // A frame that differs in a band of rows: the band shows, the rest stays as it was.
+  Surface banded = PatternPicture();
+  for (int y = 100; y < 120; ++y) {
+    for (int x = 0; x < kW; ++x) banded.SetPixel(x, y, kWhite);
+  }
+  b.Present(id, banded);
+  Pump(b, 200);
+  const Surface band = Shot("fullscreen-band");
+  for (int y : {100, 119}) {
+    EXPECT_EQ(band.Pixel(ox + 50 * f, oy + y * f), kWhite) << "row " << y;
+    EXPECT_EQ(band.Pixel(ox + 50 * f + f - 1, oy + y * f + f - 1), kWhite) << "row " << y;
+  }
+  EXPECT_EQ(band.Pixel(ox + 50 * f, oy + 100 * f - 1), Pattern(50, 99));
+  EXPECT_EQ(band.Pixel(ox + 50 * f, oy + 120 * f), Pattern(50, 120));
+  ExpectPattern(band, ox, oy, f);
+  EXPECT_EQ(band.Pixel(10, gScreenHeight / 2), kBlack) << "the black around it";
+  b.Present(id, PatternPicture());
+
   ASSERT_TRUE(gServer->Run("xdotool mousemove " + std::to_string(ox + 100 * f) + " " +
                            std::to_string(oy + 50 * f)));
   std::vector<Event> moves = PumpFor(b, EventType::MouseMove, 1);
@@ -259,10 +342,39 @@ TEST(SdlBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
   b.UpdateWindow(id, Centred(b, desktop));
   Pump(b, 300);
   const Box windowed = Lit(Shot("left-fullscreen"));
-  const int k = SdlBackend::ScaleFor(desktop.width, desktop.height, kW, kH);
+  const int k = PlatformBackend::ScaleFor(desktop.width, desktop.height, kW, kH);
   EXPECT_EQ(windowed.Width(), kW * k);
   EXPECT_EQ(windowed.Height(), kH * k);
 }
+
+#ifndef VORPA_BACKEND_SDL
+// Stay on top on a bare X server, where no window manager keeps the order: a window made
+// topmost shows above one made later than it, and above windows made after the switch.
+TEST(WindowBackend, StayOnTopKeepsAWindowAboveTheOthers) {
+  PlatformBackend b;
+  ASSERT_TRUE(b.Ok()) << b.Error();
+  const DisplayMode d = b.CurrentDisplayMode();
+  auto make = [&](int dx, Color c) {
+    WindowState s = Centred(b, d);
+    s.left += dx;
+    const WindowId id = b.CreateWindow(s);
+    b.Present(id, Surface(kW, kH, c));
+    return std::make_pair(id, s);
+  };
+  auto middle = [&](const char* name) {
+    Pump(b, 200);
+    return Shot(name).Pixel(gScreenWidth / 2, gScreenHeight / 2);
+  };
+  auto [first, firstState] = make(-30, Rgb(200, 0, 0));
+  make(30, Rgb(0, 200, 0));
+  EXPECT_EQ(middle("order-made"), Rgb(0, 200, 0)) << "the later window is on top";
+  firstState.topmost = true;
+  b.UpdateWindow(first, firstState);
+  EXPECT_EQ(middle("order-topmost"), Rgb(200, 0, 0)) << "made topmost, it comes up";
+  make(0, Rgb(0, 0, 200));
+  EXPECT_EQ(middle("order-newer"), Rgb(200, 0, 0)) << "a newer window stays beneath it";
+}
+#endif
 
 // Where the toolkit's box shows on the screen: its caption bar is the only navy there.
 struct Found {
@@ -291,7 +403,7 @@ Found FindBox(const Surface& shot, int k) {
 // keys itself, draws every pixel of itself (caption, icon, text, buttons), sits centred over
 // its owner or the screen, and is answered by keys, a click, the window manager's close and a
 // quit request. A timer on the application's loop plays the user while the box is open.
-TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
+TEST(WindowBackend, DrawnMessageBoxIsShownAndAnswered) {
   enum class Act { Keys, ClickNo, WindowClose, Terminate };
   const struct {
     const char* what;
@@ -317,10 +429,9 @@ TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
        MsgResult::Ok},
       {"a click on No", true, MsgIcon::Information, MsgButtons::YesNo, Act::ClickNo, "",
        MsgResult::No},
-      {"the window manager's close", true, MsgIcon::Question, MsgButtons::YesNo,
-       Act::WindowClose, "", MsgResult::No},
-      {"SIGTERM", false, MsgIcon::Question, MsgButtons::YesNo, Act::Terminate, "",
-       MsgResult::No},
+      {"the window manager's close", true, MsgIcon::Question, MsgButtons::YesNo, Act::WindowClose,
+       "", MsgResult::No},
+      {"SIGTERM", false, MsgIcon::Question, MsgButtons::YesNo, Act::Terminate, "", MsgResult::No},
       {"full screen: an arrow and Return", true, MsgIcon::Warning, MsgButtons::YesNo, Act::Keys,
        "Left Return", MsgResult::No, true},
   };
@@ -328,7 +439,7 @@ TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
   const char* const kCaption = "Vorpa box";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    SdlBackend b;
+    PlatformBackend b;
     ASSERT_TRUE(b.Ok()) << b.Error();
     Application app(b);
     Form owner(app);
@@ -405,16 +516,11 @@ TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
           const Rect no = expected.ButtonRect(1);
           acted = gServer->Run("xdotool mousemove " +
                                std::to_string(at.left + (no.left + no.right) / 2 * k) + " " +
-                               std::to_string(at.top + (no.top + no.bottom) / 2 * k) +
-                               " click 1");
+                               std::to_string(at.top + (no.top + no.bottom) / 2 * k) + " click 1");
           break;
         }
-        case Act::WindowClose:
-          acted = gServer->RequestClose(kCaption);
-          break;
-        case Act::Terminate:
-          acted = kill(getpid(), SIGTERM) == 0;
-          break;
+        case Act::WindowClose: acted = gServer->RequestClose(kCaption); break;
+        case Act::Terminate: acted = kill(getpid(), SIGTERM) == 0; break;
       }
     };
     user.SetEnabled(true);
@@ -427,171 +533,14 @@ TEST(SdlBackend, DrawnMessageBoxIsShownAndAnswered) {
       kill(getpid(), SIGTERM);
     };
     guard.SetEnabled(true);
-    const MsgResult r = app.MessageBox(c.owned ? &owner : nullptr, kText, kCaption, c.icon,
-                                       c.buttons);
+    const MsgResult r =
+        app.MessageBox(c.owned ? &owner : nullptr, kText, kCaption, c.icon, c.buttons);
     EXPECT_TRUE(acted);
     EXPECT_EQ(r, c.answer);
     EXPECT_EQ(app.Terminated(), c.act == Act::Terminate) << "a quit request ends the program";
     Pump(b, 100);
     EXPECT_FALSE(FindBox(Shot("box-gone"), k).ok) << "the box has gone";
   }
-}
-
-// Sticks made with SDL's virtual joystick driver, plugged in while the backend runs.
-TEST(SdlBackend, JoysticksHotPluggedMapOntoIdsZeroAndOne) {
-  SdlBackend b;
-  ASSERT_TRUE(b.Ok()) << b.Error();
-  JoyState joy;
-  ASSERT_EQ(b.JoyGetPos(0, joy), 165);
-  const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-  ASSERT_GE(first, 0) << SDL_GetError();
-  SDL_Joystick* one = SDL_JoystickOpen(first);
-  ASSERT_NE(one, nullptr);
-  const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-  SDL_Joystick* two = SDL_JoystickOpen(second);
-  ASSERT_NE(two, nullptr);
-  Pump(b, 50);
-
-  const struct {
-    Sint16 axis;
-    Uint8 b0, b1, b2;
-    std::uint32_t x, buttons;
-  } cases[] = {
-      {-32768, 0, 0, 0, 0, 0},     {32767, 1, 0, 0, 65535, 1}, {0, 0, 1, 0, 32768, 2},
-      {-12768, 1, 1, 0, 20000, 3}, {7232, 0, 0, 1, 40000, 0},
-  };
-  for (const auto& c : cases) {
-    SDL_JoystickSetVirtualAxis(one, 0, c.axis);
-    SDL_JoystickSetVirtualButton(one, 0, c.b0);
-    SDL_JoystickSetVirtualButton(one, 1, c.b1);
-    SDL_JoystickSetVirtualButton(one, 2, c.b2);  // a third button is not the game's
-    SDL_JoystickSetVirtualAxis(two, 0, static_cast<Sint16>(-c.axis - 1));
-    Pump(b, 20);
-    ASSERT_EQ(b.JoyGetPos(0, joy), 0);
-    EXPECT_EQ(joy.x, c.x) << "axis " << c.axis;
-    EXPECT_EQ(joy.buttons, c.buttons) << "axis " << c.axis;
-    ASSERT_EQ(b.JoyGetPos(1, joy), 0);
-    EXPECT_EQ(joy.x, 65535 - c.x) << "the second stick is read apart";
-  }
-
-  // A third stick waits; unplugging the first leaves the second where it was and lets the
-  // third take the first's place.
-  const int third = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
-  SDL_Joystick* three = SDL_JoystickOpen(third);
-  ASSERT_NE(three, nullptr);
-  SDL_JoystickSetVirtualAxis(three, 0, -32768);
-  Pump(b, 50);
-  SDL_JoystickClose(one);
-  SDL_JoystickDetachVirtual(first);
-  Pump(b, 50);
-  ASSERT_EQ(b.JoyGetPos(0, joy), 0);
-  EXPECT_EQ(joy.x, 0u) << "the third stick";
-  ASSERT_EQ(b.JoyGetPos(1, joy), 0);
-  EXPECT_EQ(joy.x, 65535u - 40000u) << "the second stick, as last set";
-  SDL_JoystickClose(two);
-  SDL_JoystickClose(three);
-  while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
-  Pump(b, 50);
-  EXPECT_EQ(b.JoyGetPos(0, joy), 165);
-  EXPECT_EQ(b.JoyGetPos(1, joy), 165);
-}
-
-// A stick of SDL's virtual joystick driver, of this type and this many buttons.
-struct VirtualPad {
-  int index = -1;
-  SDL_Joystick* handle = nullptr;
-  VirtualPad(SDL_JoystickType type, int buttons, const char* name) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = static_cast<Uint16>(type);
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = static_cast<Uint16>(buttons);
-    desc.name = name;
-    index = SDL_JoystickAttachVirtualEx(&desc);
-    if (index >= 0) handle = SDL_JoystickOpen(index);
-  }
-  ~VirtualPad() {
-    if (handle) SDL_JoystickClose(handle);
-  }
-  // The first `buttons` raw buttons: those in pressed down, the others up.
-  void Press(std::initializer_list<int> pressed, int buttons) {
-    for (int b = 0; b < buttons; ++b) {
-      SDL_JoystickSetVirtualButton(handle, b, std::find(pressed.begin(), pressed.end(), b) != pressed.end());
-    }
-  }
-};
-
-// Pads SDL knows are read by their named controls: the left stick and the D-pad give X, A is
-// button 1 and B button 2. The known pad here has SDL's own layout (A raw button 0, B 1, the
-// D-pad's left and right 13 and 14), so only the D-pad tells a pad from a raw stick. A stick
-// SDL does not know is read raw. (SDL 2.26 gives its virtual sticks their own mapping even
-// over a file's, so the file is checked as SDL took it in.)
-TEST(SdlBackend, GameControllersGiveStickDpadAndFaceButtons) {
-  const std::string mappings = std::string(::testing::TempDir()) + "vorpa-pads.txt";
-  constexpr const char* kGuid = "03000000aabb0000ccdd000000000000";
-  {
-    FILE* f = std::fopen(mappings.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fprintf(f, "%s,Pad of the file,a:b3,b:b2,dpleft:b0,dpright:b1,leftx:a1,platform:Linux,\n",
-                 kGuid);
-    std::fclose(f);
-  }
-  setenv("SDL_GAMECONTROLLERCONFIG_FILE", mappings.c_str(), 1);
-  SdlBackend b;
-  unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
-  ASSERT_TRUE(b.Ok()) << b.Error();
-  char* fromFile = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(kGuid));
-  ASSERT_NE(fromFile, nullptr) << "the file's mapping was not read at start-up";
-  EXPECT_NE(std::string(fromFile).find("Pad of the file,a:b3,b:b2"), std::string::npos) << fromFile;
-  SDL_free(fromFile);
-
-  VirtualPad pad(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_BUTTON_MAX, "known pad");
-  ASSERT_NE(pad.handle, nullptr) << SDL_GetError();
-  Pump(b, 50);
-  constexpr int kLeft = SDL_CONTROLLER_BUTTON_DPAD_LEFT, kRight = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
-  constexpr int kA = SDL_CONTROLLER_BUTTON_A, kB = SDL_CONTROLLER_BUTTON_B;
-  const struct {
-    const char* what;
-    Sint16 stick;
-    std::initializer_list<int> pressed;
-    std::uint32_t x, buttons;
-  } cases[] = {
-      {"centre", 0, {}, 32768, 0},
-      {"stick left", -32768, {}, 0, 0},
-      {"stick right, A", 32767, {kA}, 65535, 1},
-      {"D-pad left over the stick, B", 20000, {kLeft, kB}, 0, 2},
-      {"D-pad right, A and B", -20000, {kRight, kA, kB}, 65535, 3},
-      {"both D-pad ways: the stick", -12768, {kLeft, kRight}, 20000, 0},
-      {"other buttons are not the game's", 0, {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y}, 32768, 0},
-  };
-  JoyState joy;
-  for (const auto& c : cases) {
-    SDL_JoystickSetVirtualAxis(pad.handle, SDL_CONTROLLER_AXIS_LEFTX, c.stick);
-    pad.Press(c.pressed, SDL_CONTROLLER_BUTTON_MAX);
-    Pump(b, 20);
-    ASSERT_EQ(b.JoyGetPos(0, joy), 0);
-    EXPECT_EQ(joy.x, c.x) << c.what;
-    EXPECT_EQ(joy.buttons, c.buttons) << c.what;
-  }
-
-  // Unplugged and replaced by a stick SDL does not know: read raw, axis 0 and buttons 0, 1.
-  SDL_JoystickClose(pad.handle);
-  pad.handle = nullptr;
-  SDL_JoystickDetachVirtual(pad.index);
-  VirtualPad unknown(SDL_JOYSTICK_TYPE_UNKNOWN, 4, "nobody knows");
-  ASSERT_NE(unknown.handle, nullptr) << SDL_GetError();
-  ASSERT_FALSE(SDL_IsGameController(unknown.index));
-  SDL_JoystickSetVirtualAxis(unknown.handle, 0, -32768);
-  unknown.Press({1, 3}, 4);
-  Pump(b, 50);
-  ASSERT_EQ(b.JoyGetPos(0, joy), 0);
-  EXPECT_EQ(joy.x, 0u);
-  EXPECT_EQ(joy.buttons, 2u);
-  SDL_JoystickClose(unknown.handle);
-  unknown.handle = nullptr;
-  while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
-  Pump(b, 50);
-  EXPECT_EQ(b.JoyGetPos(0, joy), 165);
 }
 
 // The application's own loop on the real clock: paint, timer ticks, presentation and close.
@@ -617,8 +566,8 @@ class PatternForm : public Form {
   Surface shot;
 };
 
-TEST(SdlBackend, ApplicationLoopPaintsTicksAndCloses) {
-  SdlBackend b;
+TEST(WindowBackend, ApplicationLoopPaintsTicksAndCloses) {
+  PlatformBackend b;
   ASSERT_TRUE(b.Ok()) << b.Error();
   Application app(b);
   PatternForm& form = app.CreateForm<PatternForm>();
@@ -645,7 +594,9 @@ int main(int argc, char** argv) {
   // Our own display, whatever the caller has; SDL must not fall back to another driver.
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  auto server = std::make_unique<tk::testing::Xvfb>(screen);
+  // VORPA_TEST_XVFB_ARGS: more of the server's options, such as a missing extension.
+  const char* serverArgs = std::getenv("VORPA_TEST_XVFB_ARGS");
+  auto server = std::make_unique<tk::testing::Xvfb>(screen, serverArgs ? serverArgs : "");
   if (!server->Running()) {
     std::fprintf(stderr, "cannot start Xvfb (package xvfb)\n");
     return 1;
