@@ -78,44 +78,75 @@ int PixelOf(double v) {
   return static_cast<int>(v);
 }
 
-int BlendChannel(int old, int colour, double alpha) {
-  const double v = old * (1 - alpha) + colour * alpha;
-  if (!(v > 0)) return 0;
-  if (v >= 255) return 255;
+// One blend's weights: old * keep + ink per channel, with ink = colour * alpha: the same
+// products and sums, in the same order, as the blend written out per channel.
+struct Ink {
+  double keep;
+  double red, green, blue;
+};
+
+Ink InkOf(int red, int green, int blue, double alpha) {
+  return {1 - alpha, red * alpha, green * alpha, blue * alpha};
+}
+
+inline int Channel(int old, double keep, double ink) {
+  double v = old * keep + ink;
+  // Not above 0 (NaN included) is 0; 255 and above is 255; the rest is truncated.
+  v = v > 0 ? v : 0.0;
+  v = v < 255 ? v : 255.0;
   return static_cast<int>(v);
 }
 
-// One blend straight on the picture's pixels: the particles make thousands a tick.
-inline void Blend(tk::Surface& window, int x, int y, int red, int green, int blue, double alpha) {
+inline tk::Color Blended(tk::Color old, const Ink& ink) {
+  return tk::Rgb(Channel(tk::RedOf(old), ink.keep, ink.red),
+                 Channel(tk::GreenOf(old), ink.keep, ink.green),
+                 Channel(tk::BlueOf(old), ink.keep, ink.blue));
+}
+
+inline void Blend(tk::Surface& window, tk::Color* pixels, int x, int y, const Ink& ink) {
   if (!window.Contains(x, y)) return;
-  tk::Color& p = window.Row(y)[x];
-  const tk::Color old = p;
-  p = tk::Rgb(BlendChannel(tk::RedOf(old), red, alpha), BlendChannel(tk::GreenOf(old), green, alpha),
-              BlendChannel(tk::BlueOf(old), blue, alpha));
+  tk::Color& p = pixels[static_cast<std::size_t>(y) * window.Width() + x];
+  p = Blended(p, ink);
 }
 
 }  // namespace
 
 void DrawParticles(TGameState& s, tk::Canvas& window) {
   tk::Surface& target = window.Target();
+  tk::Color* pixels = target.Pixels().data();
+  const int width = target.Width(), height = target.Height();
   for (std::int32_t i = 1; i <= s.ParticleCount; ++i) {
     const TParticle& q = s.Particles[i];
     const int x = PixelOf(q.X);
     const int y = PixelOf(q.Y);
-    Blend(target, x, y, q.Red, q.Green, q.Blue, q.Alpha);
-    if (q.Alpha > 0.5) {
-      const double rim = 0.4 * q.Alpha;
-      Blend(target, x - 1, y, q.Red, q.Green, q.Blue, rim);
-      Blend(target, x + 1, y, q.Red, q.Green, q.Blue, rim);
-      Blend(target, x, y - 1, q.Red, q.Green, q.Blue, rim);
-      Blend(target, x, y + 1, q.Red, q.Green, q.Blue, rim);
+    const Ink centre = InkOf(q.Red, q.Green, q.Blue, q.Alpha);
+    if (!(q.Alpha > 0.5)) {
+      Blend(target, pixels, x, y, centre);
+      continue;
     }
+    const Ink rim = InkOf(q.Red, q.Green, q.Blue, 0.4 * q.Alpha);
+    if (x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
+      // The cross lies inside: its five pixels are apart, so their order does not matter.
+      tk::Color* p = pixels + static_cast<std::size_t>(y) * width + x;
+      p[0] = Blended(p[0], centre);
+      p[-1] = Blended(p[-1], rim);
+      p[1] = Blended(p[1], rim);
+      p[-width] = Blended(p[-width], rim);
+      p[width] = Blended(p[width], rim);
+      continue;
+    }
+    Blend(target, pixels, x, y, centre);
+    Blend(target, pixels, x - 1, y, rim);
+    Blend(target, pixels, x + 1, y, rim);
+    Blend(target, pixels, x, y - 1, rim);
+    Blend(target, pixels, x, y + 1, rim);
   }
 }
 
 void BlendPixel(tk::Canvas& window, std::int32_t x, std::int32_t y, int red, int green, int blue,
                 double alpha) {
-  Blend(window.Target(), x, y, red, green, blue, alpha);
+  tk::Surface& target = window.Target();
+  Blend(target, target.Pixels().data(), x, y, InkOf(red, green, blue, alpha));
 }
 
 }  // namespace vorpa
