@@ -124,7 +124,12 @@ class TForm1 : public tk::Form, public TGameState {
   void EnemiesStep();
   void EnemyMeetsPlayers(const TEnemy& e);
   void EnemyFalls(TEnemy& e);
-  bool EnemyMoves(TEnemy& e);  // whether it took a step
+  // Whether e's way is free for its step (a standing enemy's never is).
+  bool EnemyStepFree(const TEnemy& e);
+  // Whether the repaint of e's step wholly covers e's picture at its place before it.
+  static bool StepRepaintCovers(const TEnemy& e);
+  // The step, or the turn when the way is not free; whether it took a step.
+  bool EnemyMoves(TEnemy& e, bool free);
   void FireballStep();
   // The shell, the enemies and the fireball once more where the steps left them.
   void DrawHazardsAgain();
