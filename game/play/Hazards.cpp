@@ -40,13 +40,13 @@ void TForm1::EnemiesStep() {
     // Dir is compared signed: below 2 are the walkers, and only they fall, down to far below
     // the grid.
     if (e.Dir < 2 && e.Y < kFarBelow) EnemyFalls(e);
+    // Every enemy is drawn again where it ends the step (DrawHazardsAgain) before anything
+    // reads BackBuffer, which leaves the step to draw only what a move leaves of it behind:
+    // its picture where it stood, unless the cells the move repaints hold it whole.
     const bool free = EnemyStepFree(e);
-    // The step repaints the cells it leaves; a picture wholly inside them would be wiped
-    // before anything reads it, so it is not drawn.
-    if (!free || !StepRepaintCovers(e)) DrawImage(e.Frame, e.X, e.Y);
+    if (free && !StepRepaintCovers(e)) DrawImage(e.Frame, e.X, e.Y);
     EnemyShown[k] = e.Frame;
     if (EnemyMoves(e, free)) {
-      DrawImage(e.Frame, e.X, e.Y);
       EnemyShown[k] = e.Frame;
       e.Frame += 1;
       if (e.Frame > e.LastFrame) e.Frame = e.FirstFrame;
@@ -141,7 +141,8 @@ void TForm1::FireballStep() {
 void TForm1::DrawHazardsAgain() {
   // The steps repaint cells after drawing into them: a later enemy's or the fireball's repaint
   // can wipe an earlier enemy or the shell, which would then kill unseen. Drawing each again
-  // at its place, in the same order, changes only the pixels that were wiped.
+  // at its place, in the same order, changes only the pixels that were wiped. The enemies'
+  // step counts on this drawing and leaves its own out (EnemiesStep).
   if (BulletX > kNoBullet) DrawImage(kBulletImage, BulletX, BulletY);
   for (int k = 1; k <= EnemyCount; ++k) DrawImage(EnemyShown[k], Enemies[k].X, Enemies[k].Y);
   if (PivotX > -1) DrawImage(kFireballImage, FireballX, FireballY);

@@ -105,10 +105,11 @@ TEST_F(Hazards, EnemiesTurnAtEveryEdge) {
   }
 }
 
-// A step repaints the cells it leaves, and the picture drawn before it is left out where those
-// cells hold it whole: the frame must be the one drawing it there first gives, aligned or not,
-// at the edges, blocked or free, for every direction. (A walker stands aligned to the rows; one
-// between them is falling, and its fall repaints around it before anything is drawn.)
+// The enemies' step draws only what a move leaves behind, outside the cells it repaints, and
+// counts on the hazards being drawn again: the frame then must be the one drawing the enemy
+// where it stood first gives, aligned or not, at the edges, blocked or free, for every
+// direction. (A walker stands aligned to the rows; one between them is falling, and its fall
+// repaints around it before anything is drawn.)
 TEST_F(Hazards, AStepLeavesTheFrameAsIfThePictureHadBeenDrawnWhereItStood) {
   const struct {
     const char* what;
@@ -149,6 +150,7 @@ TEST_F(Hazards, AStepLeavesTheFrameAsIfThePictureHadBeenDrawnWhereItStood) {
       g.form.Enemies[1] = TEnemy{c.x, c.y, c.dir, solid, solid, solid};
       if (drawnFirst) g.form.DrawImage(solid, c.x, c.y);
       g.form.EnemiesStep();
+      g.form.DrawHazardsAgain();
       frames[drawnFirst] = g.form.BackBuffer.bitmap.Pixels();
     }
     EXPECT_EQ(frames[0], frames[1]) << c.what;
