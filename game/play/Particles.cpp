@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorpa {
 
 std::int32_t Random(TGameState& s, std::int32_t n) {
@@ -89,6 +93,29 @@ Ink InkOf(int red, int green, int blue, double alpha) {
   return {1 - alpha, red * alpha, green * alpha, blue * alpha};
 }
 
+#if defined(__SSE2__)
+// Two channels a register: the same IEEE products, sums and truncations as the scalar blend
+// below, so every backend's pixels agree.
+inline tk::Color Blended(tk::Color old, const Ink& ink) {
+  const __m128i zero = _mm_setzero_si128();
+  // A pixel's bytes are blue, green, red, 0: widened to four ints in that order.
+  const __m128i parts =
+      _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(old)), zero), zero);
+  const __m128d keep = _mm_set1_pd(ink.keep);
+  const __m128d top = _mm_set1_pd(255.0);
+  const auto channels = [&](__m128i two, __m128d add) {
+    __m128d v = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(two), keep), add);
+    // max(v, 0) gives 0 for NaN and what is not above 0; min(v, 255) then holds 255.
+    v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), top);
+    return _mm_cvttpd_epi32(v);
+  };
+  const __m128i blueGreen = channels(parts, _mm_set_pd(ink.green, ink.blue));
+  const __m128i redNone = channels(_mm_srli_si128(parts, 8), _mm_set_pd(0.0, ink.red));
+  const __m128i ints = _mm_unpacklo_epi64(blueGreen, redNone);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ints, zero), zero);
+  return static_cast<tk::Color>(_mm_cvtsi128_si32(bytes));
+}
+#else
 inline int Channel(int old, double keep, double ink) {
   double v = old * keep + ink;
   // Not above 0 (NaN included) is 0; 255 and above is 255; the rest is truncated.
@@ -102,6 +129,7 @@ inline tk::Color Blended(tk::Color old, const Ink& ink) {
                  Channel(tk::GreenOf(old), ink.keep, ink.green),
                  Channel(tk::BlueOf(old), ink.keep, ink.blue));
 }
+#endif
 
 inline void Blend(tk::Surface& window, tk::Color* pixels, int x, int y, const Ink& ink) {
   if (!window.Contains(x, y)) return;
