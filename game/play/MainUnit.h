@@ -91,7 +91,16 @@ class TForm1 : public tk::Form, public TGameState {
   void FormPaint();
   // "Paused" in the middle of the window.
   void DrawPaused();
-  void DrawImage(int index, int x, int y) { Img.Draw(BackBuffer.canvas, x, y, index); }
+  void DrawImage(int index, int x, int y);
+  // What each cell of BackBuffer holds, as far as the drawing knows: the code its backdrop and
+  // tile were last painted with, or kUnknownCell once anything may have been drawn into it
+  // since. Repainting a cell that already holds its code is left out. Anything that changes
+  // BackBuffer or bImg other than RedrawCell and DrawImage shows in their versions.
+  static constexpr std::int16_t kUnknownCell = -1;
+  std::array<std::int16_t, kCells> PaintedCode{};
+  std::uint64_t PaintedBackVersion = ~std::uint64_t{0};  // no picture has it: all unknown
+  std::uint64_t PaintedBackdropVersion = 0;
+  void CheckPaintedCells();
 
   // Collision queries (game/play/Collision.cpp).
   bool TouchesTile(int x, int y, int w, int h, int code);
