@@ -6,6 +6,12 @@
 #include "toolkit/Text.h"
 
 namespace tk {
+namespace {
+
+// Rows this short are copied inline (cells and sprites are 24 wide).
+constexpr int kShortRow = 32;
+
+}  // namespace
 
 void Canvas::CopyRect(const Rect& dest, const Canvas& source, const Rect& sourceRect) {
   const Surface& src = source.Target();
@@ -21,9 +27,16 @@ void Canvas::CopyRect(const Rect& dest, const Canvas& source, const Rect& source
   w = std::min({w, src.Width() - sx, dst.Width() - dx});
   h = std::min({h, src.Height() - sy, dst.Height() - dy});
   if (w <= 0 || h <= 0) return;
-  for (int row = 0; row < h; ++row) {
-    std::memmove(dst.Row(dy + row) + dx, src.Row(sy + row) + sx,
-                 static_cast<std::size_t>(w) * sizeof(Color));
+  const std::size_t srcStride = static_cast<std::size_t>(src.Width());
+  const std::size_t dstStride = static_cast<std::size_t>(dst.Width());
+  const Color* from = src.Row(sy) + sx;
+  Color* to = dst.Pixels().data() + dy * dstStride + dx;
+  if (&src != &dst && w <= kShortRow) {
+    for (int row = 0; row < h; ++row, from += srcStride, to += dstStride) CopyPixelRun(to, from, w);
+    return;
+  }
+  for (int row = 0; row < h; ++row, from += srcStride, to += dstStride) {
+    std::memmove(to, from, static_cast<std::size_t>(w) * sizeof(Color));
   }
 }
 

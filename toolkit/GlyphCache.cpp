@@ -107,6 +107,8 @@ void DrawText(Surface& target, int x, int y, const Font& font, std::string_view 
   const SizedFace& s = TheCache().Face(font);
   if (!s.valid) return;
   const RenderedFace& f = s.image;
+  Color* pixels = nullptr;  // taken at the first glyph that shows: one change of the picture
+  const std::size_t stride = static_cast<std::size_t>(target.Width());
   int pen = x;
   for (char ch : text) {
     const Glyph* g = GlyphOf(f, static_cast<unsigned char>(ch));
@@ -115,11 +117,12 @@ void DrawText(Surface& target, int x, int y, const Font& font, std::string_view 
     const int gx = pen + g->left, gy = y + g->top;
     const int x0 = std::max(0, -gx), x1 = std::min(g->width, target.Width() - gx);
     const int y0 = std::max(0, -gy), y1 = std::min(g->rows, target.Height() - gy);
+    if (y0 < y1 && !pixels) pixels = target.Pixels().data();
     for (int iy = y0; iy < y1; ++iy) {
-      Color* row = target.Row(gy + iy) + gx;
+      Color* row = pixels + static_cast<std::size_t>(gy + iy) * stride;
       const std::uint8_t* c = cov + static_cast<std::size_t>(iy) * g->width;
       for (int ix = x0; ix < x1; ++ix) {
-        if (c[ix] != 0) row[ix] = Blend(row[ix], font.color, c[ix]);
+        if (c[ix] != 0) row[gx + ix] = Blend(row[gx + ix], font.color, c[ix]);
       }
     }
     pen += g->advance;

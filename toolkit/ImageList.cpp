@@ -24,53 +24,40 @@ void ImageList::Assign(const Surface& colours, const std::vector<std::uint8_t>& 
       }
     }
   }
-  rowKinds_.assign(static_cast<std::size_t>(count) * height_, kClear);
-  for (std::size_t r = 0; r < rowKinds_.size(); ++r) {
+  runs_.clear();
+  rowRuns_.assign(static_cast<std::size_t>(count) * height_ + 1, 0);
+  for (std::size_t r = 0; r + 1 < rowRuns_.size(); ++r) {
+    rowRuns_[r] = static_cast<std::uint32_t>(runs_.size());
     const Color* m = cover_.data() + r * width_;
-    const int covered = static_cast<int>(std::count(m, m + width_, ~Color{0}));
-    rowKinds_[r] = covered == 0 ? kClear : covered == width_ ? kFull : kMixed;
+    for (int x = 0; x < width_;) {
+      if (m[x] == 0) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < width_ && m[x] != 0) ++x;
+      runs_.push_back({from, x});
+    }
   }
+  rowRuns_.back() = static_cast<std::uint32_t>(runs_.size());
 }
-
-namespace {
-
-// Four pixels at a time; every x86-64 and wasm target has 16-byte vectors.
-using Quad = std::uint32_t __attribute__((vector_size(16)));
-
-inline void SelectRow(Color* __restrict to, const Color* __restrict colour,
-                      const Color* __restrict cover, int from, int end) {
-  int x = from;
-  for (; x + 4 <= end; x += 4) {
-    Quad d, c, m;
-    std::memcpy(&d, to + x, sizeof d);
-    std::memcpy(&c, colour + x, sizeof c);
-    std::memcpy(&m, cover + x, sizeof m);
-    d = (d & ~m) | (c & m);
-    std::memcpy(to + x, &d, sizeof d);
-  }
-  for (; x < end; ++x) to[x] = (to[x] & ~cover[x]) | (colour[x] & cover[x]);
-}
-
-}  // namespace
 
 void ImageList::Draw(Canvas& dest, int x, int y, int index) const {
   if (index < 0 || index >= count_) return;
   Surface& dst = dest.Target();
-  const std::size_t cell = static_cast<std::size_t>(width_) * height_;
-  const Color* colours = colours_.data() + cell * index;
-  const Color* cover = cover_.data() + cell * index;
+  // Clipped once for the whole image.
   const int x0 = std::max(0, -x), x1 = std::min(width_, dst.Width() - x);
   const int y0 = std::max(0, -y), y1 = std::min(height_, dst.Height() - y);
-  if (x0 >= x1) return;
-  const RowKind* kinds = rowKinds_.data() + static_cast<std::size_t>(index) * height_;
-  for (int iy = y0; iy < y1; ++iy) {
-    if (kinds[iy] == kClear) continue;
-    const std::size_t base = static_cast<std::size_t>(iy) * width_;
-    Color* to = dst.Row(y + iy) + x;
-    if (kinds[iy] == kFull) {
-      std::memcpy(to + x0, colours + base + x0, static_cast<std::size_t>(x1 - x0) * sizeof(Color));
-    } else {
-      SelectRow(to, colours + base, cover + base, x0, x1);
+  if (x0 >= x1 || y0 >= y1) return;
+  const std::size_t stride = static_cast<std::size_t>(dst.Width());
+  // to points at the image's first visible column, x0.
+  Color* to = dst.Pixels().data() + static_cast<std::size_t>(y + y0) * stride + (x + x0);
+  const Color* from = colours_.data() + (static_cast<std::size_t>(index) * height_ + y0) * width_;
+  const std::uint32_t* rows = rowRuns_.data() + static_cast<std::size_t>(index) * height_;
+  for (int iy = y0; iy < y1; ++iy, to += stride, from += width_) {
+    for (std::uint32_t r = rows[iy]; r < rows[iy + 1]; ++r) {
+      const int lo = std::max(runs_[r].from, x0), hi = std::min(runs_[r].to, x1);
+      if (lo < hi) CopyPixelRun(to + (lo - x0), from + lo, hi - lo);
     }
   }
 }

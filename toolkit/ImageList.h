@@ -34,13 +34,16 @@ class ImageList {
   int width_;
   int height_;
   int count_ = 0;
-  std::vector<Color> colours_;          // count_ images, each width_ x height_, row-major
-  // Same layout, all ones where the image covers: drawing is then a select the compiler can
-  // do many pixels at a time, with no test per pixel.
-  std::vector<Color> cover_;
-  // Per image row: nothing covered, all covered, or some; the first two need no select.
-  enum RowKind : std::uint8_t { kClear, kFull, kMixed };
-  std::vector<RowKind> rowKinds_;
+  std::vector<Color> colours_;  // count_ images, each width_ x height_, row-major
+  std::vector<Color> cover_;    // same layout, all ones where the image covers
+  // The covered runs of every image row, left to right, found once when the images are
+  // assigned: drawing copies them and never looks at a mask.
+  struct Run {
+    int from;
+    int to;  // one past the last covered pixel
+  };
+  std::vector<Run> runs_;
+  std::vector<std::uint32_t> rowRuns_;  // per image row, its first run; one more at the end
 };
 
 }  // namespace tk

@@ -1,7 +1,9 @@
 // Software pictures: every pixel the game shows lives in one of these.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tk {
@@ -31,6 +33,29 @@ struct Rect {
   constexpr int Width() const { return right - left; }
   constexpr int Height() const { return bottom - top; }
 };
+
+// Copies n pixels between two pictures that do not overlap: for the short rows of cells and
+// sprites, where a call to memcpy per row costs more than its bytes. Straight-line copies of
+// four pixels, the last ones overlapping those before them; a loop here would be turned back
+// into a memcpy call by the compiler.
+inline void CopyPixelRun(Color* __restrict to, const Color* __restrict from, int n) {
+  const auto quad = [&](int at) { std::memcpy(to + at, from + at, 4 * sizeof(Color)); };
+  if (n < 4) {
+    if (n > 0) to[0] = from[0];
+    if (n > 1) to[1] = from[1];
+    if (n > 2) to[2] = from[2];
+  } else if (n <= 8) {
+    quad(0), quad(n - 4);
+  } else if (n <= 16) {
+    quad(0), quad(4), quad(n - 8), quad(n - 4);
+  } else if (n <= 24) {
+    quad(0), quad(4), quad(8), quad(12), quad(n - 8), quad(n - 4);
+  } else if (n <= 32) {
+    quad(0), quad(4), quad(8), quad(12), quad(16), quad(20), quad(n - 8), quad(n - 4);
+  } else {
+    std::memcpy(to, from, static_cast<std::size_t>(n) * sizeof(Color));
+  }
+}
 
 class Surface {
  public:

@@ -1,4 +1,5 @@
 // Repainting BackBuffer from the backdrop and the tiles, and copying it to the window.
+#include <algorithm>
 #include <string_view>
 
 #include "game/play/MainUnit.h"
@@ -12,13 +13,45 @@ constexpr int ImageOf(std::uint8_t code) { return code == Start ? 0 : code + 8; 
 
 }  // namespace
 
+void TForm1::CheckPaintedCells() {
+  if (BackBuffer.bitmap.Version() != PaintedBackVersion ||
+      bImg.bitmap.Version() != PaintedBackdropVersion) {
+    PaintedCode.fill(kUnknownCell);
+    PaintedBackdropVersion = bImg.bitmap.Version();
+  }
+}
+
 void TForm1::RedrawCell(int col, int row) {
   if (col < 0 || col >= kCols || row < 0 || row >= kRows) return;
+  CheckPaintedCells();
+  const std::size_t cell = static_cast<std::size_t>(CellIndex(col, row));
+  const std::uint8_t code = Grid[cell];
+  // Neighbouring enemies repaint the cell between them one after the other.
+  if (PaintedCode[cell] == code) return;
   const int x = col * kCellSize, y = row * kCellSize;
   BackBuffer.canvas.CopyRect({x, y, x + kCellSize, y + kCellSize}, bImg.canvas,
                              {x, y, x + kCellSize, y + kCellSize});
-  const std::uint8_t code = Grid[static_cast<std::size_t>(CellIndex(col, row))];
-  if (code != Empty) DrawImage(ImageOf(code), x, y);
+  if (code != Empty) Img.Draw(BackBuffer.canvas, x, y, ImageOf(code));
+  PaintedCode[cell] = code;
+  PaintedBackVersion = BackBuffer.bitmap.Version();
+}
+
+void TForm1::DrawImage(int index, int x, int y) {
+  CheckPaintedCells();
+  Img.Draw(BackBuffer.canvas, x, y, index);
+  // The cells the image's box reaches; floor division, as the box may start left of or above
+  // the grid.
+  const auto cellOf = [](int v) {
+    return v >= 0 ? v / kCellSize : -((-v + kCellSize - 1) / kCellSize);
+  };
+  const int col0 = std::max(0, cellOf(x)), col1 = std::min(kCols - 1, cellOf(x + Img.Width() - 1));
+  const int row0 = std::max(0, cellOf(y)), row1 = std::min(kRows - 1, cellOf(y + Img.Height() - 1));
+  for (int row = row0; row <= row1; ++row) {
+    for (int col = col0; col <= col1; ++col) {
+      PaintedCode[static_cast<std::size_t>(CellIndex(col, row))] = kUnknownCell;
+    }
+  }
+  PaintedBackVersion = BackBuffer.bitmap.Version();
 }
 
 void TForm1::RedrawAround(int x, int y) {

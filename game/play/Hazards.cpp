@@ -40,10 +40,13 @@ void TForm1::EnemiesStep() {
     // Dir is compared signed: below 2 are the walkers, and only they fall, down to far below
     // the grid.
     if (e.Dir < 2 && e.Y < kFarBelow) EnemyFalls(e);
-    DrawImage(e.Frame, e.X, e.Y);
+    // Every enemy is drawn again where it ends the step (DrawHazardsAgain) before anything
+    // reads BackBuffer, which leaves the step to draw only what a move leaves of it behind:
+    // its picture where it stood, unless the cells the move repaints hold it whole.
+    const bool free = EnemyStepFree(e);
+    if (free && !StepRepaintCovers(e)) DrawImage(e.Frame, e.X, e.Y);
     EnemyShown[k] = e.Frame;
-    if (EnemyMoves(e)) {
-      DrawImage(e.Frame, e.X, e.Y);
+    if (EnemyMoves(e, free)) {
       EnemyShown[k] = e.Frame;
       e.Frame += 1;
       if (e.Frame > e.LastFrame) e.Frame = e.FirstFrame;
@@ -73,48 +76,51 @@ void TForm1::EnemyFalls(TEnemy& e) {
   }
 }
 
-bool TForm1::EnemyMoves(TEnemy& e) {
+bool TForm1::EnemyStepFree(const TEnemy& e) {
+  switch (e.Dir) {
+    case 1: return !TouchesTile(e.X + 4, e.Y, 24, 24, Brick) && e.X + 24 <= kClientWidth;
+    case 0: return !TouchesTile(e.X - 4, e.Y, 24, 24, Brick) && e.X > 0;
+    // The probe is 2 pixels although the step is 4.
+    case 2: return !TouchesTile(e.X, e.Y + 2, 24, 24, Brick) && e.Y + 24 <= kClientHeight;
+    case 3: return !TouchesTile(e.X, e.Y - 4, 24, 24, Brick) && e.Y > 0;
+    default: return false;  // standing
+  }
+}
+
+bool TForm1::StepRepaintCovers(const TEnemy& e) {
+  // A step sideways repaints the enemy's cell and the one to its right, a step up or down its
+  // cell and the one below: aligned to the cells across the step, the picture lies in them.
+  if (e.X < 0 || e.Y < 0) return false;
+  if (e.Dir == 0 || e.Dir == 1) return e.Y % kCellSize == 0;
+  if (e.Dir == 2 || e.Dir == 3) return e.X % kCellSize == 0;
+  return false;
+}
+
+bool TForm1::EnemyMoves(TEnemy& e, bool free) {
   // The repaint and the edge tests use the place before the move.
   const int col = e.X / kCellSize;
   const int row = e.Y / kCellSize;
   switch (e.Dir) {
     case 1:
-      if (!TouchesTile(e.X + 4, e.Y, 24, 24, Brick) && e.X + 24 <= kClientWidth) {
-        RedrawCell(col + 1, row);
-        RedrawCell(col, row);
-        e.X += 4;
-        return true;
-      }
-      e.Dir = 0;
-      return false;
     case 0:
-      if (!TouchesTile(e.X - 4, e.Y, 24, 24, Brick) && e.X > 0) {
-        RedrawCell(col + 1, row);
-        RedrawCell(col, row);
-        e.X -= 4;
-        return true;
+      if (!free) {
+        e.Dir = e.Dir == 1 ? 0 : 1;
+        return false;
       }
-      e.Dir = 1;
-      return false;
+      RedrawCell(col + 1, row);
+      RedrawCell(col, row);
+      e.X += e.Dir == 1 ? 4 : -4;
+      return true;
     case 2:
-      // The probe is 2 pixels although the step is 4.
-      if (!TouchesTile(e.X, e.Y + 2, 24, 24, Brick) && e.Y + 24 <= kClientHeight) {
-        RedrawCell(col, row);
-        RedrawCell(col, row + 1);
-        e.Y += 4;
-        return true;
-      }
-      e.Dir = 3;
-      return false;
     case 3:
-      if (!TouchesTile(e.X, e.Y - 4, 24, 24, Brick) && e.Y > 0) {
-        RedrawCell(col, row);
-        RedrawCell(col, row + 1);
-        e.Y -= 4;
-        return true;
+      if (!free) {
+        e.Dir = e.Dir == 2 ? 3 : 2;
+        return false;
       }
-      e.Dir = 2;
-      return false;
+      RedrawCell(col, row);
+      RedrawCell(col, row + 1);
+      e.Y += e.Dir == 2 ? 4 : -4;
+      return true;
     default:  // standing: no move, no animation
       return false;
   }
@@ -135,7 +141,8 @@ void TForm1::FireballStep() {
 void TForm1::DrawHazardsAgain() {
   // The steps repaint cells after drawing into them: a later enemy's or the fireball's repaint
   // can wipe an earlier enemy or the shell, which would then kill unseen. Drawing each again
-  // at its place, in the same order, changes only the pixels that were wiped.
+  // at its place, in the same order, changes only the pixels that were wiped. The enemies'
+  // step counts on this drawing and leaves its own out (EnemiesStep).
   if (BulletX > kNoBullet) DrawImage(kBulletImage, BulletX, BulletY);
   for (int k = 1; k <= EnemyCount; ++k) DrawImage(EnemyShown[k], Enemies[k].X, Enemies[k].Y);
   if (PivotX > -1) DrawImage(kFireballImage, FireballX, FireballY);

@@ -91,7 +91,16 @@ class TForm1 : public tk::Form, public TGameState {
   void FormPaint();
   // "Paused" in the middle of the window.
   void DrawPaused();
-  void DrawImage(int index, int x, int y) { Img.Draw(BackBuffer.canvas, x, y, index); }
+  void DrawImage(int index, int x, int y);
+  // What each cell of BackBuffer holds, as far as the drawing knows: the code its backdrop and
+  // tile were last painted with, or kUnknownCell once anything may have been drawn into it
+  // since. Repainting a cell that already holds its code is left out. Anything that changes
+  // BackBuffer or bImg other than RedrawCell and DrawImage shows in their versions.
+  static constexpr std::int16_t kUnknownCell = -1;
+  std::array<std::int16_t, kCells> PaintedCode{};
+  std::uint64_t PaintedBackVersion = ~std::uint64_t{0};  // no picture has it: all unknown
+  std::uint64_t PaintedBackdropVersion = 0;
+  void CheckPaintedCells();
 
   // Collision queries (game/play/Collision.cpp).
   bool TouchesTile(int x, int y, int w, int h, int code);
@@ -124,7 +133,12 @@ class TForm1 : public tk::Form, public TGameState {
   void EnemiesStep();
   void EnemyMeetsPlayers(const TEnemy& e);
   void EnemyFalls(TEnemy& e);
-  bool EnemyMoves(TEnemy& e);  // whether it took a step
+  // Whether e's way is free for its step (a standing enemy's never is).
+  bool EnemyStepFree(const TEnemy& e);
+  // Whether the repaint of e's step wholly covers e's picture at its place before it.
+  static bool StepRepaintCovers(const TEnemy& e);
+  // The step, or the turn when the way is not free; whether it took a step.
+  bool EnemyMoves(TEnemy& e, bool free);
   void FireballStep();
   // The shell, the enemies and the fireball once more where the steps left them.
   void DrawHazardsAgain();

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorpa {
 
 std::int32_t Random(TGameState& s, std::int32_t n) {
@@ -78,44 +82,99 @@ int PixelOf(double v) {
   return static_cast<int>(v);
 }
 
-int BlendChannel(int old, int colour, double alpha) {
-  const double v = old * (1 - alpha) + colour * alpha;
-  if (!(v > 0)) return 0;
-  if (v >= 255) return 255;
+// One blend's weights: old * keep + ink per channel, with ink = colour * alpha: the same
+// products and sums, in the same order, as the blend written out per channel.
+struct Ink {
+  double keep;
+  double red, green, blue;
+};
+
+Ink InkOf(int red, int green, int blue, double alpha) {
+  return {1 - alpha, red * alpha, green * alpha, blue * alpha};
+}
+
+#if defined(__SSE2__)
+// Two channels a register: the same IEEE products, sums and truncations as the scalar blend
+// below, so every backend's pixels agree.
+inline tk::Color Blended(tk::Color old, const Ink& ink) {
+  const __m128i zero = _mm_setzero_si128();
+  // A pixel's bytes are blue, green, red, 0: widened to four ints in that order.
+  const __m128i parts =
+      _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(old)), zero), zero);
+  const __m128d keep = _mm_set1_pd(ink.keep);
+  const __m128d top = _mm_set1_pd(255.0);
+  const auto channels = [&](__m128i two, __m128d add) {
+    __m128d v = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(two), keep), add);
+    // max(v, 0) gives 0 for NaN and what is not above 0; min(v, 255) then holds 255.
+    v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), top);
+    return _mm_cvttpd_epi32(v);
+  };
+  const __m128i blueGreen = channels(parts, _mm_set_pd(ink.green, ink.blue));
+  const __m128i redNone = channels(_mm_srli_si128(parts, 8), _mm_set_pd(0.0, ink.red));
+  const __m128i ints = _mm_unpacklo_epi64(blueGreen, redNone);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ints, zero), zero);
+  return static_cast<tk::Color>(_mm_cvtsi128_si32(bytes));
+}
+#else
+inline int Channel(int old, double keep, double ink) {
+  double v = old * keep + ink;
+  // Not above 0 (NaN included) is 0; 255 and above is 255; the rest is truncated.
+  v = v > 0 ? v : 0.0;
+  v = v < 255 ? v : 255.0;
   return static_cast<int>(v);
 }
 
-// One blend straight on the picture's pixels: the particles make thousands a tick.
-inline void Blend(tk::Surface& window, int x, int y, int red, int green, int blue, double alpha) {
+inline tk::Color Blended(tk::Color old, const Ink& ink) {
+  return tk::Rgb(Channel(tk::RedOf(old), ink.keep, ink.red),
+                 Channel(tk::GreenOf(old), ink.keep, ink.green),
+                 Channel(tk::BlueOf(old), ink.keep, ink.blue));
+}
+#endif
+
+inline void Blend(tk::Surface& window, tk::Color* pixels, int x, int y, const Ink& ink) {
   if (!window.Contains(x, y)) return;
-  tk::Color& p = window.Row(y)[x];
-  const tk::Color old = p;
-  p = tk::Rgb(BlendChannel(tk::RedOf(old), red, alpha), BlendChannel(tk::GreenOf(old), green, alpha),
-              BlendChannel(tk::BlueOf(old), blue, alpha));
+  tk::Color& p = pixels[static_cast<std::size_t>(y) * window.Width() + x];
+  p = Blended(p, ink);
 }
 
 }  // namespace
 
 void DrawParticles(TGameState& s, tk::Canvas& window) {
   tk::Surface& target = window.Target();
+  tk::Color* pixels = target.Pixels().data();
+  const int width = target.Width(), height = target.Height();
   for (std::int32_t i = 1; i <= s.ParticleCount; ++i) {
     const TParticle& q = s.Particles[i];
     const int x = PixelOf(q.X);
     const int y = PixelOf(q.Y);
-    Blend(target, x, y, q.Red, q.Green, q.Blue, q.Alpha);
-    if (q.Alpha > 0.5) {
-      const double rim = 0.4 * q.Alpha;
-      Blend(target, x - 1, y, q.Red, q.Green, q.Blue, rim);
-      Blend(target, x + 1, y, q.Red, q.Green, q.Blue, rim);
-      Blend(target, x, y - 1, q.Red, q.Green, q.Blue, rim);
-      Blend(target, x, y + 1, q.Red, q.Green, q.Blue, rim);
+    const Ink centre = InkOf(q.Red, q.Green, q.Blue, q.Alpha);
+    if (!(q.Alpha > 0.5)) {
+      Blend(target, pixels, x, y, centre);
+      continue;
     }
+    const Ink rim = InkOf(q.Red, q.Green, q.Blue, 0.4 * q.Alpha);
+    if (x >= 1 && y >= 1 && x < width - 1 && y < height - 1) {
+      // The cross lies inside: its five pixels are apart, so their order does not matter.
+      tk::Color* p = pixels + static_cast<std::size_t>(y) * width + x;
+      p[0] = Blended(p[0], centre);
+      p[-1] = Blended(p[-1], rim);
+      p[1] = Blended(p[1], rim);
+      p[-width] = Blended(p[-width], rim);
+      p[width] = Blended(p[width], rim);
+      continue;
+    }
+    Blend(target, pixels, x, y, centre);
+    Blend(target, pixels, x - 1, y, rim);
+    Blend(target, pixels, x + 1, y, rim);
+    Blend(target, pixels, x, y - 1, rim);
+    Blend(target, pixels, x, y + 1, rim);
   }
 }
 
 void BlendPixel(tk::Canvas& window, std::int32_t x, std::int32_t y, int red, int green, int blue,
                 double alpha) {
-  Blend(window.Target(), x, y, red, green, blue, alpha);
+  tk::Surface& target = window.Target();
+  Blend(target, target.Pixels().data(), x, y, InkOf(red, green, blue, alpha));
 }
 
 }  // namespace vorpa

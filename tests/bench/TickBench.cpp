@@ -9,13 +9,17 @@ namespace {
 
 using namespace vorpa;
 
-// The same tick every time: the state is put back between runs, so the particle store stays
-// full and nobody walks out of the picture.
-void BM_BusyTick(benchmark::State& state) {
+// The game window on the headless backend with the busy level laid out and painted.
+struct BusyWindow {
+  explicit BusyWindow(int warmUp = 40) { testing::BuildBusyLevel(form, warmUp); }
   tk::HeadlessBackend backend;
-  tk::Application app(backend);
-  TForm1 form(app, {});
-  testing::BuildBusyLevel(form);
+  tk::Application app{backend};
+  TForm1 form{app, {}};
+};
+
+// The same tick every time: the state is put back between runs, so the particle store stays
+// as it was and nobody walks out of the picture.
+void RunSameTick(benchmark::State& state, TForm1& form) {
   const TGameState start = form;
   for (auto _ : state) {
     state.PauseTiming();
@@ -29,28 +33,23 @@ void BM_BusyTick(benchmark::State& state) {
   state.counters["particles"] = start.ParticleCount;
   state.counters["bullet"] = start.BulletX > kNoBullet;
   state.counters["fireball"] = start.PivotX >= 0;
+  state.counters["moving_players"] = (start.Walk[1] != 0) + (start.Walk[2] != 0);
   state.counters["alive_after"] = !form.Dead[1] + !form.Dead[2];
+  state.counters["particles_after"] = form.ParticleCount;
+}
+
+void BM_BusyTick(benchmark::State& state) {
+  BusyWindow w;
+  RunSameTick(state, w.form);
 }
 BENCHMARK(BM_BusyTick)->Unit(benchmark::kMicrosecond);
 
 // The worst tick: the whole full store expires in it, as when two deaths' particles run out
 // together, with every enemy, the fireball, the bullet and both players moving.
 void BM_BusyTickAllExpiring(benchmark::State& state) {
-  tk::HeadlessBackend backend;
-  tk::Application app(backend);
-  TForm1 form(app, {});
-  testing::BuildBusyLevel(form);
-  for (int i = 1; i <= form.ParticleCount; ++i) form.Particles[i].Fade = 0.6;
-  const TGameState start = form;
-  for (auto _ : state) {
-    state.PauseTiming();
-    static_cast<TGameState&>(form) = start;
-    state.ResumeTiming();
-    form.Timer1Timer();
-    benchmark::DoNotOptimize(form.WindowSurface().Pixels().data());
-  }
-  state.counters["particles"] = start.ParticleCount;
-  state.counters["left_after"] = form.ParticleCount;
+  BusyWindow w;
+  for (int i = 1; i <= w.form.ParticleCount; ++i) w.form.Particles[i].Fade = 0.6;
+  RunSameTick(state, w.form);
 }
 BENCHMARK(BM_BusyTickAllExpiring)->Unit(benchmark::kMicrosecond);
 
@@ -68,26 +67,20 @@ BENCHMARK(BM_BareFrameCopy)->Unit(benchmark::kMicrosecond);
 
 // The same level running on from tick to tick, without the state put back.
 void BM_BusyTicksRunning(benchmark::State& state) {
-  tk::HeadlessBackend backend;
-  tk::Application app(backend);
-  TForm1 form(app, {});
-  testing::BuildBusyLevel(form);
+  BusyWindow w;
   for (auto _ : state) {
-    form.Timer1Timer();
-    benchmark::DoNotOptimize(form.WindowSurface().Pixels().data());
+    w.form.Timer1Timer();
+    benchmark::DoNotOptimize(w.form.WindowSurface().Pixels().data());
   }
 }
 BENCHMARK(BM_BusyTicksRunning)->Unit(benchmark::kMicrosecond);
 
 // The full repaint a level start or a death makes.
 void BM_FormPaint(benchmark::State& state) {
-  tk::HeadlessBackend backend;
-  tk::Application app(backend);
-  TForm1 form(app, {});
-  testing::BuildBusyLevel(form, 0);
+  BusyWindow w(0);
   for (auto _ : state) {
-    form.FormPaint();
-    benchmark::DoNotOptimize(form.WindowSurface().Pixels().data());
+    w.form.FormPaint();
+    benchmark::DoNotOptimize(w.form.WindowSurface().Pixels().data());
   }
 }
 BENCHMARK(BM_FormPaint)->Unit(benchmark::kMicrosecond);

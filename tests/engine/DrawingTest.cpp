@@ -49,6 +49,48 @@ TEST_F(DrawingTest, RedrawCellShowsTheBackdropAndTheTileThroughItsMask) {
   EXPECT_EQ(form->BackBuffer.bitmap.Pixel(12 * 24 + 12, 3 * 24 + 12), BackdropPattern(12 * 24 + 12, 3 * 24 + 12));
 }
 
+// A repaint of a cell that still holds what its last repaint put there may be left out; one
+// after anything else reached the cell must paint it again.
+TEST_F(DrawingTest, ARepaintAfterAnythingReachedTheCellPaintsItAgain) {
+  const struct {
+    const char* what;
+    void (*between)(TForm1& f, int x, int y);
+  } cases[] = {
+      {"nothing", [](TForm1&, int, int) {}},
+      {"a sprite over it", [](TForm1& f, int x, int y) { f.DrawImage(5, x + 5, y + 7); }},
+      {"a sprite reaching in from above and left",
+       [](TForm1& f, int x, int y) { f.DrawImage(9, x - 20, y - 20); }},
+      {"a pixel set in BackBuffer",
+       [](TForm1& f, int x, int y) { f.BackBuffer.bitmap.SetPixel(x + 3, y + 3, kSentinel); }},
+      {"a fill of BackBuffer",
+       [](TForm1& f, int x, int y) {
+         f.BackBuffer.canvas.brush.color = kSentinel;
+         f.BackBuffer.canvas.FillRect({x, y, x + 24, y + 24});
+       }},
+      {"the backdrop changed",
+       [](TForm1& f, int x, int y) { f.bImg.bitmap.SetPixel(x + 4, y + 4, tk::Rgb(9, 9, 9)); }},
+      {"the cell's code changed",
+       [](TForm1& f, int x, int y) { f.Grid[CellIndex(x / 24, y / 24)] = Gem; }},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [col, row] : {std::pair{4, 6}, std::pair{0, 0}}) {
+      const int x = col * 24, y = row * 24;
+      SetCell(col, row, Brick);
+      form->RedrawCell(col, row);
+      c.between(*form, x, y);
+      form->RedrawCell(col, row);
+      int wrong = 0;
+      for (int py = y; py < y + 24; ++py) {
+        for (int px = x; px < x + 24; ++px) {
+          wrong += form->BackBuffer.bitmap.Pixel(px, py) !=
+                   CellPixel(ImageFor(Cell(col, row)), px, py, x, y);
+        }
+      }
+      EXPECT_EQ(wrong, 0) << c.what << ", cell " << col << ", " << row;
+    }
+  }
+}
+
 TEST_F(DrawingTest, RedrawCellOutsideTheGridChangesNothing) {
   form->Grid.fill(Brick);
   const std::pair<int, int> outside[] = {{20, 0}, {-1, 5}, {0, 15}, {0, -1}, {19, 15}, {-100, -100}};

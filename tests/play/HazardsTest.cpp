@@ -105,6 +105,58 @@ TEST_F(Hazards, EnemiesTurnAtEveryEdge) {
   }
 }
 
+// The enemies' step draws only what a move leaves behind, outside the cells it repaints, and
+// counts on the hazards being drawn again: the frame then must be the one drawing the enemy
+// where it stood first gives, aligned or not, at the edges, blocked or free, for every
+// direction. (A walker stands aligned to the rows; one between them is falling, and its fall
+// repaints around it before anything is drawn.)
+TEST_F(Hazards, AStepLeavesTheFrameAsIfThePictureHadBeenDrawnWhereItStood) {
+  const struct {
+    const char* what;
+    int dir, x, y;
+  } cases[] = {
+      {"right, aligned", 1, 100, 312},          {"right, settling on the floor", 1, 100, 311},
+      {"right, room at the edge", 1, 452, 312}, {"right, at the edge", 1, 456, 312},
+      {"right, past the edge", 1, 470, 312},    {"left, aligned", 0, 240, 312},
+      {"left, at the edge", 0, 0, 312},         {"right, from off the edge", 1, -10, 312},
+      {"down, aligned column", 2, 96, 100},     {"down, between columns", 2, 100, 100},
+      {"down, near the bottom", 2, 96, 332},    {"up, aligned column", 3, 120, 200},
+      {"up, off the top", 3, 120, -6},          {"up, aligned corner", 3, 144, 48},
+      {"up, between rows", 3, 120, 190},        {"standing", 255, 48, 48},
+  };
+  // An image that covers all its cell, so that any of it left behind shows; found from the end
+  // of the list, away from the brick the floor is drawn with.
+  int solid = f.Img.Count() - 1;
+  const auto covers = [&](int i) {
+    for (int y = 0; y < f.Img.Height(); ++y) {
+      for (int x = 0; x < f.Img.Width(); ++x) {
+        if (f.Img.ImageTransparent(i, x, y)) return false;
+      }
+    }
+    return true;
+  };
+  while (solid >= 0 && !covers(solid)) --solid;
+  ASSERT_GE(solid, 0);
+  for (const auto& c : cases) {
+    TGrid grid =
+        MakeGrid({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "...#", "@"});
+    for (int col = 0; col < kCols; ++col) grid[CellIndex(col, 14)] = Brick;
+    std::vector<tk::Color> frames[2];
+    for (int drawnFirst = 0; drawnFirst < 2; ++drawnFirst) {
+      HeadlessGame g;
+      g.Start({grid});
+      g.Place(1, 1000, 0);  // out of the way
+      g.form.EnemyCount = 1;
+      g.form.Enemies[1] = TEnemy{c.x, c.y, c.dir, solid, solid, solid};
+      if (drawnFirst) g.form.DrawImage(solid, c.x, c.y);
+      g.form.EnemiesStep();
+      g.form.DrawHazardsAgain();
+      frames[drawnFirst] = g.form.BackBuffer.bitmap.Pixels();
+    }
+    EXPECT_EQ(frames[0], frames[1]) << c.what;
+  }
+}
+
 TEST_F(Hazards, AWalkerFallsOverAGapWhileItWalks) {
   // A ledge of columns 0..4 in row 10; the floor of row 14 below.
   TGrid grid = MakeGrid({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "#####", ".", ".",

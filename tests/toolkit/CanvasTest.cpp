@@ -57,6 +57,21 @@ TEST(CanvasCopyRect, CopiesOneToOneClippedToBothPictures) {
   }
 }
 
+// Short rows are copied in pieces that depend on their length: every length up to past the
+// longest short row, at an offset, must land whole and nothing beside it.
+TEST(CanvasCopyRect, EveryRowLength) {
+  const Surface source = Numbered(48, 3, 0x100000);
+  for (int w = 1; w <= 40; ++w) {
+    Surface target = Numbered(50, 4, 0x800000);
+    const Rect dest{3, 1, 3 + w, 3}, from{5, 0, 5 + w, 2};
+    const Surface expected = ReferenceCopy(target, source, dest, from);
+    Canvas dst(target);
+    Canvas src(const_cast<Surface&>(source));
+    dst.CopyRect(dest, src, from);
+    EXPECT_EQ(target.Pixels(), expected.Pixels()) << "width " << w;
+  }
+}
+
 TEST(CanvasCopyRect, OverlappingCopyWithinOnePicture) {
   Surface s = Numbered(10, 4, 0);
   const Surface before = s;
@@ -137,6 +152,33 @@ TEST(ImageListDraw, ClipsAtEdgesAndIgnoresIndicesOutsideTheList) {
     int changed = 0;
     for (Color p : s.Pixels()) changed += p != ground;
     EXPECT_EQ(changed, c.changed) << c.x << ", " << c.y << " image " << c.index;
+  }
+}
+
+// One 40-pixel row whose covered runs are 1, 2, 3 ... pixels long with gaps between them, drawn
+// at offsets that cut runs at either edge: each pixel is the image's where it is covered and
+// inside, the ground elsewhere.
+TEST(ImageListDraw, RunsOfEveryLengthClippedAtBothEdges) {
+  constexpr int kWidth = 40;
+  Surface sheet(kWidth, 1);
+  std::vector<std::uint8_t> transparent(kWidth, 1);
+  for (int x = 0, run = 1; x < kWidth; x += run + 1, ++run) {
+    for (int i = x; i < std::min(kWidth, x + run); ++i) transparent[i] = 0;
+  }
+  for (int x = 0; x < kWidth; ++x) sheet.SetPixel(x, 0, Rgb(x, 100, 200));
+  ImageList list(kWidth, 1);
+  list.Assign(sheet, transparent, 1, 1);
+  const Color ground = Rgb(1, 2, 3);
+  for (int at : {-13, -1, 0, 5, 17, 30}) {
+    Surface s(45, 2, ground);
+    Canvas c(s);
+    list.Draw(c, at, 1, 0);
+    for (int x = 0; x < s.Width(); ++x) {
+      const int ix = x - at;
+      const bool covered = ix >= 0 && ix < kWidth && transparent[ix] == 0;
+      EXPECT_EQ(s.Pixel(x, 1), covered ? Rgb(ix, 100, 200) : ground) << "at " << at << ", x " << x;
+      EXPECT_EQ(s.Pixel(x, 0), ground);
+    }
   }
 }
 
