@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 namespace vorpa {
 
@@ -10,5 +11,9 @@ constexpr bool BoxesOverlap(std::int32_t l1, std::int32_t t1, std::int32_t r1, s
                             std::int32_t l2, std::int32_t t2, std::int32_t r2, std::int32_t b2) {
   return r1 > l2 && l1 < r2 && b1 > t2 && t1 < b2;
 }
+
+// The first and last row of the grid a box from y to y + h overlaps, where it lies on the grid
+// (game/play/Collision.cpp).
+std::pair<int, int> CellRowsReached(int y, int h);
 
 }  // namespace vorpa
