@@ -104,13 +104,21 @@ void TForm1::ShowBackBuffer() {
       const std::size_t at = static_cast<std::size_t>(y) * kClientWidth + x;
       to[at] = from[at];
     };
+    // Inside a band's copied columns a particle's pixels are back already.
+    const auto copied = [&](int x, int y) {
+      const RowSpan r = StaleBands[static_cast<std::size_t>(y / kCellSize)];
+      return x - 1 >= r.lo && x + 1 < r.hi;
+    };
     for (int i = 0; i < BlendedOverCount; ++i) {
       const BlendMark& m = BlendedOver[static_cast<std::size_t>(i)];
       if (m.cross && m.x >= 1 && m.y >= 1 && m.x < kClientWidth - 1 && m.y < kClientHeight - 1) {
+        if (copied(m.x, m.y - 1) && copied(m.x, m.y + 1)) continue;
         const std::size_t at = static_cast<std::size_t>(m.y) * kClientWidth + m.x;
-        for (const std::size_t p : {at, at - 1, at + 1, at - kClientWidth, at + kClientWidth}) {
-          to[p] = from[p];
-        }
+        to[at] = from[at];
+        to[at - 1] = from[at - 1];
+        to[at + 1] = from[at + 1];
+        to[at - kClientWidth] = from[at - kClientWidth];
+        to[at + kClientWidth] = from[at + kClientWidth];
         continue;
       }
       restore(m.x, m.y);
