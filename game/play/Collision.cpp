@@ -2,28 +2,9 @@
 #include "game/play/Collision.h"
 #include "game/play/MainUnit.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace vorpa {
-
-namespace {
-
-// Division rounding down, also for negative pixels.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && (a < 0)); }
-
-// The first and last of count cells along one axis that a box from lo to lo + size overlaps.
-// A cell's box ends at +23: its last pixel column and row belong to no cell here.
-std::pair<int, int> CellsReached(int lo, int size, int count) {
-  return {
-      static_cast<int>(std::max<std::int64_t>(0, FloorDiv(std::int64_t{lo} - 23, kCellSize) + 1)),
-      static_cast<int>(
-          std::min<std::int64_t>(count - 1, FloorDiv(std::int64_t{lo} + size - 1, kCellSize)))};
-}
-
-}  // namespace
-
-std::pair<int, int> CellRowsReached(int y, int h) { return CellsReached(y, h, kRows); }
 
 bool TForm1::TouchesTile(int x, int y, int w, int h, int code) {
   if (code < 0 || code > 255) return false;
