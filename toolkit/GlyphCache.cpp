@@ -110,6 +110,8 @@ void DrawText(Surface& target, int x, int y, const Font& font, std::string_view 
   Color* pixels = nullptr;  // taken at the first glyph that shows: one change of the picture
   const std::size_t stride = static_cast<std::size_t>(target.Width());
   int pen = x;
+  // What Blend gives at full coverage, whatever the old pixel.
+  const Color solid = Rgb(RedOf(font.color), GreenOf(font.color), BlueOf(font.color));
   for (char ch : text) {
     const Glyph* g = GlyphOf(f, static_cast<unsigned char>(ch));
     if (!g) continue;
@@ -122,7 +124,11 @@ void DrawText(Surface& target, int x, int y, const Font& font, std::string_view 
       Color* row = pixels + static_cast<std::size_t>(gy + iy) * stride;
       const std::uint8_t* c = cov + static_cast<std::size_t>(iy) * g->width;
       for (int ix = x0; ix < x1; ++ix) {
-        if (c[ix] != 0) row[gx + ix] = Blend(row[gx + ix], font.color, c[ix]);
+        if (c[ix] == 255) {
+          row[gx + ix] = solid;
+        } else if (c[ix] != 0) {
+          row[gx + ix] = Blend(row[gx + ix], font.color, c[ix]);
+        }
       }
     }
     pen += g->advance;

@@ -2,29 +2,18 @@
 #include "game/play/Collision.h"
 #include "game/play/MainUnit.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace vorpa {
-
-namespace {
-
-// Division rounding down, also for negative pixels.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && (a < 0)); }
-
-}  // namespace
 
 bool TForm1::TouchesTile(int x, int y, int w, int h, int code) {
   if (code < 0 || code > 255) return false;
   const std::uint8_t wanted = static_cast<std::uint8_t>(code);
   const int right = x + w, bottom = y + h;
   // Only the cells the box can reach are visited, in the same row-major order, so the first
-  // hit is the one a walk over all 300 cells would find. A cell's box ends at +23: its last
-  // pixel column and row belong to no cell here.
-  const int colLo = static_cast<int>(std::max<std::int64_t>(0, FloorDiv(std::int64_t{x} - 23, kCellSize) + 1));
-  const int colHi = static_cast<int>(std::min<std::int64_t>(kCols - 1, FloorDiv(std::int64_t{right} - 1, kCellSize)));
-  const int rowLo = static_cast<int>(std::max<std::int64_t>(0, FloorDiv(std::int64_t{y} - 23, kCellSize) + 1));
-  const int rowHi = static_cast<int>(std::min<std::int64_t>(kRows - 1, FloorDiv(std::int64_t{bottom} - 1, kCellSize)));
+  // hit is the one a walk over all 300 cells would find; every cell visited overlaps the box.
+  const auto [colLo, colHi] = CellsReached(x, w, kCols);
+  const auto [rowLo, rowHi] = CellRowsReached(y, h);
   for (int row = rowLo; row <= rowHi; ++row) {
     const std::uint8_t* cells = Grid.data() + static_cast<std::size_t>(row) * kCols;
     const int top = row * kCellSize;

@@ -1,5 +1,6 @@
 // Repainting BackBuffer from the backdrop and the tiles, and copying it to the window.
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "game/play/MainUnit.h"
@@ -14,6 +15,7 @@ constexpr int ImageOf(std::uint8_t code) { return code == Start ? 0 : code + 8; 
 }  // namespace
 
 void TForm1::CheckPaintedCells() {
+  if (BackBuffer.bitmap.Version() != PaintedBackVersion) WindowUnknown = true;
   if (BackBuffer.bitmap.Version() != PaintedBackVersion ||
       bImg.bitmap.Version() != PaintedBackdropVersion) {
     PaintedCode.fill(kUnknownCell);
@@ -32,6 +34,7 @@ void TForm1::RedrawCell(int col, int row) {
   BackBuffer.canvas.CopyRect({x, y, x + kCellSize, y + kCellSize}, bImg.canvas,
                              {x, y, x + kCellSize, y + kCellSize});
   if (code != Empty) Img.Draw(BackBuffer.canvas, x, y, ImageOf(code));
+  MarkStale(x, y, x + kCellSize, y + kCellSize);
   PaintedCode[cell] = code;
   PaintedBackVersion = BackBuffer.bitmap.Version();
 }
@@ -39,6 +42,7 @@ void TForm1::RedrawCell(int col, int row) {
 void TForm1::DrawImage(int index, int x, int y) {
   CheckPaintedCells();
   Img.Draw(BackBuffer.canvas, x, y, index);
+  MarkStale(x, y, x + Img.Width(), y + Img.Height());
   // The cells the image's box reaches; floor division, as the box may start left of or above
   // the grid.
   const auto cellOf = [](int v) {
@@ -52,6 +56,87 @@ void TForm1::DrawImage(int index, int x, int y) {
     }
   }
   PaintedBackVersion = BackBuffer.bitmap.Version();
+}
+
+void TForm1::MarkStale(int left, int top, int right, int bottom) {
+  left = std::max(left, 0);
+  right = std::min(right, kClientWidth);
+  top = std::max(top, 0);
+  bottom = std::min(bottom, kClientHeight);
+  if (left >= right || top >= bottom) return;
+  for (int band = top / kCellSize; band <= (bottom - 1) / kCellSize; ++band) {
+    RowSpan& r = StaleBands[static_cast<std::size_t>(band)];
+    if (r.lo >= r.hi) {
+      r = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(right)};
+    } else {
+      r.lo = std::min(r.lo, static_cast<std::int16_t>(left));
+      r.hi = std::max(r.hi, static_cast<std::int16_t>(right));
+    }
+  }
+}
+
+void TForm1::ShowBackBuffer() {
+  CheckPaintedCells();
+  tk::Canvas& window = WindowCanvas();
+  tk::Surface& shown = window.Target();
+  const tk::Surface& back = BackBuffer.bitmap;
+  const tk::Rect client{0, 0, kClientWidth, kClientHeight};
+  const auto whole = [](const tk::Surface& p) {
+    return p.Width() == kClientWidth && p.Height() == kClientHeight;
+  };
+  if (WindowUnknown || &shown != ShownWindow || shown.Version() != ShownWindowVersion ||
+      !whole(shown) || !whole(back)) {
+    window.CopyRect(client, BackBuffer.canvas, client);
+  } else {
+    const tk::Color* from = back.Pixels().data();
+    tk::Color* to = shown.Pixels().data();
+    for (int band = 0; band < kStaleBands; ++band) {
+      const RowSpan r = StaleBands[static_cast<std::size_t>(band)];
+      if (r.lo >= r.hi) continue;
+      const std::size_t bytes = static_cast<std::size_t>(r.hi - r.lo) * sizeof(tk::Color);
+      for (int y = band * kCellSize; y < std::min((band + 1) * kCellSize, kClientHeight); ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kClientWidth + r.lo;
+        std::memcpy(to + at, from + at, bytes);
+      }
+    }
+    const auto restore = [&](int x, int y) {
+      if (x < 0 || y < 0 || x >= kClientWidth || y >= kClientHeight) return;
+      const std::size_t at = static_cast<std::size_t>(y) * kClientWidth + x;
+      to[at] = from[at];
+    };
+    // Inside a band's copied columns a particle's pixels are back already.
+    const auto copied = [&](int x, int y) {
+      const RowSpan r = StaleBands[static_cast<std::size_t>(y / kCellSize)];
+      return x - 1 >= r.lo && x + 1 < r.hi;
+    };
+    for (int i = 0; i < BlendedOverCount; ++i) {
+      const BlendMark& m = BlendedOver[static_cast<std::size_t>(i)];
+      if (m.cross && m.x >= 1 && m.y >= 1 && m.x < kClientWidth - 1 && m.y < kClientHeight - 1) {
+        if (copied(m.x, m.y - 1) && copied(m.x, m.y + 1)) continue;
+        const std::size_t at = static_cast<std::size_t>(m.y) * kClientWidth + m.x;
+        to[at] = from[at];
+        to[at - 1] = from[at - 1];
+        to[at + 1] = from[at + 1];
+        to[at - kClientWidth] = from[at - kClientWidth];
+        to[at + kClientWidth] = from[at + kClientWidth];
+        continue;
+      }
+      restore(m.x, m.y);
+      if (!m.cross) continue;
+      restore(m.x - 1, m.y);
+      restore(m.x + 1, m.y);
+      restore(m.x, m.y - 1);
+      restore(m.x, m.y + 1);
+    }
+  }
+  StaleBands.fill({});
+  BlendedOverCount = 0;
+  WindowUnknown = false;
+}
+
+void TForm1::NoteWindowShown() {
+  ShownWindow = &WindowSurface();
+  ShownWindowVersion = WindowSurface().Version();
 }
 
 void TForm1::RedrawAround(int x, int y) {

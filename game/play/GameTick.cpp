@@ -50,9 +50,14 @@ void TForm1::DrawFrame() {
   if (!Dead[1]) DrawImage(AnimStep[1] + Facing[1], PlayerX[1], PlayerY[1]);
   if (TwoPlayers && !Dead[2]) DrawImage(AnimStep[2] + Facing[2], PlayerX[2], PlayerY[2]);
 
+  ShowBackBuffer();
   tk::Canvas& window = WindowCanvas();
-  const tk::Rect client{0, 0, kClientWidth, kClientHeight};
-  window.CopyRect(client, BackBuffer.canvas, client);
+  // Text is taken away by the next copy in whole rows, with room for what its glyphs reach
+  // beyond their line.
+  const auto textRows = [&](int y, std::string_view text) {
+    const int h = window.TextHeight(text);
+    MarkStale(0, y - h, kClientWidth, y + 2 * h);
+  };
 
   if (TwoPlayers) {
     char first[24], second[24];
@@ -64,6 +69,8 @@ void TForm1::DrawFrame() {
     window.font.italic = false;
     window.brush.style = tk::BrushStyle::Clear;
     window.font.color = tk::kBlack;
+    textRows(5, score1);
+    textRows(5, score2);
     window.TextOut(6, 6, score1);
     window.TextOut(371, 6, score2);
     window.font.color = tk::kWhite;
@@ -71,7 +78,8 @@ void TForm1::DrawFrame() {
     window.TextOut(370, 5, score2);
   }
 
-  DrawParticles(*this, window);
+  DrawParticles(*this, window, BlendedOver.data());
+  BlendedOverCount = ParticleCount;
 
   if (AllPlayersDead()) {
     const int width = Label1.Width();
@@ -80,6 +88,8 @@ void TForm1::DrawFrame() {
       window.brush.style = tk::BrushStyle::Clear;
       const std::string_view caption = Label1.Caption();
       const int y = ClientHeight() / 2 - Label1.Height() / 2;
+      textRows(y, caption);
+      textRows(y + 3, caption);
       window.font.color = tk::kBlack;
       window.TextOut(MessageX + 3, y + 3, caption);
       window.font.color = tk::kWhite;
@@ -99,6 +109,7 @@ void TForm1::DrawFrame() {
       }
     }
   }
+  NoteWindowShown();
 }
 
 }  // namespace vorpa

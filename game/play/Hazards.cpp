@@ -67,6 +67,15 @@ void TForm1::EnemyMeetsPlayers(const TEnemy& e) {
 }
 
 void TForm1::EnemyFalls(TEnemy& e) {
+  // The probes 5 and 1 pixels down reaching the same rows of cells reach the same cells, and
+  // so does every probe between them: one answers for all five, hit cell included.
+  if (CellRowsReached(e.Y + 5, 24) == CellRowsReached(e.Y + 1, 24)) {
+    if (!TouchesTile(e.X, e.Y + 5, 24, 24, Brick)) {
+      RedrawAround(e.X, e.Y);
+      e.Y += 5;
+    }
+    return;
+  }
   for (int d = 5; d >= 1; --d) {
     if (!TouchesTile(e.X, e.Y + d, 24, 24, Brick)) {
       RedrawAround(e.X, e.Y);

@@ -7,6 +7,7 @@
 
 #include "game/play/GameState.h"
 #include "game/play/Music.h"
+#include "game/play/Particles.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/ImageList.h"
@@ -101,6 +102,25 @@ class TForm1 : public tk::Form, public TGameState {
   std::uint64_t PaintedBackVersion = ~std::uint64_t{0};  // no picture has it: all unknown
   std::uint64_t PaintedBackdropVersion = 0;
   void CheckPaintedCells();
+  // What the window may show of BackBuffer other than as it is now, for the next frame's copy
+  // to take only that: per band of pixel rows a cell high, the columns [lo, hi) changed since
+  // the last copy or drawn over on the window since, and the particles blended over it. Any
+  // other change of BackBuffer or of the window (their versions) has the whole frame copied.
+  struct RowSpan {
+    std::int16_t lo = 0, hi = 0;
+  };
+  static constexpr int kStaleBands = (kClientHeight + kCellSize - 1) / kCellSize;
+  std::array<RowSpan, kStaleBands> StaleBands{};
+  std::array<BlendMark, kMaxParticles> BlendedOver{};
+  std::int32_t BlendedOverCount = 0;
+  bool WindowUnknown = true;
+  const tk::Surface* ShownWindow = nullptr;
+  std::uint64_t ShownWindowVersion = 0;
+  void MarkStale(int left, int top, int right, int bottom);
+  // BackBuffer onto the window, whole or where it may differ.
+  void ShowBackBuffer();
+  // The window as left by the frame: what the next copy may rely on.
+  void NoteWindowShown();
 
   // Collision queries (game/play/Collision.cpp).
   bool TouchesTile(int x, int y, int w, int h, int code);

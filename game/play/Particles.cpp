@@ -139,7 +139,7 @@ inline void Blend(tk::Surface& window, tk::Color* pixels, int x, int y, const In
 
 }  // namespace
 
-void DrawParticles(TGameState& s, tk::Canvas& window) {
+void DrawParticles(TGameState& s, tk::Canvas& window, BlendMark* marks) {
   tk::Surface& target = window.Target();
   tk::Color* pixels = target.Pixels().data();
   const int width = target.Width(), height = target.Height();
@@ -148,6 +148,7 @@ void DrawParticles(TGameState& s, tk::Canvas& window) {
     const int x = PixelOf(q.X);
     const int y = PixelOf(q.Y);
     const Ink centre = InkOf(q.Red, q.Green, q.Blue, q.Alpha);
+    if (marks != nullptr) marks[i - 1] = {x, y, q.Alpha > 0.5};
     if (!(q.Alpha > 0.5)) {
       Blend(target, pixels, x, y, centre);
       continue;

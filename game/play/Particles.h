@@ -19,8 +19,13 @@ void SpawnBurst(TGameState& s, std::int32_t count, std::int32_t x, std::int32_t 
                 std::uint8_t blue, double speed, double drag, double alpha, double fade);
 void RemoveParticle(TGameState& s, std::int32_t index);
 void MoveParticles(TGameState& s);
-// Blends every live particle onto the window.
-void DrawParticles(TGameState& s, tk::Canvas& window);
+// Where a particle was blended: its pixel, and whether its four neighbours too.
+struct BlendMark {
+  std::int32_t x, y;
+  bool cross;
+};
+// Blends every live particle onto the window; marks, when given, get one entry a particle.
+void DrawParticles(TGameState& s, tk::Canvas& window, BlendMark* marks = nullptr);
 void BlendPixel(tk::Canvas& window, std::int32_t x, std::int32_t y, int red, int green, int blue,
                 double alpha);
 

@@ -1,6 +1,8 @@
 // One game tick on the busiest level, with every drawing step and the copy to the window.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "tests/engine/BusyLevel.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/headless/HeadlessBackend.h"
@@ -26,7 +28,7 @@ void RunSameTick(benchmark::State& state, TForm1& form) {
     static_cast<TGameState&>(form) = start;
     state.ResumeTiming();
     form.Timer1Timer();
-    benchmark::DoNotOptimize(form.WindowSurface().Pixels().data());
+    benchmark::DoNotOptimize(std::as_const(form.WindowSurface()).Pixels().data());
   }
   // What the measured tick had to do, to read beside the figure.
   state.counters["enemies"] = start.EnemyCount;
@@ -70,7 +72,7 @@ void BM_BusyTicksRunning(benchmark::State& state) {
   BusyWindow w;
   for (auto _ : state) {
     w.form.Timer1Timer();
-    benchmark::DoNotOptimize(w.form.WindowSurface().Pixels().data());
+    benchmark::DoNotOptimize(std::as_const(w.form.WindowSurface()).Pixels().data());
   }
 }
 BENCHMARK(BM_BusyTicksRunning)->Unit(benchmark::kMicrosecond);
@@ -80,7 +82,7 @@ void BM_FormPaint(benchmark::State& state) {
   BusyWindow w(0);
   for (auto _ : state) {
     w.form.FormPaint();
-    benchmark::DoNotOptimize(w.form.WindowSurface().Pixels().data());
+    benchmark::DoNotOptimize(std::as_const(w.form.WindowSurface()).Pixels().data());
   }
 }
 BENCHMARK(BM_FormPaint)->Unit(benchmark::kMicrosecond);

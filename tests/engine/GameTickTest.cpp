@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "tests/engine/AllocationCounter.h"
 #include "tests/engine/BusyLevel.h"
 #include "tests/engine/EngineFixture.h"
@@ -229,6 +231,65 @@ TEST_F(TickTest, NoMessageWhileAPlayerOfTheGameLives) {
   form->Timer1Timer();
   EXPECT_EQ(form->MessageX, 100);
   EXPECT_TRUE(MessageBandShowsTheFrame());
+}
+
+// Two busy windows side by side: one copies only what changed, the other is made to copy the
+// whole frame every tick by a write access to its window between ticks. Their windows must
+// agree after every tick, whatever happened in between.
+TEST(TickFrames, ThePartialCopyShowsWhatAWholeCopyShows) {
+  struct Window {
+    tk::HeadlessBackend backend;
+    tk::Application app{backend};
+    TForm1 form{app, {}};
+  };
+  const struct {
+    const char* what;
+    void (*between)(TForm1&, int tick);
+  } cases[] = {
+      {"the busy level running", [](TForm1&, int) {}},
+      {"particles refilled now and then",
+       [](TForm1& f, int t) {
+         if (t % 7 == 3) FillParticles(f);
+       }},
+      {"everybody dead, the message running",
+       [](TForm1& f, int t) {
+         if (t != 0) return;
+         f.Dead[1] = f.Dead[2] = true;
+         f.Label1.SetCaption("Oops! Take care...");
+         f.MessageX = 300;
+       }},
+      {"one player, no scores over the frame",
+       [](TForm1& f, int t) {
+         if (t == 0) f.TwoPlayers = false;
+       }},
+      {"BackBuffer written by hand",
+       [](TForm1& f, int t) {
+         if (t % 5 == 2) f.BackBuffer.bitmap.SetPixel(200 + t, 100, tk::Rgb(1, 2, 3));
+       }},
+      {"the backdrop changed under the cells",
+       [](TForm1& f, int t) {
+         if (t % 5 == 1) f.bImg.bitmap.SetPixel(30 + t, 310, tk::Rgb(9, 8, 7));
+       }},
+      {"a full repaint in between",
+       [](TForm1& f, int t) {
+         if (t % 6 == 4) f.FormPaint();
+       }},
+  };
+  for (const auto& c : cases) {
+    Window partial, whole;
+    BuildBusyLevel(partial.form);
+    BuildBusyLevel(whole.form);
+    for (int t = 0; t < 40; ++t) {
+      c.between(partial.form, t);
+      c.between(whole.form, t);
+      whole.form.WindowSurface().Pixels();  // counts as a change: the next copy is whole
+      partial.form.Timer1Timer();
+      whole.form.Timer1Timer();
+      ASSERT_EQ(std::as_const(partial.form.WindowSurface()).Pixels(),
+                std::as_const(whole.form.WindowSurface()).Pixels())
+          << c.what << ", tick " << t;
+    }
+  }
 }
 
 TEST(TickAllocations, BusyTicksAllocateNothing) {

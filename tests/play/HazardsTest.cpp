@@ -123,6 +123,8 @@ TEST_F(Hazards, AStepLeavesTheFrameAsIfThePictureHadBeenDrawnWhereItStood) {
       {"down, near the bottom", 2, 96, 332},    {"up, aligned column", 3, 120, 200},
       {"up, off the top", 3, 120, -6},          {"up, aligned corner", 3, 144, 48},
       {"up, between rows", 3, 120, 190},        {"standing", 255, 48, 48},
+      {"right, falling from a row", 1, 100, 192}, {"right, falling between rows", 1, 100, 200},
+      {"left, falling onto a row", 0, 240, 211},
   };
   // An image that covers all its cell, so that any of it left behind shows; found from the end
   // of the list, away from the brick the floor is drawn with.
@@ -183,6 +185,36 @@ TEST_F(Hazards, AWalkerFallsOverAGapWhileItWalks) {
   EXPECT_EQ(path[firstDrop].first - path[firstDrop - 1].first, 4) << "walking on as it falls";
   EXPECT_EQ(path[firstDrop].second - path[firstDrop - 1].second, 5);
   EXPECT_EQ(path.back().second, 312) << "lands exactly on the floor";
+}
+
+TEST_F(Hazards, AWalkerFallsFiveOrWhatIsLeftToTheBrickBelow) {
+  // Bricks under columns 4 and 5 of row 10 (top 240) and column 4 of row 14 (top 336); a
+  // walker's box spans columns 4 and 5 at x 100. The hit is that of the last probe that touched.
+  TGrid grid = MakeGrid(
+      {".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "....##", ".", ".", ".", "....#"});
+  const struct {
+    int y, fallen;
+    bool hit;
+    int col, row;
+  } cases[] = {
+      {0, 5, false, 0, 0},   {3, 5, false, 0, 0},   {184, 5, false, 0, 0}, {211, 5, false, 0, 0},
+      {212, 4, true, 4, 10}, {215, 1, true, 4, 10}, {216, 0, true, 4, 10}, {263, 5, false, 0, 0},
+      {307, 5, false, 0, 0}, {308, 4, true, 4, 14}, {311, 1, true, 4, 14}, {312, 0, true, 4, 14},
+  };
+  for (const auto& c : cases) {
+    HeadlessGame g;
+    g.Start({grid});
+    g.Place(1, 1000, 0);
+    g.form.HitCol = 17;
+    g.form.HitRow = 13;
+    g.form.EnemyCount = 1;
+    g.form.Enemies[1] = TEnemy{100, c.y, 255, 34, 34, 34};
+    g.form.EnemyFalls(g.form.Enemies[1]);
+    EXPECT_EQ(g.form.Enemies[1].Y - c.y, c.fallen) << c.y;
+    EXPECT_EQ(std::make_pair(g.form.HitCol, g.form.HitRow),
+              c.hit ? std::make_pair(c.col, c.row) : std::make_pair(17, 13))
+        << c.y;
+  }
 }
 
 TEST_F(Hazards, FliersAndStandersNeverFall) {
