@@ -1,8 +1,9 @@
 // Searches of the grid for a cell of one code that a box touches.
 #include "game/play/Collision.h"
-#include "game/play/MainUnit.h"
 
 #include <cstdint>
+
+#include "game/play/MainUnit.h"
 
 namespace vorpa {
 

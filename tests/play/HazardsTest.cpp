@@ -115,15 +115,24 @@ TEST_F(Hazards, AStepLeavesTheFrameAsIfThePictureHadBeenDrawnWhereItStood) {
     const char* what;
     int dir, x, y;
   } cases[] = {
-      {"right, aligned", 1, 100, 312},          {"right, settling on the floor", 1, 100, 311},
-      {"right, room at the edge", 1, 452, 312}, {"right, at the edge", 1, 456, 312},
-      {"right, past the edge", 1, 470, 312},    {"left, aligned", 0, 240, 312},
-      {"left, at the edge", 0, 0, 312},         {"right, from off the edge", 1, -10, 312},
-      {"down, aligned column", 2, 96, 100},     {"down, between columns", 2, 100, 100},
-      {"down, near the bottom", 2, 96, 332},    {"up, aligned column", 3, 120, 200},
-      {"up, off the top", 3, 120, -6},          {"up, aligned corner", 3, 144, 48},
-      {"up, between rows", 3, 120, 190},        {"standing", 255, 48, 48},
-      {"right, falling from a row", 1, 100, 192}, {"right, falling between rows", 1, 100, 200},
+      {"right, aligned", 1, 100, 312},
+      {"right, settling on the floor", 1, 100, 311},
+      {"right, room at the edge", 1, 452, 312},
+      {"right, at the edge", 1, 456, 312},
+      {"right, past the edge", 1, 470, 312},
+      {"left, aligned", 0, 240, 312},
+      {"left, at the edge", 0, 0, 312},
+      {"right, from off the edge", 1, -10, 312},
+      {"down, aligned column", 2, 96, 100},
+      {"down, between columns", 2, 100, 100},
+      {"down, near the bottom", 2, 96, 332},
+      {"up, aligned column", 3, 120, 200},
+      {"up, off the top", 3, 120, -6},
+      {"up, aligned corner", 3, 144, 48},
+      {"up, between rows", 3, 120, 190},
+      {"standing", 255, 48, 48},
+      {"right, falling from a row", 1, 100, 192},
+      {"right, falling between rows", 1, 100, 200},
       {"left, falling onto a row", 0, 240, 211},
   };
   // An image that covers all its cell, so that any of it left behind shows; found from the end
