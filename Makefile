@@ -50,7 +50,7 @@ FUZZ_SECONDS ?= 600
 fuzz: build-fuzz
 	tests/fuzz/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
-# BENCH_ARGS=--windows also measures the Windows build under Wine.
+# BENCH_ARGS="--windows --web" also measures the Windows build under Wine and the browser build.
 bench: build
 	tools/bench/side-by-side.sh --out docs/performance.md $(BENCH_ARGS)
 

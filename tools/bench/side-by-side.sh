@@ -4,11 +4,12 @@
 # the busiest ticks against a bare frame copy, and allocation-free play. Writes the tables in
 # Markdown to the file given (default: standard output); the figures are read, never asserted.
 #
-# Usage: tools/bench/side-by-side.sh [--runs N] [--out FILE] [--windows] [--measure PATH]
+# Usage: tools/bench/side-by-side.sh [--runs N] [--out FILE] [--windows] [--web] [--measure PATH]
 #   --runs N      rounds; every program is measured once per round (default 5), medians kept
 #   --out FILE    where the Markdown goes: between the figure markers of FILE when it has
 #                 them, otherwise the whole file
 #   --windows     also the Windows build under Wine (builds build-mingw when missing)
+#   --web         also the browser build in headless Chromium (tests/web/bench.js; make web)
 #   --measure P   the measuring tool (default: ../shared/tools/measure-window-app.sh)
 # Peers are Debian's jumpnbump, alex4, pachi and supertux; those not installed are left out.
 set -u
@@ -16,6 +17,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 runs=5
 out=""
 windows=0
+web=0
 measure="$root/../shared/tools/measure-window-app.sh"
 [ -x "$measure" ] || measure="/work/shared/tools/measure-window-app.sh"
 while [ $# -gt 0 ]; do
@@ -23,6 +25,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --windows) windows=1; shift ;;
+    --web) web=1; shift ;;
     --measure) measure=$2; shift 2 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -159,6 +162,20 @@ busy=$(engine BM_BusyTick)
 expiring=$(engine BM_BusyTickAllExpiring)
 paint=$(engine BM_FormPaint)
 
+# The browser build has no X window to measure: its page's own figures, from the same run.
+web_line=""
+if [ "$web" = 1 ]; then
+  # The test driver is the one make web-test fetched into tests/web.
+  if make -C "$root" web >"$work/web.log" 2>&1 && [ -d "$root/tests/web/node_modules/puppeteer-core" ]; then
+    NODE_PATH=/usr/share/nodejs node "$root/tests/web/bench.js" >"$work/web.txt" 2>&1 || true
+    gz=$(awk '/^page in all/ { print $(NF - 1) }' "$work/web.txt")
+    first=$(awk '/^title frame after/ { print $4 }' "$work/web.txt")
+    tick=$(awk '/^one tick every/ { print $4 }' "$work/web.txt")
+    [ -n "$first" ] && web_line="| this game, browser build (headless Chromium, \`tests/web/bench.js\`) | $first ms | $((${gz:-0} / 1024)) KB | $tick ms |"
+  fi
+  [ -n "$web_line" ] || echo "the browser build could not be measured: run make web-test once, see tests/web/bench.js" >&2
+fi
+
 alloc="failed"
 "$root/build/tests/play/play_allocation_test" >"$work/alloc.log" 2>&1 && alloc="none (play_allocation_test passes)"
 
@@ -175,6 +192,12 @@ alloc="failed"
     printf '| %s | %s ms | %s | %s %% | %s %% | %s ms |\n' "$name" "$(median "$i" ms_to_window)" "$rss" \
       "$(median "$i" cpu_pct_idle)" "$(median "$i" cpu_pct_play)" "$(median "$i" close_ms)"
   done
+  if [ -n "$web_line" ]; then
+    echo
+    echo "| | page open to the title frame (median of 7) | all the page loads, gzip | mean tick in play |"
+    echo "|---|---|---|---|"
+    echo "$web_line"
+  fi
   echo
   echo "| the game's own work (engine-bench, medians of 5) | time | times a bare frame copy |"
   echo "|---|---|---|"
