@@ -104,10 +104,11 @@ inline tk::Color Blended(tk::Color old, const Ink& ink) {
   const __m128d keep = _mm_set1_pd(ink.keep);
   const __m128d top = _mm_set1_pd(255.0);
   const auto channels = [&](__m128i two, __m128d add) {
-    __m128d v = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(two), keep), add);
-    // max(v, 0) gives 0 for NaN and what is not above 0; min(v, 255) then holds 255.
-    v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), top);
-    return _mm_cvttpd_epi32(v);
+    const __m128d v = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(two), keep), add);
+    // Only values of 2^31 and above need a clamp: min(255, v) holds 255 and keeps a NaN,
+    // which truncates to INT_MIN. The packs below saturate the negative ints to 0 and those
+    // of 255 and above to 255, as the scalar clamp does.
+    return _mm_cvttpd_epi32(_mm_min_pd(top, v));
   };
   const __m128i blueGreen = channels(parts, _mm_set_pd(ink.green, ink.blue));
   const __m128i redNone = channels(_mm_srli_si128(parts, 8), _mm_set_pd(0.0, ink.red));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/play/Effects.h"
 #include "game/play/Particles.h"
@@ -192,6 +193,26 @@ TEST_F(Window, BlendPixelMixesEachChannelAndTruncates) {
   surface.SetPixel(6, 6, tk::Rgb(255, 255, 255));
   BlendPixel(canvas, 6, 6, 0, 0, 0, 0.3);  // 255 * 0.7 = 178.5
   EXPECT_EQ(surface.Pixel(6, 6), tk::Rgb(178, 178, 178));
+}
+
+TEST_F(Window, BlendPixelClampsWhatFallsOutsideTheChannel) {
+  // Alphas no effect uses, to reach every side of the clamp: below 0 and above 255 by a
+  // little and by more than an int holds, and a NaN.
+  struct Case {
+    int old, ink;
+    double alpha;
+    int expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {{0, 200, 2.0, 255},  {255, 0, 2.0, 0},    {0, 255, -0.5, 0},
+                        {0, 255, -0.001, 0}, {0, 1, 1e10, 255},   {255, 0, 1e10, 0},
+                        {100, 100, nan, 0},  {0, 255, 1e300, 255}};
+  for (const Case& c : cases) {
+    surface.SetPixel(7, 7, tk::Rgb(c.old, c.old, c.old));
+    BlendPixel(canvas, 7, 7, c.ink, c.ink, c.ink, c.alpha);
+    EXPECT_EQ(surface.Pixel(7, 7), tk::Rgb(c.expected, c.expected, c.expected))
+        << "old " << c.old << " ink " << c.ink << " alpha " << c.alpha;
+  }
 }
 
 TEST_F(Window, BlendPixelOutsideTheClientAreaChangesNothing) {
