@@ -237,6 +237,33 @@ TEST_F(Window, ABrightParticleIsACrossAndAFadedOneAPoint) {
   EXPECT_EQ(surface.Pixel(31, 10), tk::kBlack);
 }
 
+TEST_F(Window, EachPixelOfACrossBlendsItsOwnColour) {
+  // A cross drawn whole inside the window against one blended pixel by pixel at the edge,
+  // over five different colours, so no pixel takes a channel of another.
+  const tk::Color under[] = {tk::Rgb(10, 20, 30), tk::Rgb(250, 5, 128), tk::Rgb(0, 255, 77),
+                             tk::Rgb(99, 0, 201), tk::Rgb(255, 255, 1)};
+  const std::pair<int, int> arm[] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  tk::Surface edge{479, 359, tk::kBlack};
+  tk::Canvas edgeCanvas{edge};
+  for (int i = 0; i < 5; ++i) {
+    surface.SetPixel(20 + arm[i].first, 20 + arm[i].second, under[i]);
+    edge.SetPixel(478 + arm[i].first, 20 + arm[i].second, under[i]);
+  }
+  TGameState s;
+  SpawnParticle(s, 20, 20, 0, 180, 60, 240, 0, 0, 0.9, 0.1);
+  DrawParticles(s, canvas);
+  s.Particles[1].X = 478;
+  DrawParticles(s, edgeCanvas);
+  for (int i = 0; i < 5; ++i) {
+    tk::Surface one{479, 359, under[i]};
+    tk::Canvas oneCanvas{one};
+    BlendPixel(oneCanvas, 0, 0, 180, 60, 240, i == 0 ? 0.9 : 0.4 * 0.9);
+    EXPECT_EQ(surface.Pixel(20 + arm[i].first, 20 + arm[i].second), one.Pixel(0, 0)) << i;
+    if (arm[i].first == 1) continue;  // off the window's right edge
+    EXPECT_EQ(edge.Pixel(478 + arm[i].first, 20 + arm[i].second), one.Pixel(0, 0)) << i;
+  }
+}
+
 TEST_F(Window, EachBlendSeesTheEarlierOnesOfTheFrame) {
   TGameState s;
   SpawnParticle(s, 10, 10, 0, 200, 0, 0, 0, 0, 0.5, 0.1);
