@@ -96,24 +96,49 @@ Ink InkOf(int red, int green, int blue, double alpha) {
 #if defined(__SSE2__)
 // Two channels a register: the same IEEE products, sums and truncations as the scalar blend
 // below, so every backend's pixels agree.
-inline tk::Color Blended(tk::Color old, const Ink& ink) {
+// A pixel's bytes are blue, green, red, 0: widened to four ints in that order.
+inline __m128i Widened(tk::Color c) {
   const __m128i zero = _mm_setzero_si128();
-  // A pixel's bytes are blue, green, red, 0: widened to four ints in that order.
-  const __m128i parts =
-      _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(old)), zero), zero);
+  return _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), zero), zero);
+}
+
+// The blend of the two ints in the low half of `two`, each as old * keep + add.
+inline __m128i Channels(__m128i two, __m128d keep, __m128d add) {
+  const __m128d v = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(two), keep), add);
+  // Only values of 2^31 and above need a clamp: min(255, v) holds 255 and keeps a NaN,
+  // which truncates to INT_MIN. The packs below saturate the negative ints to 0 and those
+  // of 255 and above to 255, as the scalar clamp does.
+  return _mm_cvttpd_epi32(_mm_min_pd(_mm_set1_pd(255.0), v));
+}
+
+// Blue, green in the low half of `blueGreen`, red in the low int of `red`, to a pixel.
+inline tk::Color Packed(__m128i blueGreen, __m128i red) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ints = _mm_unpacklo_epi64(blueGreen, red);
+  return static_cast<tk::Color>(
+      _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(ints, zero), zero)));
+}
+
+inline tk::Color Blended(tk::Color old, const Ink& ink) {
+  const __m128i parts = Widened(old);
   const __m128d keep = _mm_set1_pd(ink.keep);
-  const __m128d top = _mm_set1_pd(255.0);
-  const auto channels = [&](__m128i two, __m128d add) {
-    __m128d v = _mm_add_pd(_mm_mul_pd(_mm_cvtepi32_pd(two), keep), add);
-    // max(v, 0) gives 0 for NaN and what is not above 0; min(v, 255) then holds 255.
-    v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), top);
-    return _mm_cvttpd_epi32(v);
-  };
-  const __m128i blueGreen = channels(parts, _mm_set_pd(ink.green, ink.blue));
-  const __m128i redNone = channels(_mm_srli_si128(parts, 8), _mm_set_pd(0.0, ink.red));
-  const __m128i ints = _mm_unpacklo_epi64(blueGreen, redNone);
-  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ints, zero), zero);
-  return static_cast<tk::Color>(_mm_cvtsi128_si32(bytes));
+  const __m128i blueGreen = Channels(parts, keep, _mm_set_pd(ink.green, ink.blue));
+  const __m128i redNone = Channels(_mm_srli_si128(parts, 8), keep, _mm_set_pd(0.0, ink.red));
+  return Packed(blueGreen, redNone);
+}
+
+// Two pixels of one ink: their reds share a register.
+inline void BlendedPair(tk::Color& a, tk::Color& b, const Ink& ink) {
+  const __m128i partsA = Widened(a), partsB = Widened(b);
+  const __m128d keep = _mm_set1_pd(ink.keep);
+  const __m128d blueGreenInk = _mm_set_pd(ink.green, ink.blue);
+  const __m128i blueGreenA = Channels(partsA, keep, blueGreenInk);
+  const __m128i blueGreenB = Channels(partsB, keep, blueGreenInk);
+  // red a, red b, then the zero fourth bytes.
+  const __m128i reds = Channels(_mm_unpackhi_epi32(partsA, partsB), keep, _mm_set1_pd(ink.red));
+  const __m128i redsApart = _mm_unpacklo_epi32(reds, _mm_setzero_si128());
+  a = Packed(blueGreenA, redsApart);
+  b = Packed(blueGreenB, _mm_srli_si128(redsApart, 8));
 }
 #else
 inline int Channel(int old, double keep, double ink) {
@@ -128,6 +153,11 @@ inline tk::Color Blended(tk::Color old, const Ink& ink) {
   return tk::Rgb(Channel(tk::RedOf(old), ink.keep, ink.red),
                  Channel(tk::GreenOf(old), ink.keep, ink.green),
                  Channel(tk::BlueOf(old), ink.keep, ink.blue));
+}
+
+inline void BlendedPair(tk::Color& a, tk::Color& b, const Ink& ink) {
+  a = Blended(a, ink);
+  b = Blended(b, ink);
 }
 #endif
 
@@ -158,10 +188,8 @@ void DrawParticles(TGameState& s, tk::Canvas& window, BlendMark* marks) {
       // The cross lies inside: its five pixels are apart, so their order does not matter.
       tk::Color* p = pixels + static_cast<std::size_t>(y) * width + x;
       p[0] = Blended(p[0], centre);
-      p[-1] = Blended(p[-1], rim);
-      p[1] = Blended(p[1], rim);
-      p[-width] = Blended(p[-width], rim);
-      p[width] = Blended(p[width], rim);
+      BlendedPair(p[-1], p[1], rim);
+      BlendedPair(p[-width], p[width], rim);
       continue;
     }
     Blend(target, pixels, x, y, centre);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/play/Effects.h"
 #include "game/play/Particles.h"
@@ -194,6 +195,26 @@ TEST_F(Window, BlendPixelMixesEachChannelAndTruncates) {
   EXPECT_EQ(surface.Pixel(6, 6), tk::Rgb(178, 178, 178));
 }
 
+TEST_F(Window, BlendPixelClampsWhatFallsOutsideTheChannel) {
+  // Alphas no effect uses, to reach every side of the clamp: below 0 and above 255 by a
+  // little and by more than an int holds, and a NaN.
+  struct Case {
+    int old, ink;
+    double alpha;
+    int expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Case cases[] = {{0, 200, 2.0, 255},  {255, 0, 2.0, 0},    {0, 255, -0.5, 0},
+                        {0, 255, -0.001, 0}, {0, 1, 1e10, 255},   {255, 0, 1e10, 0},
+                        {100, 100, nan, 0},  {0, 255, 1e300, 255}};
+  for (const Case& c : cases) {
+    surface.SetPixel(7, 7, tk::Rgb(c.old, c.old, c.old));
+    BlendPixel(canvas, 7, 7, c.ink, c.ink, c.ink, c.alpha);
+    EXPECT_EQ(surface.Pixel(7, 7), tk::Rgb(c.expected, c.expected, c.expected))
+        << "old " << c.old << " ink " << c.ink << " alpha " << c.alpha;
+  }
+}
+
 TEST_F(Window, BlendPixelOutsideTheClientAreaChangesNothing) {
   const tk::Surface before = surface;
   for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {479, 0}, {0, 359}}) {
@@ -214,6 +235,33 @@ TEST_F(Window, ABrightParticleIsACrossAndAFadedOneAPoint) {
   EXPECT_EQ(surface.Pixel(11, 11), tk::kBlack);
   EXPECT_EQ(surface.Pixel(30, 10), tk::Rgb(100, 50, 25));
   EXPECT_EQ(surface.Pixel(31, 10), tk::kBlack);
+}
+
+TEST_F(Window, EachPixelOfACrossBlendsItsOwnColour) {
+  // A cross drawn whole inside the window against one blended pixel by pixel at the edge,
+  // over five different colours, so no pixel takes a channel of another.
+  const tk::Color under[] = {tk::Rgb(10, 20, 30), tk::Rgb(250, 5, 128), tk::Rgb(0, 255, 77),
+                             tk::Rgb(99, 0, 201), tk::Rgb(255, 255, 1)};
+  const std::pair<int, int> arm[] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  tk::Surface edge{479, 359, tk::kBlack};
+  tk::Canvas edgeCanvas{edge};
+  for (int i = 0; i < 5; ++i) {
+    surface.SetPixel(20 + arm[i].first, 20 + arm[i].second, under[i]);
+    edge.SetPixel(478 + arm[i].first, 20 + arm[i].second, under[i]);
+  }
+  TGameState s;
+  SpawnParticle(s, 20, 20, 0, 180, 60, 240, 0, 0, 0.9, 0.1);
+  DrawParticles(s, canvas);
+  s.Particles[1].X = 478;
+  DrawParticles(s, edgeCanvas);
+  for (int i = 0; i < 5; ++i) {
+    tk::Surface one{479, 359, under[i]};
+    tk::Canvas oneCanvas{one};
+    BlendPixel(oneCanvas, 0, 0, 180, 60, 240, i == 0 ? 0.9 : 0.4 * 0.9);
+    EXPECT_EQ(surface.Pixel(20 + arm[i].first, 20 + arm[i].second), one.Pixel(0, 0)) << i;
+    if (arm[i].first == 1) continue;  // off the window's right edge
+    EXPECT_EQ(edge.Pixel(478 + arm[i].first, 20 + arm[i].second), one.Pixel(0, 0)) << i;
+  }
 }
 
 TEST_F(Window, EachBlendSeesTheEarlierOnesOfTheFrame) {
