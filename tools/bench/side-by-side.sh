@@ -168,7 +168,7 @@ if [ "$web" = 1 ]; then
   # The test driver is the one make web-test fetched into tests/web.
   if make -C "$root" web >"$work/web.log" 2>&1 && [ -d "$root/tests/web/node_modules/puppeteer-core" ]; then
     NODE_PATH=/usr/share/nodejs node "$root/tests/web/bench.js" >"$work/web.txt" 2>&1 || true
-    gz=$(awk '/^page in all/ { print $(NF - 1) }' "$work/web.txt")
+    gz=$(awk '/^page in all/ { print $6 }' "$work/web.txt")
     first=$(awk '/^title frame after/ { print $4 }' "$work/web.txt")
     tick=$(awk '/^one tick every/ { print $4 }' "$work/web.txt")
     [ -n "$first" ] && web_line="| this game, browser build (headless Chromium, \`tests/web/bench.js\`) | $first ms | $((${gz:-0} / 1024)) KB | $tick ms |"
