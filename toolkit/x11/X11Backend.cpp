@@ -680,26 +680,14 @@ struct X11Backend::Impl {
   bool MapPointer(Window xid, int px, int py, Event& e) {
     if (full && xid == screen && screen) {
       if (fsScale <= 0) return false;
-      const int sx = (px - fsLeft) / fsScale - ((px - fsLeft) < 0 ? 1 : 0);
-      const int sy = (py - fsTop) / fsScale - ((py - fsTop) < 0 ? 1 : 0);
-      const Win* best = nullptr;
-      WindowId bestId = 0;
-      for (const auto& [id, w] : windows) {
-        if (!w.state.visible) continue;
-        const int l = ClientLeft(w), t = ClientTop(w);
-        if (sx < l || sy < t || sx >= l + w.state.clientWidth || sy >= t + w.state.clientHeight) {
-          continue;
-        }
-        if (!best || (w.state.topmost && !best->state.topmost) ||
-            (w.state.topmost == best->state.topmost && w.order > best->order)) {
-          best = &w;
-          bestId = id;
-        }
-      }
-      if (!best) return false;
-      e.window = bestId;
-      e.x = sx - ClientLeft(*best);
-      e.y = sy - ClientTop(*best);
+      const int sx = FromFullScreen(px, fsLeft, fsScale), sy = FromFullScreen(py, fsTop, fsScale);
+      const WindowId id = WindowAt(windows, sx, sy, [&](const Win& w) {
+        return std::pair{ClientLeft(w), ClientTop(w)};
+      });
+      if (id == 0) return false;
+      e.window = id;
+      e.x = sx - ClientLeft(windows.at(id));
+      e.y = sy - ClientTop(windows.at(id));
       return true;
     }
     const WindowId id = FromX(xid);
@@ -707,8 +695,8 @@ struct X11Backend::Impl {
     if (it == windows.end()) return false;
     const int k = ScaleOf(it->second);
     e.window = id;
-    e.x = px >= 0 ? px / k : (px - k + 1) / k;
-    e.y = py >= 0 ? py / k : (py - k + 1) / k;
+    e.x = FromWindow(px, k);
+    e.y = FromWindow(py, k);
     return true;
   }
 
