@@ -17,28 +17,42 @@
 
 namespace {
 
-void PlayModule(benchmark::State& state) {
+// The library loaded and bound, in the game's folder, with the dummy output; false (and the
+// benchmark skipped) when any of that fails.
+struct Tonrix {
+  void* lib = nullptr;
+  unsigned char (*init)() = nullptr;
+  void (*play)(const char*) = nullptr;
+  void (*shutdown)() = nullptr;
+};
+bool Load(benchmark::State& state, Tonrix& t) {
   setenv("VORPA_AUDIO", "dummy", 1);
   if (chdir(VORPA_GAME_DIR) != 0) {
     state.SkipWithError("no game folder");
-    return;
+    return false;
   }
-  void* lib = dlopen(VORPA_GAME_DIR "/libtonrix.so", RTLD_NOW | RTLD_LOCAL);
-  if (lib == nullptr) {
+  t.lib = dlopen(VORPA_GAME_DIR "/libtonrix.so", RTLD_NOW | RTLD_LOCAL);
+  if (t.lib == nullptr) {
     state.SkipWithError("no libtonrix.so");
-    return;
+    return false;
   }
-  auto init = reinterpret_cast<unsigned char (*)()>(dlsym(lib, "initTonrix"));
-  auto play = reinterpret_cast<void (*)(const char*)>(dlsym(lib, "playModule"));
-  auto shutdown = reinterpret_cast<void (*)()>(dlsym(lib, "shutdownTonrix"));
-  if (init() == 0) {
+  t.init = reinterpret_cast<unsigned char (*)()>(dlsym(t.lib, "initTonrix"));
+  t.play = reinterpret_cast<void (*)(const char*)>(dlsym(t.lib, "playModule"));
+  t.shutdown = reinterpret_cast<void (*)()>(dlsym(t.lib, "shutdownTonrix"));
+  if (t.init() == 0) {
     state.SkipWithError("no audio device");
-    return;
+    return false;
   }
+  return true;
+}
+
+void PlayModule(benchmark::State& state) {
+  Tonrix t;
+  if (!Load(state, t)) return;
   const char* names[] = {"title.mod", "music5.mod"};
   int i = 0;
-  for (auto _ : state) play(names[i++ & 1]);
-  shutdown();
+  for (auto _ : state) t.play(names[i++ & 1]);
+  t.shutdown();
 }
 BENCHMARK(PlayModule)->Unit(benchmark::kMicrosecond);
 
@@ -46,31 +60,16 @@ BENCHMARK(PlayModule)->Unit(benchmark::kMicrosecond);
 // tune asked for, and, once it plays, stopped (its thread ends after the period it is writing)
 // and unloaded.
 void StartAndStop(benchmark::State& state) {
-  setenv("VORPA_AUDIO", "dummy", 1);
-  if (chdir(VORPA_GAME_DIR) != 0) {
-    state.SkipWithError("no game folder");
-    return;
-  }
   for (auto _ : state) {
-    void* lib = dlopen(VORPA_GAME_DIR "/libtonrix.so", RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) {
-      state.SkipWithError("no libtonrix.so");
-      return;
-    }
-    auto init = reinterpret_cast<unsigned char (*)()>(dlsym(lib, "initTonrix"));
-    auto play = reinterpret_cast<void (*)(const char*)>(dlsym(lib, "playModule"));
-    auto shutdown = reinterpret_cast<void (*)()>(dlsym(lib, "shutdownTonrix"));
-    if (init() == 0) {
-      state.SkipWithError("no audio device");
-      return;
-    }
-    play("title.mod");
+    Tonrix t;
+    if (!Load(state, t)) return;
+    t.play("title.mod");
     // Stopped as the game stops it: while the tune plays on (the wait is not counted).
     state.PauseTiming();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     state.ResumeTiming();
-    shutdown();
-    dlclose(lib);
+    t.shutdown();
+    dlclose(t.lib);
   }
 }
 BENCHMARK(StartAndStop)->Unit(benchmark::kMillisecond);
