@@ -46,6 +46,8 @@ void Application::Run() {
 
 void Application::RunModal(Form& form) {
   form.Show();
+  PresentDirty();
+  form.HandleFirstShown();
   Pump([&] { return !form.Closed() && !terminated_; }, [this] { PresentDirty(); },
        [this](const Event& e) {
          Dispatch(e);

@@ -96,6 +96,9 @@ class Form {
   // Asked before the user's close (close button, Alt+F4) goes ahead; false keeps the window.
   virtual bool HandleCloseQuery() { return true; }
   virtual void HandlePaint() {}
+  // When a modal run has put the form's frame on screen, before its loop takes events: work
+  // the first frame does not need waits here, so the window shows sooner.
+  virtual void HandleFirstShown() {}
   virtual void HandleKeyDown(std::uint16_t key, ShiftState shift) { (void)key, (void)shift; }
   virtual void HandleKeyUp(std::uint16_t key, ShiftState shift) { (void)key, (void)shift; }
   virtual void HandleMouseMove(ShiftState shift, int x, int y) { (void)shift, (void)x, (void)y; }

@@ -1,10 +1,11 @@
 // Text on pictures from a fixed cache of sized faces: each is rendered by the platform's
-// rasteriser once, on first use, and then measured and blended here, so drawing allocates
+// rasteriser when first used, and then measured and blended here, so drawing allocates
 // nothing and every backend places text the same way.
 #include "toolkit/GlyphCache.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "toolkit/Text.h"
 
@@ -19,22 +20,37 @@ struct SizedFace {
   bool bold = false;
   bool italic = false;
   bool valid = false;  // false: measures and draws as nothing
+  GlyphSet rendered;   // asked of the rasteriser so far
   RenderedFace image;
 };
 
 constexpr int kSizedFaces = 16;
 
+// A face's first text gets only its own glyphs (a few dozen microseconds each at small sizes,
+// hinted), so a window's first frame does not wait for all 224; the first text after it that
+// needs another glyph, or a preload, renders the rest.
+GlyphSet GlyphsOf(std::string_view text) {
+  GlyphSet set;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= kFirstGlyph) set.set(c - kFirstGlyph);
+  }
+  return set;
+}
+
 struct GlyphCache {
   SizedFace faces[kSizedFaces];
   std::uint64_t clock = 0;
 
-  // The face for a font; the least recently used one makes room for a new one.
-  SizedFace& Face(const Font& font) {
+  // The face for a font with the glyphs in need rendered; the least recently used face makes
+  // room for a new one.
+  SizedFace& Face(const Font& font, const GlyphSet& need) {
     ++clock;
     for (SizedFace& s : faces) {
       if (s.used && s.height == font.height && s.bold == font.bold && s.italic == font.italic &&
           std::strcmp(s.name, font.name) == 0) {
         s.lastUse = clock;
+        if (s.valid && (need & ~s.rendered).any()) Add(s, font, ~s.rendered);
         return s;
       }
     }
@@ -46,12 +62,13 @@ struct GlyphCache {
       }
       if (s.lastUse < slot->lastUse) slot = &s;
     }
-    Fill(*slot, font);
+    Fill(*slot, font, need);
     slot->lastUse = clock;
     return *slot;
   }
+  SizedFace& Face(const Font& font) { return Face(font, GlyphSet().set()); }
 
-  static void Fill(SizedFace& s, const Font& font) {
+  static void Fill(SizedFace& s, const Font& font, const GlyphSet& need) {
     Font key = font;
     key.name[sizeof(key.name) - 1] = '\0';
     s.used = true;
@@ -64,8 +81,17 @@ struct GlyphCache {
     for (Glyph& g : f.glyphs) g = Glyph{};
     f.coverage.clear();
     f.source.clear();
-    s.valid = PlatformRasteriser().Render(key, f);
-    f.coverage.shrink_to_fit();
+    s.rendered.reset();
+    s.valid = true;
+    Add(s, key, need);
+  }
+
+  static void Add(SizedFace& s, const Font& font, const GlyphSet& glyphs) {
+    Font key = font;
+    key.name[sizeof(key.name) - 1] = '\0';
+    s.valid = PlatformRasteriser().Render(key, s.image, glyphs);
+    s.rendered |= glyphs;
+    s.image.coverage.shrink_to_fit();
   }
 };
 
@@ -91,7 +117,7 @@ inline Color Blend(Color old, Color ink, int a) {
 }  // namespace
 
 TextMetrics MeasureText(const Font& font, std::string_view text) {
-  const SizedFace& s = TheCache().Face(font);
+  const SizedFace& s = TheCache().Face(font, GlyphsOf(text));
   TextMetrics m;
   if (!s.valid) return m;
   const RenderedFace& f = s.image;
@@ -104,7 +130,7 @@ TextMetrics MeasureText(const Font& font, std::string_view text) {
 }
 
 void DrawText(Surface& target, int x, int y, const Font& font, std::string_view text) {
-  const SizedFace& s = TheCache().Face(font);
+  const SizedFace& s = TheCache().Face(font, GlyphsOf(text));
   if (!s.valid) return;
   const RenderedFace& f = s.image;
   Color* pixels = nullptr;  // taken at the first glyph that shows: one change of the picture

@@ -1,8 +1,9 @@
 // What a text rasteriser hands the glyph cache: a face found and sized for a font, with its
-// glyphs 32..255 rendered once into one coverage pool. The cache (GlyphCache.cpp) keeps those
+// glyphs 32..255 rendered into one coverage pool. The cache (GlyphCache.cpp) keeps those
 // faces and measures and blends text from them, the same way whichever rasteriser drew them.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,8 @@ namespace tk {
 constexpr int kFirstGlyph = 32;
 constexpr int kLastGlyph = 255;
 constexpr int kGlyphCount = kLastGlyph - kFirstGlyph + 1;
+// Which glyphs to render: bit c - kFirstGlyph for byte c.
+using GlyphSet = std::bitset<kGlyphCount>;
 
 struct Glyph {
   int advance = 0;
@@ -48,9 +51,10 @@ struct RenderedFace {
 
 class GlyphRasteriser {
  public:
-  // Finds and sizes the face for font and renders its glyphs into face, which comes empty.
-  // False: the font cannot be drawn, and it measures and draws as nothing.
-  virtual bool Render(const Font& font, RenderedFace& face) = 0;
+  // Finds and sizes the face for font and renders the glyphs in wanted into face (it may
+  // render more). face comes empty, or holding glyphs of an earlier call, which stay as they
+  // are. False: the font cannot be drawn, and it measures and draws as nothing.
+  virtual bool Render(const Font& font, RenderedFace& face, const GlyphSet& wanted) = 0;
 
  protected:
   ~GlyphRasteriser() = default;

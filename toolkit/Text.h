@@ -18,8 +18,9 @@ TextMetrics MeasureText(const Font& font, std::string_view text);
 // The text's cell has its top-left corner at (x, y); glyphs are blended in font.color by their
 // coverage, and nothing else is touched (a transparent background).
 void DrawText(Surface& target, int x, int y, const Font& font, std::string_view text);
-// Opens the face and renders its glyphs now, so that drawing with this font later allocates
-// nothing. Drawing with a font not preloaded preloads it.
+// Opens the face and renders all its glyphs now, so that drawing with this font later
+// allocates nothing. Drawing with a font not preloaded renders the glyphs of its text, and a
+// later text that needs more renders all the rest.
 void PreloadFont(const Font& font);
 // The file that stands in for a face name ("Arial", "Courier", "MS Sans Serif" ...); empty when
 // no font can be found.

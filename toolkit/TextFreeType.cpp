@@ -50,7 +50,7 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
     if (fontconfigStarted_) FcFini();
   }
 
-  bool Render(const Font& font, RenderedFace& out) override {
+  bool Render(const Font& font, RenderedFace& out, const GlyphSet& wanted) override {
     const FaceFile& file = File(font.name, font.bold, font.italic);
     out.source = file.path;
     if (file.path.empty() || font.height == 0) return false;
@@ -78,7 +78,7 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
       const FT_Long desc = -FT_MulFix(face->descender, scale);
       out.ascent = static_cast<int>((asc + 63) / 64);
       out.descent = static_cast<int>(desc / 64);
-      RenderGlyphs(face, SmoothEdges(pixels), out);
+      RenderGlyphs(face, SmoothEdges(pixels), wanted, out);
     }
     FT_Done_Face(face);
     return scalable;
@@ -162,8 +162,9 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
 
   // Advances always come from the default hinting, so small and large text are placed alike;
   // small text takes its ink from the hinting made for one-bit rendering.
-  static void RenderGlyphs(FT_Face face, bool smooth, RenderedFace& out) {
+  static void RenderGlyphs(FT_Face face, bool smooth, const GlyphSet& wanted, RenderedFace& out) {
     for (int c = kFirstGlyph; c <= kLastGlyph; ++c) {
+      if (!wanted[c - kFirstGlyph]) continue;
       FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(c));
       if (index == 0) continue;  // no glyph: no ink, no advance
       if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) continue;

@@ -59,6 +59,7 @@ class TForm1 : public tk::Form, public TGameState {
 
   // Toolkit events.
   void HandleCreate() override { FormCreate(); }
+  void HandleFirstShown() override { PreloadPlayFonts(); }
   void HandleClose() override { FormClose(); }
   bool HandleCloseQuery() override { return EditorMayLeaveLevel(); }
   void HandlePaint() override { FormPaint(); }
@@ -71,6 +72,7 @@ class TForm1 : public tk::Form, public TGameState {
 
   // Program start and end (game/shell).
   void FormCreate();
+  void PreloadPlayFonts();
   void FormClose();
   void mSysMenuStayOnTopClick();
 

@@ -128,15 +128,6 @@ void TForm1::FormCreate() {
   Dead[1] = false;
   Dead[2] = false;
 
-  // Every font drawn in play, rendered now so that nothing allocates later: the message, the
-  // scores and the window's own.
-  tk::PreloadFont(Label1.font);
-  tk::Font scores;
-  scores.SetName("Courier");
-  scores.SetSize(9);
-  tk::PreloadFont(scores);
-  tk::PreloadFont(WindowCanvas().font);
-
   // The way into the level editor, which play itself never opens.
   if (mode == StartMode::Editor) {
     EditorEnabled = true;
@@ -146,6 +137,17 @@ void TForm1::FormCreate() {
 
   // The whole game runs in here; this returns when the window has closed.
   ShowModal();
+}
+
+// Every font drawn in play, rendered before the loop takes its first event so that nothing
+// allocates later: the message, the scores and the window's own. The title needs none of them.
+void TForm1::PreloadPlayFonts() {
+  tk::PreloadFont(Label1.font);
+  tk::Font scores;
+  scores.SetName("Courier");
+  scores.SetSize(9);
+  tk::PreloadFont(scores);
+  tk::PreloadFont(WindowCanvas().font);
 }
 
 void TForm1::FormClose() {

@@ -242,5 +242,31 @@ TEST(DrawText, AFaceDroppedFromTheCacheComesBackTheSame) {
   EXPECT_GT(before.width, 0);
 }
 
+// A face first used for one short text has only that text's glyphs; the glyphs added when a
+// longer text needs them must measure and draw as those of a face rendered whole at once.
+TEST(DrawText, AFaceRenderedInTwoStepsDrawsAsOneRenderedWhole) {
+  const std::string text = "Level 12: Quick brown fox jumps over [the] lazy dog? 0123456789";
+  for (const Font& f : {MakeFont("MS Sans Serif", -13), MakeFont("Arial", -19, true)}) {
+    auto draw = [&] {
+      Surface s(520, 30, kBlack);
+      Font ink = f;
+      ink.color = kWhite;
+      DrawText(s, 2, 4, ink, text);
+      return s.Pixels();
+    };
+    Surface scratch(200, 30, kBlack);
+    DrawText(scratch, 0, 0, f, "!!Preview version!!");
+    const TextMetrics inSteps = MeasureText(f, text);
+    const auto pixelsInSteps = draw();
+    // Pushed out of the cache, then rendered whole.
+    for (int height = -8; height >= -26; --height)
+      (void)MeasureText(MakeFont("Courier", height), "x");
+    PreloadFont(f);
+    EXPECT_EQ(MeasureText(f, text).width, inSteps.width) << f.name;
+    EXPECT_EQ(draw(), pixelsInSteps) << f.name;
+    EXPECT_GT(inSteps.width, 0);
+  }
+}
+
 }  // namespace
 }  // namespace tk

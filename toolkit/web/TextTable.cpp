@@ -12,7 +12,8 @@ namespace {
 
 class TableRasteriser final : public GlyphRasteriser {
  public:
-  bool Render(const Font& font, RenderedFace& out) override {
+  // The table holds every glyph ready: all of them are taken at once, whatever is wanted.
+  bool Render(const Font& font, RenderedFace& out, const GlyphSet&) override {
     for (int i = 0; i < kTableFaceCount; ++i) {
       const TableFace& t = kTableFaces[i];
       if (t.height != font.height || t.bold != font.bold || t.italic != font.italic ||

@@ -81,7 +81,7 @@ void LineMetrics(const FaceUnits& u, int pixels, RenderedFace& out) {
 
 // Draws each glyph alone, white on black, and keeps the box of its ink. Glyphs are placed so
 // that GDI's baseline lands on out.ascent.
-bool RenderGlyphs(HDC dc, RenderedFace& out) {
+bool RenderGlyphs(HDC dc, const GlyphSet& wanted, RenderedFace& out) {
   TEXTMETRICA tm;
   if (!GetTextMetricsA(dc, &tm)) return false;
   const int shift = out.ascent - tm.tmAscent;
@@ -106,6 +106,7 @@ bool RenderGlyphs(HDC dc, RenderedFace& out) {
   auto* px = static_cast<std::uint32_t*>(bits);
 
   for (int c = kFirstGlyph; c <= kLastGlyph; ++c) {
+    if (!wanted[c - kFirstGlyph]) continue;
     const wchar_t ch = static_cast<wchar_t>(c);
     WORD index = 0;
     if (GetGlyphIndicesW(dc, &ch, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR ||
@@ -149,7 +150,7 @@ bool RenderGlyphs(HDC dc, RenderedFace& out) {
 
 class GdiRasteriser final : public GlyphRasteriser {
  public:
-  bool Render(const Font& font, RenderedFace& out) override {
+  bool Render(const Font& font, RenderedFace& out, const GlyphSet& wanted) override {
     if (font.height == 0) return false;
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return false;
@@ -176,7 +177,7 @@ class GdiRasteriser final : public GlyphRasteriser {
       // On Windows no file is named: the face GDI chose for the name stands in for it.
       char chosen[LF_FACESIZE] = {};
       GetTextFaceA(dc, sizeof(chosen), chosen);
-      drawn = RenderGlyphs(dc, out);
+      drawn = RenderGlyphs(dc, wanted, out);
       if (drawn) out.source = chosen;
       SelectObject(dc, old);
       DeleteObject(f);

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     }
     static tk::RenderedFace face;
     face = tk::RenderedFace{};
-    if (!tk::PlatformRasteriser().Render(font, face)) {
+    if (!tk::PlatformRasteriser().Render(font, face, tk::GlyphSet().set())) {
       // A table without the face would draw the game's text as nothing.
       std::cerr << "glyphtable: cannot render \"" << argv[i] << "\"\n";
       return 1;
