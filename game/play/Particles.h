@@ -24,8 +24,12 @@ struct BlendMark {
   std::int32_t x, y;
   bool cross;
 };
+// Which code blends: the widest the processor runs, the one every build of this processor
+// family has, or the portable one. All give the same pixels.
+enum class BlendCode { Widest, Baseline, Portable };
 // Blends every live particle onto the window; marks, when given, get one entry a particle.
-void DrawParticles(TGameState& s, tk::Canvas& window, BlendMark* marks = nullptr);
+void DrawParticles(TGameState& s, tk::Canvas& window, BlendMark* marks = nullptr,
+                   BlendCode code = BlendCode::Widest);
 void BlendPixel(tk::Canvas& window, std::int32_t x, std::int32_t y, int red, int green, int blue,
                 double alpha);
 

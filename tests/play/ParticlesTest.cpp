@@ -286,6 +286,48 @@ TEST_F(Window, PositionsAreTruncatedTowardZero) {
   EXPECT_EQ(surface.Pixel(1, 40), tk::kBlack);
 }
 
+// The blends are coded for several processors; each must give the pixels the others give,
+// over every colour and alpha the clamp treats apart, inside the window and at its edges.
+TEST(ParticleBlendCode, EveryCodeGivesTheSamePixels) {
+  TGameState s;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double alphas[] = {1.0, 0.9, 0.51, 0.5, 0.3, 0.0, -0.5, 2.0, 1e10, 1e300, nan};
+  const double places[][2] = {{1, 1},     {240, 180}, {0, 100},   {478, 100},     {100, 0},
+                              {100, 358}, {-0.6, 50}, {-1.2, 60}, {478.9, 358.9}, {5e6, 5}};
+  int n = 0;
+  for (double alpha : alphas) {
+    for (const auto& at : places) {
+      for (int colour = 0; colour < 3 && s.ParticleCount < kMaxParticles; ++colour, ++n) {
+        SpawnParticle(s, 0, 0, 0, static_cast<std::uint8_t>(n * 37),
+                      static_cast<std::uint8_t>(n * 91), static_cast<std::uint8_t>(255 - n * 13), 0,
+                      0, alpha, 0.1);
+        s.Particles[s.ParticleCount].X = at[0] + colour * 0.25;
+        s.Particles[s.ParticleCount].Y = at[1];
+      }
+    }
+  }
+  // Crowds blended over each other, over a picture of every channel value.
+  for (int i = 0; s.ParticleCount < kMaxParticles; ++i) {
+    SpawnParticle(s, 200 + i % 30, 150 + i % 20, 0, static_cast<std::uint8_t>(i * 7),
+                  static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(i), 0, 0,
+                  0.2 + (i % 9) * 0.1, 0.1);
+  }
+  tk::Surface under(479, 359);
+  for (int y = 0; y < 359; ++y) {
+    for (int x = 0; x < 479; ++x) under.SetPixel(x, y, tk::Rgb(x % 256, y % 256, (x + y) % 256));
+  }
+  auto draw = [&](BlendCode code) {
+    tk::Surface window = under;
+    tk::Canvas canvas(window);
+    DrawParticles(s, canvas, nullptr, code);
+    return window.Pixels();
+  };
+  const auto portable = draw(BlendCode::Portable);
+  EXPECT_NE(portable, under.Pixels());
+  EXPECT_EQ(draw(BlendCode::Baseline), portable);
+  EXPECT_EQ(draw(BlendCode::Widest), portable);
+}
+
 // What each death leaves: count, origin, colours, speeds and gravity.
 TEST(DeathEffect, EachCauseHasItsCountOriginAndGravity) {
   struct Case {
