@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <dlfcn.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -42,12 +43,48 @@ struct FaceFile {
 
 constexpr int kFaceFiles = 16;
 
+// fontconfig, loaded only when a face must be looked up through it: the game's own families at
+// their Debian place need it not, and the library and its XML parser stay unmapped.
+struct Fontconfig {
+// clang-format off
+#define VORPA_FONTCONFIG_CALLS(X)                                                         \
+  X(FcInit) X(FcFini) X(FcPatternCreate) X(FcPatternAddString) X(FcPatternAddInteger)     \
+  X(FcPatternAddBool) X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch)        \
+  X(FcPatternDestroy) X(FcPatternGetString) X(FcPatternGetInteger)
+  // clang-format on
+#define VORPA_FONTCONFIG_POINTER(name) decltype(&::name) name = nullptr;
+  VORPA_FONTCONFIG_CALLS(VORPA_FONTCONFIG_POINTER)
+#undef VORPA_FONTCONFIG_POINTER
+
+  // False when the library or any of its calls is missing: no face is found through it. Once
+  // opened it stays to the end, as a linked library would.
+  bool Load() {
+    if (tried_) return loaded_;
+    tried_ = true;
+    library_ = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!library_) return false;
+    bool all = true;
+#define VORPA_FONTCONFIG_LOOKUP(name)                              \
+  name = reinterpret_cast<decltype(name)>(dlsym(library_, #name)); \
+  all = all && name != nullptr;
+    VORPA_FONTCONFIG_CALLS(VORPA_FONTCONFIG_LOOKUP)
+#undef VORPA_FONTCONFIG_LOOKUP
+    loaded_ = all;
+    return loaded_;
+  }
+
+ private:
+  void* library_ = nullptr;
+  bool tried_ = false;
+  bool loaded_ = false;
+};
+
 class FreeTypeRasteriser final : public GlyphRasteriser {
  public:
   ~FreeTypeRasteriser() {
     if (library_) FT_Done_FreeType(library_);
     // Gives back fontconfig's caches, so leak checkers see only our own memory.
-    if (fontconfigStarted_) FcFini();
+    if (fontconfigStarted_) fc_.FcFini();
   }
 
   bool Render(const Font& font, RenderedFace& out, const GlyphSet& wanted) override {
@@ -133,31 +170,31 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
 
   void Lookup(FaceFile& f) {
     if (KnownFile(f)) return;
-    if (!FcInit()) return;
+    if (!fc_.Load() || !fc_.FcInit()) return;
     fontconfigStarted_ = true;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = fc_.FcPatternCreate();
     if (!pattern) return;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, f.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, f.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc_.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(f.family.c_str()));
+    fc_.FcPatternAddInteger(pattern, FC_WEIGHT, f.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc_.FcPatternAddInteger(pattern, FC_SLANT, f.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc_.FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc_.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc_.FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = fc_.FcFontMatch(nullptr, pattern, &result);
+    fc_.FcPatternDestroy(pattern);
     if (!match) return;
     FcChar8* family = nullptr;
     FcChar8* file = nullptr;
     int index = 0;
     // Only the family asked for: another family's metrics would move every text of the game.
-    if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+    if (fc_.FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
         strcasecmp(reinterpret_cast<const char*>(family), f.family.c_str()) == 0 &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        fc_.FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
       f.path = reinterpret_cast<const char*>(file);
-      if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) f.index = index;
+      if (fc_.FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) f.index = index;
     }
-    FcPatternDestroy(match);
+    fc_.FcPatternDestroy(match);
   }
 
   // Advances always come from the default hinting, so small and large text are placed alike;
@@ -195,6 +232,7 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
     }
   }
 
+  Fontconfig fc_;
   FT_Library library_ = nullptr;
   bool libraryFailed_ = false;
   bool warned_ = false;
