@@ -45,16 +45,20 @@ constexpr int kFaceFiles = 16;
 
 // fontconfig, loaded only when a face must be looked up through it: the game's own families at
 // their Debian place need it not, and the library and its XML parser stay unmapped.
-struct Fontconfig {
-// clang-format off
-#define VORPA_FONTCONFIG_CALLS(X)                                                         \
-  X(FcInit) X(FcFini) X(FcPatternCreate) X(FcPatternAddString) X(FcPatternAddInteger)     \
-  X(FcPatternAddBool) X(FcConfigSubstitute) X(FcDefaultSubstitute) X(FcFontMatch)        \
-  X(FcPatternDestroy) X(FcPatternGetString) X(FcPatternGetInteger)
-  // clang-format on
-#define VORPA_FONTCONFIG_POINTER(name) decltype(&::name) name = nullptr;
-  VORPA_FONTCONFIG_CALLS(VORPA_FONTCONFIG_POINTER)
-#undef VORPA_FONTCONFIG_POINTER
+class Fontconfig {
+ public:
+  decltype(&::FcInit) FcInit = nullptr;
+  decltype(&::FcFini) FcFini = nullptr;
+  decltype(&::FcPatternCreate) FcPatternCreate = nullptr;
+  decltype(&::FcPatternAddString) FcPatternAddString = nullptr;
+  decltype(&::FcPatternAddInteger) FcPatternAddInteger = nullptr;
+  decltype(&::FcPatternAddBool) FcPatternAddBool = nullptr;
+  decltype(&::FcConfigSubstitute) FcConfigSubstitute = nullptr;
+  decltype(&::FcDefaultSubstitute) FcDefaultSubstitute = nullptr;
+  decltype(&::FcFontMatch) FcFontMatch = nullptr;
+  decltype(&::FcPatternDestroy) FcPatternDestroy = nullptr;
+  decltype(&::FcPatternGetString) FcPatternGetString = nullptr;
+  decltype(&::FcPatternGetInteger) FcPatternGetInteger = nullptr;
 
   // False when the library or any of its calls is missing: no face is found through it. Once
   // opened it stays to the end, as a linked library would.
@@ -63,17 +67,26 @@ struct Fontconfig {
     tried_ = true;
     library_ = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!library_) return false;
-    bool all = true;
-#define VORPA_FONTCONFIG_LOOKUP(name)                              \
-  name = reinterpret_cast<decltype(name)>(dlsym(library_, #name)); \
-  all = all && name != nullptr;
-    VORPA_FONTCONFIG_CALLS(VORPA_FONTCONFIG_LOOKUP)
-#undef VORPA_FONTCONFIG_LOOKUP
-    loaded_ = all;
+    loaded_ = Find(FcInit, "FcInit") && Find(FcFini, "FcFini") &&
+              Find(FcPatternCreate, "FcPatternCreate") &&
+              Find(FcPatternAddString, "FcPatternAddString") &&
+              Find(FcPatternAddInteger, "FcPatternAddInteger") &&
+              Find(FcPatternAddBool, "FcPatternAddBool") &&
+              Find(FcConfigSubstitute, "FcConfigSubstitute") &&
+              Find(FcDefaultSubstitute, "FcDefaultSubstitute") &&
+              Find(FcFontMatch, "FcFontMatch") && Find(FcPatternDestroy, "FcPatternDestroy") &&
+              Find(FcPatternGetString, "FcPatternGetString") &&
+              Find(FcPatternGetInteger, "FcPatternGetInteger");
     return loaded_;
   }
 
  private:
+  template <class Call>
+  bool Find(Call& call, const char* name) {
+    call = reinterpret_cast<Call>(dlsym(library_, name));
+    return call != nullptr;
+  }
+
   void* library_ = nullptr;
   bool tried_ = false;
   bool loaded_ = false;
