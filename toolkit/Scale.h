@@ -53,4 +53,19 @@ typename Windows::key_type WindowAt(const Windows& windows, int x, int y,
   return bestId;
 }
 
+// A pointer on the full-screen picture, shown at factor k from (left, top), as the window under
+// it and that window's client pixel; false when it is over none.
+template <class Windows, class ClientOrigin>
+bool FullScreenPointer(const Windows& windows, int px, int py, int left, int top, int k,
+                       ClientOrigin clientOrigin, typename Windows::key_type& id, int& x, int& y) {
+  if (k <= 0) return false;
+  const int sx = FromFullScreen(px, left, k), sy = FromFullScreen(py, top, k);
+  id = WindowAt(windows, sx, sy, clientOrigin);
+  if (id == typename Windows::key_type{}) return false;
+  const auto [l, t] = clientOrigin(windows.at(id));
+  x = sx - l;
+  y = sy - t;
+  return true;
+}
+
 }  // namespace tk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -35,6 +36,28 @@ void Surface::LoadProgramData(const Color* pixels, int width, int height) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): a page boundary is an address by nature
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 #endif
+}
+
+bool TakeFrame(Surface& kept, bool& hasPixels, const Surface& client, int& first, int& last) {
+  if (!hasPixels || kept.Width() != client.Width() || kept.Height() != client.Height()) {
+    kept.Resize(client.Width(), client.Height());
+    std::copy(client.Pixels().begin(), client.Pixels().end(), kept.Pixels().begin());
+    hasPixels = true;
+    first = 0;
+    last = client.Height();
+    return true;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(client.Width()) * sizeof(Color);
+  const Surface& old = kept;  // read without counting as a change
+  first = -1;
+  last = -1;
+  for (int y = 0; y < client.Height(); ++y) {
+    if (std::memcmp(old.Row(y), client.Row(y), bytes) == 0) continue;
+    std::memcpy(kept.Row(y), client.Row(y), bytes);
+    if (first < 0) first = y;
+    last = y + 1;
+  }
+  return first >= 0;
 }
 
 }  // namespace tk

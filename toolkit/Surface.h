@@ -115,4 +115,9 @@ class Surface {
   std::uint64_t version_ = 0;
 };
 
+// A backend's copy of the last frame shown, brought up to a new one: rows first..last-1 are
+// those that differ (all of them when kept held nothing or another size). False when nothing
+// differs.
+bool TakeFrame(Surface& kept, bool& hasPixels, const Surface& client, int& first, int& last);
+
 }  // namespace tk

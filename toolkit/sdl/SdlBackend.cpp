@@ -13,6 +13,7 @@
 
 #include "toolkit/Library.h"
 #include "toolkit/Scale.h"
+#include "toolkit/Utf8.h"
 #include "toolkit/sdl/X11Icons.h"
 #include "toolkit/sdl/X11Keys.h"
 
@@ -86,22 +87,6 @@ ShiftState ShiftOf(Uint16 mod) {
   return s;
 }
 
-// Our text is 8-bit Latin-1; SDL speaks UTF-8.
-std::string Utf8(std::string_view latin1) {
-  std::string out;
-  out.reserve(latin1.size() + 8);
-  for (char ch : latin1) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 // Rows fromRow..toRow-1 of our picture at factor k with its top-left corner at (ox, oy) of an
 // SDL surface.
 void BlitScaled(const Surface& src, SDL_Surface* dst, int k, int ox, int oy, int fromRow = 0,
@@ -147,30 +132,6 @@ void BlitScaled(const Surface& src, SDL_Surface* dst, int k, int ox, int oy, int
     }
   }
   if (SDL_MUSTLOCK(dst)) SDL_UnlockSurface(dst);
-}
-
-// Takes a new frame into the kept one; the rows first..last-1 are those that differ.
-// False when nothing differs.
-bool TakeFrame(Surface& kept, bool& hasPixels, const Surface& client, int& first, int& last) {
-  if (!hasPixels || kept.Width() != client.Width() || kept.Height() != client.Height()) {
-    kept.Resize(client.Width(), client.Height());
-    std::copy(client.Pixels().begin(), client.Pixels().end(), kept.Pixels().begin());
-    hasPixels = true;
-    first = 0;
-    last = client.Height();
-    return true;
-  }
-  const std::size_t bytes = static_cast<std::size_t>(client.Width()) * sizeof(Color);
-  const Surface& old = kept;
-  first = -1;
-  last = -1;
-  for (int y = 0; y < client.Height(); ++y) {
-    if (std::memcmp(old.Row(y), client.Row(y), bytes) == 0) continue;
-    std::memcpy(kept.Row(y), client.Row(y), bytes);
-    if (first < 0) first = y;
-    last = y + 1;
-  }
-  return first >= 0;
 }
 
 }  // namespace
@@ -355,11 +316,11 @@ struct SdlBackend::Impl {
     if (w.state.dialog && !spareDialogs.empty()) {
       w.sdl = spareDialogs.back();
       spareDialogs.pop_back();
-      SDL_SetWindowTitle(w.sdl, Utf8(w.caption).c_str());
+      SDL_SetWindowTitle(w.sdl, Utf8FromLatin1(w.caption).c_str());
       SDL_SetWindowSize(w.sdl, w.state.clientWidth * k, w.state.clientHeight * k);
       SDL_SetWindowPosition(w.sdl, x, y);
     } else {
-      w.sdl = SDL_CreateWindow(Utf8(w.caption).c_str(), x, y, w.state.clientWidth * k,
+      w.sdl = SDL_CreateWindow(Utf8FromLatin1(w.caption).c_str(), x, y, w.state.clientWidth * k,
                                w.state.clientHeight * k, flags);
     }
     if (!w.sdl) {
@@ -561,7 +522,7 @@ struct SdlBackend::Impl {
   void RetitleScreen() {
     if (!screen) return;
     if (auto it = windows.find(focus); it != windows.end()) {
-      SDL_SetWindowTitle(screen, Utf8(it->second.caption).c_str());
+      SDL_SetWindowTitle(screen, Utf8FromLatin1(it->second.caption).c_str());
     }
   }
 
@@ -577,7 +538,8 @@ struct SdlBackend::Impl {
     for (auto& [id, w] : windows) Reconcile(w);
     const char* title = "";
     std::string caption;
-    if (auto it = windows.find(focus); it != windows.end()) caption = Utf8(it->second.caption);
+    if (auto it = windows.find(focus); it != windows.end())
+      caption = Utf8FromLatin1(it->second.caption);
     title = caption.c_str();
     if (realMode) {
       screen = SDL_CreateWindow(title, 0, 0, m.width, m.height, SDL_WINDOW_FULLSCREEN);
@@ -632,16 +594,8 @@ struct SdlBackend::Impl {
   // A pointer position on an SDL window as a window and its client pixel.
   bool MapPointer(Uint32 sdlId, int px, int py, Event& e) {
     if (full && sdlId == screenId) {
-      if (fsScale <= 0) return false;
-      const int sx = FromFullScreen(px, fsLeft, fsScale), sy = FromFullScreen(py, fsTop, fsScale);
-      const WindowId id = WindowAt(windows, sx, sy, [&](const Win& w) {
-        return std::pair{ClientLeft(w), ClientTop(w)};
-      });
-      if (id == 0) return false;
-      e.window = id;
-      e.x = sx - ClientLeft(windows.at(id));
-      e.y = sy - ClientTop(windows.at(id));
-      return true;
+      const auto origin = [&](const Win& w) { return std::pair{ClientLeft(w), ClientTop(w)}; };
+      return FullScreenPointer(windows, px, py, fsLeft, fsTop, fsScale, origin, e.window, e.x, e.y);
     }
     const WindowId id = FromSdl(sdlId);
     auto it = windows.find(id);
@@ -951,7 +905,7 @@ void SdlBackend::UpdateWindow(WindowId id, const WindowState& state) {
     }
     return;
   }
-  if (w.caption != oldCaption) SDL_SetWindowTitle(w.sdl, Utf8(w.caption).c_str());
+  if (w.caption != oldCaption) SDL_SetWindowTitle(w.sdl, Utf8FromLatin1(w.caption).c_str());
   if (old.topmost != state.topmost) {
     SDL_SetWindowAlwaysOnTop(w.sdl, state.topmost ? SDL_TRUE : SDL_FALSE);
   }

@@ -16,6 +16,7 @@
 
 #include "toolkit/Library.h"
 #include "toolkit/Scale.h"
+#include "toolkit/Utf8.h"
 #include "toolkit/linux/EvdevJoysticks.h"
 #include "toolkit/x11/X11Keys.h"
 
@@ -72,45 +73,6 @@ std::int64_t MonotonicMs() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   return static_cast<std::int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-// Our text is 8-bit Latin-1; _NET_WM_NAME is UTF-8.
-std::string Utf8(std::string_view latin1) {
-  std::string out;
-  out.reserve(latin1.size() + 8);
-  for (char ch : latin1) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// Takes a new frame into the kept one; the rows first..last-1 are those that differ.
-// False when nothing differs.
-bool TakeFrame(Surface& kept, bool& hasPixels, const Surface& client, int& first, int& last) {
-  if (!hasPixels || kept.Width() != client.Width() || kept.Height() != client.Height()) {
-    kept.Resize(client.Width(), client.Height());
-    std::copy(client.Pixels().begin(), client.Pixels().end(), kept.Pixels().begin());
-    hasPixels = true;
-    first = 0;
-    last = client.Height();
-    return true;
-  }
-  const std::size_t bytes = static_cast<std::size_t>(client.Width()) * sizeof(Color);
-  first = -1;
-  last = -1;
-  for (int y = 0; y < client.Height(); ++y) {
-    if (std::memcmp(kept.Row(y), client.Row(y), bytes) == 0) continue;
-    std::memcpy(kept.Row(y), client.Row(y), bytes);
-    if (first < 0) first = y;
-    last = y + 1;
-  }
-  return first >= 0;
 }
 
 // Rows fromRow..toRow-1 of a picture at factor k into the image, its top-left corner at
@@ -293,7 +255,7 @@ struct X11Backend::Impl {
   void SetCaption(Window xid, const std::string& latin1) {
     // WM_NAME is Latin-1 by definition: our text as it is.
     XStoreName(display, xid, latin1.c_str());
-    const std::string utf8 = Utf8(latin1);
+    const std::string utf8 = Utf8FromLatin1(latin1);
     XChangeProperty(display, xid, atom.netName, atom.utf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()),
                     static_cast<int>(utf8.size()));
@@ -679,16 +641,8 @@ struct X11Backend::Impl {
   // A pointer position on one of our X windows as a window and its client pixel.
   bool MapPointer(Window xid, int px, int py, Event& e) {
     if (full && xid == screen && screen) {
-      if (fsScale <= 0) return false;
-      const int sx = FromFullScreen(px, fsLeft, fsScale), sy = FromFullScreen(py, fsTop, fsScale);
-      const WindowId id = WindowAt(windows, sx, sy, [&](const Win& w) {
-        return std::pair{ClientLeft(w), ClientTop(w)};
-      });
-      if (id == 0) return false;
-      e.window = id;
-      e.x = sx - ClientLeft(windows.at(id));
-      e.y = sy - ClientTop(windows.at(id));
-      return true;
+      const auto origin = [&](const Win& w) { return std::pair{ClientLeft(w), ClientTop(w)}; };
+      return FullScreenPointer(windows, px, py, fsLeft, fsTop, fsScale, origin, e.window, e.x, e.y);
     }
     const WindowId id = FromX(xid);
     auto it = windows.find(id);
