@@ -42,15 +42,19 @@ struct GlyphCache {
   SizedFace faces[kSizedFaces];
   std::uint64_t clock = 0;
 
-  // The face for a font with the glyphs in need rendered; the least recently used face makes
-  // room for a new one.
-  SizedFace& Face(const Font& font, const GlyphSet& need) {
+  // The face for a font with the glyphs of text rendered, or all of them without a text; the
+  // least recently used face makes room for a new one. A face rendered whole costs the look-up
+  // only, so text drawn in play builds no set of glyphs.
+  SizedFace& Face(const Font& font, const std::string_view* text = nullptr) {
     ++clock;
+    const auto need = [&] { return text ? GlyphsOf(*text) : GlyphSet().set(); };
     for (SizedFace& s : faces) {
       if (s.used && s.height == font.height && s.bold == font.bold && s.italic == font.italic &&
           std::strcmp(s.name, font.name) == 0) {
         s.lastUse = clock;
-        if (s.valid && (need & ~s.rendered).any()) Add(s, font, ~s.rendered);
+        if (s.valid && !s.rendered.all() && (need() & ~s.rendered).any()) {
+          Add(s, font, ~s.rendered);
+        }
         return s;
       }
     }
@@ -62,15 +66,20 @@ struct GlyphCache {
       }
       if (s.lastUse < slot->lastUse) slot = &s;
     }
-    Fill(*slot, font, need);
+    Fill(*slot, font, need());
     slot->lastUse = clock;
     return *slot;
   }
-  SizedFace& Face(const Font& font) { return Face(font, GlyphSet().set()); }
 
-  static void Fill(SizedFace& s, const Font& font, const GlyphSet& need) {
+  // The font as a key: its name cut to the room the record has.
+  static Font Key(const Font& font) {
     Font key = font;
     key.name[sizeof(key.name) - 1] = '\0';
+    return key;
+  }
+
+  static void Fill(SizedFace& s, const Font& font, const GlyphSet& need) {
+    const Font key = Key(font);
     s.used = true;
     std::memcpy(s.name, key.name, sizeof(s.name));
     s.height = key.height;
@@ -82,14 +91,11 @@ struct GlyphCache {
     f.coverage.clear();
     f.source.clear();
     s.rendered.reset();
-    s.valid = true;
     Add(s, key, need);
   }
 
   static void Add(SizedFace& s, const Font& font, const GlyphSet& glyphs) {
-    Font key = font;
-    key.name[sizeof(key.name) - 1] = '\0';
-    s.valid = PlatformRasteriser().Render(key, s.image, glyphs);
+    s.valid = PlatformRasteriser().Render(Key(font), s.image, glyphs);
     s.rendered |= glyphs;
     s.image.coverage.shrink_to_fit();
   }
@@ -117,7 +123,7 @@ inline Color Blend(Color old, Color ink, int a) {
 }  // namespace
 
 TextMetrics MeasureText(const Font& font, std::string_view text) {
-  const SizedFace& s = TheCache().Face(font, GlyphsOf(text));
+  const SizedFace& s = TheCache().Face(font, &text);
   TextMetrics m;
   if (!s.valid) return m;
   const RenderedFace& f = s.image;
@@ -130,7 +136,7 @@ TextMetrics MeasureText(const Font& font, std::string_view text) {
 }
 
 void DrawText(Surface& target, int x, int y, const Font& font, std::string_view text) {
-  const SizedFace& s = TheCache().Face(font, GlyphsOf(text));
+  const SizedFace& s = TheCache().Face(font, &text);
   if (!s.valid) return;
   const RenderedFace& f = s.image;
   Color* pixels = nullptr;  // taken at the first glyph that shows: one change of the picture
