@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tonrix/Mixer.h"
 #include "tonrix/ModPlayer.h"
 
 namespace {
@@ -24,8 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 using Pcm = std::vector<std::int16_t>;
 
 constexpr int kRate = ModPlayer::kRate;
-// The Linux library's stereo image: Amiga panning narrowed to 40%.
-constexpr int kStereoMix = 40;
+using tonrix::kStereoMix;
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,26 +56,21 @@ struct XmpRender {
   int durationMs = -1;
 };
 
-// libxmp as the Linux library sets it up, for `frames` frames.
+// The Linux library's own mixer, for `frames` frames, and the length libxmp gives the song.
 XmpRender RenderXmp(const Bytes& bytes, std::size_t frames) {
   XmpRender out;
   xmp_context c = xmp_create_context();
-  Bytes copy = bytes;
-  if (xmp_load_module_from_memory(c, copy.data(), static_cast<long>(copy.size())) != 0) {
-    xmp_free_context(c);
-    return out;
+  if (xmp_load_module_from_memory(c, bytes.data(), static_cast<long>(bytes.size())) == 0) {
+    xmp_module_info mi;
+    xmp_get_module_info(c, &mi);
+    out.durationMs = mi.seq_data[0].duration;
+    xmp_release_module(c);
   }
-  xmp_module_info mi;
-  xmp_get_module_info(c, &mi);
-  out.durationMs = mi.seq_data[0].duration;
-  xmp_start_player(c, kRate, 0);
-  xmp_set_player(c, XMP_PLAYER_MIX, kStereoMix);
-  xmp_set_player(c, XMP_PLAYER_INTERP, XMP_INTERP_SPLINE);
-  out.pcm.resize(frames * 2);
-  xmp_play_buffer(c, out.pcm.data(), static_cast<int>(out.pcm.size() * 2), 0);
-  xmp_end_player(c);
-  xmp_release_module(c);
   xmp_free_context(c);
+  const std::unique_ptr<tonrix::Tune> tune = tonrix::LoadTune(bytes);
+  if (!tune) return out;
+  out.pcm.resize(frames * 2);
+  tune->Mix(out.pcm.data(), static_cast<int>(frames));
   return out;
 }
 

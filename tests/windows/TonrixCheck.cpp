@@ -82,18 +82,23 @@ void WithoutDevice() {
 void WithDevice(const std::string& out) {
   CHECK(init() != 0);
   CHECK(init() != 0);  // already open: still ready
-  std::printf("title.mod:\n");
-  play("title.mod");
-  CHECK(Listen(out, 300, 1000) > 0.5);
-  std::printf("an unknown module:\n");
-  play("missing.mod");
-  CHECK(Listen(out, 500, 700) == 0.0);
-  std::printf("title.mod again:\n");
-  play("title.mod");
-  CHECK(Listen(out, 300, 700) > 0.5);
-  std::printf("a broken module:\n");
-  play("broken.mod");
-  CHECK(Listen(out, 500, 700) == 0.0);
+  // Silence waits longer to settle: the buffers queued before the call still play music.
+  const struct {
+    const char* module;
+    int settle, ms;
+    bool heard;
+  } steps[] = {
+      {"title.mod", 300, 1000, true},
+      {"missing.mod", 500, 700, false},
+      {"title.mod", 300, 700, true},
+      {"broken.mod", 500, 700, false},
+  };
+  for (const auto& step : steps) {
+    std::printf("%s:\n", step.module);
+    play(step.module);
+    const double loud = Listen(out, step.settle, step.ms);
+    CHECK(step.heard ? loud > 0.5 : loud == 0.0);
+  }
   std::printf("music1.mod, then shutdown twice and a call after it:\n");
   play("music1.mod");
   Sleep(300);

@@ -2,10 +2,12 @@
 
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace tonrix {
@@ -26,6 +28,13 @@ void SleepFor(int frames) {
   while (clock_nanosleep(CLOCK_MONOTONIC, 0, &t, &t) == EINTR) {
   }
 }
+
+// Every Linux output is written to by the library's thread.
+class AudioOutput : public Output {
+ public:
+  // Named so that a look at the process (top, the benchmark's trace) finds it.
+  void OnAudioThread() override { pthread_setname_np(pthread_self(), "tonrix-audio"); }
+};
 
 class DummyOutput : public AudioOutput {
  public:
@@ -109,7 +118,7 @@ bool SetUp(snd_pcm_t* pcm) {
   return ok;
 }
 
-std::unique_ptr<AudioOutput> OpenAlsa(const std::string& device) {
+std::unique_ptr<Output> OpenAlsa(const std::string& device) {
   snd_pcm_t* pcm = nullptr;
   // Non-blocking, so that a device in use elsewhere fails the open instead of holding it.
   const int opened = snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
@@ -156,7 +165,7 @@ AudioChoice ChooseAudio(const char* vorpaAudio, const char* sdlDriver, const cha
   return {Kind::Unknown, list};
 }
 
-std::unique_ptr<AudioOutput> OpenAudio(const AudioChoice& choice) {
+std::unique_ptr<Output> OpenAudio(const AudioChoice& choice) {
   switch (choice.kind) {
     case AudioChoice::Kind::Alsa: return OpenAlsa(choice.target);
     case AudioChoice::Kind::Dummy: return std::make_unique<DummyOutput>();
@@ -169,6 +178,11 @@ std::unique_ptr<AudioOutput> OpenAudio(const AudioChoice& choice) {
     case AudioChoice::Kind::Unknown: break;
   }
   return nullptr;
+}
+
+std::unique_ptr<Output> OpenOutput(Source&) {
+  return OpenAudio(ChooseAudio(std::getenv("VORPA_AUDIO"), std::getenv("SDL_AUDIODRIVER"),
+                               std::getenv("SDL_DISKAUDIOFILE")));
 }
 
 }  // namespace tonrix

@@ -2,9 +2,5 @@
 // through the backend as the other builds find them in their library file.
 #pragma once
 
-unsigned char webInitTonrix();
-void webPlayModule(const char* fileName);
-void webShutdownTonrix();
-
 // The function of that name, or nullptr.
 void* TonrixSymbol(const char* symbol);

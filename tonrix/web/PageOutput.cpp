@@ -1,25 +1,23 @@
-// The music library in the browser: our module player feeding Web Audio. The page's audio
-// starts at the player's first key press or click, as browsers allow no sound before one.
-#include "tonrix/web/Tonrix.h"
-
+// The browser library's output: Web Audio, asking for its frames from the page's thread. The
+// page's audio starts at the player's first key press or click, as browsers allow no sound
+// before one.
 #include <emscripten.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "tonrix/ModPlayer.h"
+#include "tonrix/Output.h"
+#include "tonrix/Tonrix.h"
+#include "tonrix/web/Tonrix.h"
 
 namespace {
 
-// Amiga channels are panned hard left and right; a narrower image is kinder on headphones.
-constexpr int kStereoMix = 40;
 // About 46 ms a buffer at 44.1 kHz: short enough for no more than about 100 ms of delay, long
 // enough for a busy page not to run dry.
 constexpr int kBufferFrames = 2048;
 
-std::unique_ptr<tonrix::ModPlayer> playing;
-bool started = false;
+tonrix::Source* source = nullptr;  // while the output is open
 std::vector<std::int16_t> mix(kBufferFrames * 2);
 // One buffer as two planes of floats: the right one follows the left.
 std::vector<float> planes(kBufferFrames * 2);
@@ -72,8 +70,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE float* tonrixFill(int frames) {
   frames = frames < 0 ? 0 : frames > kBufferFrames ? kBufferFrames : frames;
   const auto n = static_cast<std::size_t>(frames);
-  if (playing) {
-    playing->Render(mix.data(), frames);
+  if (source != nullptr) {
+    source->Mix(mix.data(), frames);
   } else {
     std::memset(mix.data(), 0, sizeof(std::int16_t) * 2 * n);
   }
@@ -93,33 +91,34 @@ EMSCRIPTEN_KEEPALIVE double tonrixLoudFrames() { return static_cast<double>(loud
 
 }  // extern "C"
 
-unsigned char webInitTonrix() {
-  if (started) return 1;
-  if (!tonrix_open(kBufferFrames)) return 0;
-  started = true;
-  return 1;
+namespace tonrix {
+namespace {
+
+class PageOutput : public Output {
+ public:
+  explicit PageOutput(Source& from) { source = &from; }
+  PageOutput(const PageOutput&) = delete;
+  PageOutput& operator=(const PageOutput&) = delete;
+  ~PageOutput() override {
+    tonrix_close();
+    source = nullptr;
+  }
+  bool CallsForFrames() const override { return true; }
+  bool Write(const std::int16_t*, int, const std::atomic<bool>&) override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<Output> OpenOutput(Source& from) {
+  if (!tonrix_open(kBufferFrames)) return nullptr;
+  return std::make_unique<PageOutput>(from);
 }
 
-void webPlayModule(const char* fileName) {
-  if (!started) return;
-  const std::vector<std::uint8_t> bytes = tonrix::ReadModuleFile(fileName);
-  // An unreadable module still replaces what plays: silence, as the name asked for nothing.
-  auto player = std::make_unique<tonrix::ModPlayer>();
-  player->SetStereoMix(kStereoMix);
-  player->Load(bytes.data(), bytes.size());
-  playing = std::move(player);
-}
-
-void webShutdownTonrix() {
-  if (!started) return;
-  tonrix_close();
-  playing.reset();
-  started = false;
-}
+}  // namespace tonrix
 
 void* TonrixSymbol(const char* symbol) {
-  if (std::strcmp(symbol, "initTonrix") == 0) return reinterpret_cast<void*>(&webInitTonrix);
-  if (std::strcmp(symbol, "playModule") == 0) return reinterpret_cast<void*>(&webPlayModule);
-  if (std::strcmp(symbol, "shutdownTonrix") == 0) return reinterpret_cast<void*>(&webShutdownTonrix);
+  if (std::strcmp(symbol, "initTonrix") == 0) return reinterpret_cast<void*>(&initTonrix);
+  if (std::strcmp(symbol, "playModule") == 0) return reinterpret_cast<void*>(&playModule);
+  if (std::strcmp(symbol, "shutdownTonrix") == 0) return reinterpret_cast<void*>(&shutdownTonrix);
   return nullptr;
 }
