@@ -74,6 +74,23 @@ XmpRender RenderXmp(const Bytes& bytes, std::size_t frames) {
   return out;
 }
 
+struct Both {
+  Pcm ours;
+  XmpRender theirs;
+};
+
+// Our pass up to the loop (at most `limit` frames) and libxmp's over as many frames; the two
+// passes must last as long, to within `slackMs`.
+void PlayBoth(const Bytes& bytes, long long limit, double slackMs, Both& both) {
+  ModPlayer player;
+  both.ours = RenderOurs(bytes, limit, &player);
+  ASSERT_GE(player.FramesBeforeLoop(), 0) << "never looped";
+  const std::size_t frames = both.ours.size() / 2;
+  both.theirs = RenderXmp(bytes, frames);
+  ASSERT_GT(both.theirs.durationMs, 0);
+  EXPECT_NEAR(1000.0 * double(frames) / kRate, both.theirs.durationMs, slackMs);
+}
+
 double RmsDb(const Pcm& pcm, std::size_t from, std::size_t frames) {
   double sum = 0;
   for (std::size_t i = 2 * from; i < 2 * (from + frames); ++i) sum += double(pcm[i]) * pcm[i];
@@ -139,15 +156,12 @@ class GameModule : public testing::TestWithParam<const char*> {};
 TEST_P(GameModule, SoundsLikeLibxmpUntilItLoops) {
   const Bytes bytes = ReadFile(GameFile(GetParam()));
   ASSERT_GT(bytes.size(), 1084u);
-  ModPlayer player;
-  const Pcm ours = RenderOurs(bytes, 300LL * kRate, &player);
-  ASSERT_GE(player.FramesBeforeLoop(), 0) << "never looped";
-  const std::size_t frames = ours.size() / 2;
-  const XmpRender theirs = RenderXmp(bytes, frames);
-  ASSERT_GT(theirs.durationMs, 0);
-
   // Rows last 120 ms at the default pace: the two must end their pass within two of them.
-  EXPECT_NEAR(1000.0 * double(frames) / kRate, theirs.durationMs, 250.0);
+  Both both;
+  ASSERT_NO_FATAL_FAILURE(PlayBoth(bytes, 300LL * kRate, 250.0, both));
+  const Pcm& ours = both.ours;
+  const XmpRender& theirs = both.theirs;
+  const std::size_t frames = ours.size() / 2;
 
   const std::size_t second = kRate;
   const std::size_t window = 32768;
@@ -293,13 +307,11 @@ class Effect : public testing::TestWithParam<EffectCase> {};
 
 TEST_P(Effect, SoundsLikeLibxmp) {
   const Bytes bytes = MakeModule(GetParam().order, GetParam().cells);
-  ModPlayer player;
-  const Pcm ours = RenderOurs(bytes, 60LL * kRate, &player);
-  ASSERT_GE(player.FramesBeforeLoop(), 0) << "never looped";
+  Both both;
+  ASSERT_NO_FATAL_FAILURE(PlayBoth(bytes, 60LL * kRate, 30.0, both));
+  const Pcm& ours = both.ours;
+  const XmpRender& theirs = both.theirs;
   const std::size_t frames = ours.size() / 2;
-  const XmpRender theirs = RenderXmp(bytes, frames);
-  ASSERT_GT(theirs.durationMs, 0);
-  EXPECT_NEAR(1000.0 * double(frames) / kRate, theirs.durationMs, 30.0);
 
   // Blocks of 20 ms, a tick at the default pace: loudness and pitch tick by tick.
   // A block 20 dB below the loudest is a fading tail or silence: there both must be quiet.
