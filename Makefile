@@ -5,7 +5,7 @@
 # zip and the installer for players, in build-mingw/dist.  make windows-test: all of it under Wine.
 # make fuzz [FUZZ_SECONDS=600]: every fuzz target for that long, all at once (clang build in build-fuzz).
 # make bench: the game side by side with the packaged games of its kind; its figures go into docs/performance.md.
-.PHONY: play test deps deps-windows build build-asan build-fuzz clean windows windows-dist windows-test fuzz deb web web-serve web-test bench
+.PHONY: play test deps deps-windows build build-asan build-tsan build-fuzz clean windows windows-dist windows-test fuzz deb web web-serve web-test bench
 # make web: the browser build in build-web/site.  make web-serve: play it on localhost.  make web-test: test it in Chromium.
 
 # What the presets build and run; tools/build-variants.sh installs its own group.
@@ -28,6 +28,13 @@ build: deps build/CMakeCache.txt
 build-asan: deps build-asan/CMakeCache.txt
 	cmake --build --preset asan
 
+# ThreadSanitizer (clang): only the programs and tests that start threads.
+build-tsan/CMakeCache.txt:
+	cmake --preset tsan
+
+build-tsan: deps build-tsan/CMakeCache.txt
+	cmake --build --preset tsan
+
 # The fuzz build runs ./build's asset tools; without clang it is left out.
 build-fuzz: build
 	@if command -v clang++ >/dev/null; then \
@@ -40,8 +47,9 @@ play: build
 
 # Every suite runs, even when one fails, so one run shows every failure; the Windows programs
 # are tested under Wine as well.
-test: build build-asan build-fuzz web windows-dist
+test: build build-asan build-tsan build-fuzz web windows-dist
 	@status=0; ctest --preset default || status=1; ctest --preset asan || status=1; \
+	ctest --preset tsan || status=1; \
 	if [ -f build-fuzz/CMakeCache.txt ]; then ctest --preset fuzz || status=1; fi; \
 	tests/web/run.sh || status=1; \
 	tests/windows/run-wine-tests.sh build-mingw build || status=1; exit $$status
@@ -55,7 +63,7 @@ bench: build
 	tools/bench/side-by-side.sh --out docs/performance.md $(BENCH_ARGS)
 
 clean:
-	rm -rf build build-asan build-fuzz build-web build-mingw
+	rm -rf build build-asan build-tsan build-fuzz build-web build-mingw
 
 # The Debian packages, built from a copy of the sources into build/deb and checked by lintian.
 deb: deps
