@@ -270,6 +270,40 @@ TEST_F(MusicLibrary, WithoutAnAudioDeviceInitFailsAndTheOtherCallsAreHarmless) {
   EXPECT_NE(init(), 0);
 }
 
+// The game calls from one thread, but a second caller must not break the library: calls from
+// several threads at once, while the audio thread plays, leave it playing what the last asked
+// for. (Under ThreadSanitizer this is where a call's unguarded state shows.)
+TEST_F(MusicLibrary, CallsFromSeveralThreadsAtOnceAreKeptApart) {
+  void* lib = tk::LoadPlatformLibrary("tonrix.dll");
+  ASSERT_NE(lib, nullptr);
+  auto init = reinterpret_cast<unsigned char (*)()>(tk::LookUpFunction(lib, "initTonrix"));
+  auto play = reinterpret_cast<void (*)(const char*)>(tk::LookUpFunction(lib, "playModule"));
+  auto shutdown = reinterpret_cast<void (*)()>(tk::LookUpFunction(lib, "shutdownTonrix"));
+  ASSERT_TRUE(init != nullptr && play != nullptr && shutdown != nullptr);
+  UseDevice("dummy");  // each init would start the output file again
+  ASSERT_NE(init(), 0);
+  {
+    std::vector<std::thread> callers;
+    for (const char* module : {"low.mod", "high.mod", "broken.mod"})
+      callers.emplace_back([=] {
+        for (int i = 0; i < 30; ++i) play(module);
+      });
+    callers.emplace_back([=] {
+      for (int i = 0; i < 10; ++i) {
+        shutdown();
+        init();
+      }
+    });
+    for (std::thread& t : callers) t.join();
+  }
+  shutdown();
+  UseDevice(("file:" + output_).c_str());
+  ASSERT_NE(init(), 0);
+  play("high.mod");
+  Check("after the crowd", Listen(), Expect::High);
+  shutdown();
+}
+
 TEST_F(MusicLibrary, CallsBeforeInitAreHarmless) {
   void* lib = tk::LoadPlatformLibrary("tonrix.dll");
   ASSERT_NE(lib, nullptr);
