@@ -70,17 +70,29 @@ void AppendValue(std::string& out, const TGameState&, const TGrid& grid) {
   }
   out += '"';
 }
-// The first `count` records, each as an object of its fields: fields(record, field) calls
-// field(name, value) for each.
-template <class Records, class Fields>
-void AppendRecords(std::string& out, const TGameState& s, int count, const Records& records,
-                   Fields fields) {
+// The fields of a record of the table, each as field(name, value).
+#define VORPA_ENEMY_FIELD(name, range) field(#name, e.name);
+#define VORPA_PARTICLE_FIELD(type, name) field(#name, p.name);
+template <class F>
+void ForEachField(const TEnemy& e, F field) {
+  VORPA_ENEMY_FIELDS(VORPA_ENEMY_FIELD)
+}
+template <class F>
+void ForEachField(const TParticle& p, F field) {
+  VORPA_PARTICLE_FIELDS(VORPA_PARTICLE_FIELD)
+}
+#undef VORPA_ENEMY_FIELD
+#undef VORPA_PARTICLE_FIELD
+
+// The first `count` records, each as an object of its fields.
+template <class Records>
+void AppendRecords(std::string& out, const TGameState& s, int count, const Records& records) {
   out += '[';
   for (int i = 1; i <= count && i <= Records::Size(); ++i) {
     if (i > 1) out += ',';
     out += '{';
     bool first = true;
-    fields(records[i], [&](std::string_view name, auto value) {
+    ForEachField(records[i], [&](std::string_view name, auto value) {
       AppendKey(out, name, first);
       AppendValue(out, s, value);
       first = false;
@@ -90,18 +102,10 @@ void AppendRecords(std::string& out, const TGameState& s, int count, const Recor
   out += ']';
 }
 void AppendValue(std::string& out, const TGameState& s, const TEnemies& enemies) {
-  AppendRecords(out, s, s.EnemyCount, enemies, [](const TEnemy& e, const auto& field) {
-#define VORPA_DUMP_ENEMY(name, range) field(#name, e.name);
-    VORPA_ENEMY_FIELDS(VORPA_DUMP_ENEMY)
-#undef VORPA_DUMP_ENEMY
-  });
+  AppendRecords(out, s, s.EnemyCount, enemies);
 }
 void AppendValue(std::string& out, const TGameState& s, const TParticles& particles) {
-  AppendRecords(out, s, s.ParticleCount, particles, [](const TParticle& p, const auto& field) {
-#define VORPA_DUMP_PARTICLE(type, name) field(#name, p.name);
-    VORPA_PARTICLE_FIELDS(VORPA_DUMP_PARTICLE)
-#undef VORPA_DUMP_PARTICLE
-  });
+  AppendRecords(out, s, s.ParticleCount, particles);
 }
 
 template <std::size_t N>
@@ -123,24 +127,25 @@ void AppendWindow(std::string& out, std::string_view key, const tk::Form* w) {
     return;
   }
   out += '{';
-  AppendKey(out, "Left", true);
-  AppendJsonInt(out, w->Left());
-  AppendKey(out, "Top");
-  AppendJsonInt(out, w->Top());
-  AppendKey(out, "Width");
-  AppendJsonInt(out, w->Width());
-  AppendKey(out, "Height");
-  AppendJsonInt(out, w->Height());
-  AppendKey(out, "ClientWidth");
-  AppendJsonInt(out, w->ClientWidth());
-  AppendKey(out, "ClientHeight");
-  AppendJsonInt(out, w->ClientHeight());
-  AppendKey(out, "Bordered");
-  AppendJsonBool(out, w->GetBorderStyle() == tk::BorderStyle::Single);
-  AppendKey(out, "Topmost");
-  AppendJsonBool(out, w->Topmost());
-  AppendKey(out, "Visible");
-  AppendJsonBool(out, w->Visible());
+  bool first = true;
+  const auto field = [&](std::string_view name, auto value) {
+    AppendKey(out, name, first);
+    first = false;
+    if constexpr (std::is_same_v<decltype(value), bool>) {
+      AppendJsonBool(out, value);
+    } else {
+      AppendJsonInt(out, value);
+    }
+  };
+  field("Left", w->Left());
+  field("Top", w->Top());
+  field("Width", w->Width());
+  field("Height", w->Height());
+  field("ClientWidth", w->ClientWidth());
+  field("ClientHeight", w->ClientHeight());
+  field("Bordered", w->GetBorderStyle() == tk::BorderStyle::Single);
+  field("Topmost", w->Topmost());
+  field("Visible", w->Visible());
   out += '}';
 }
 
