@@ -18,6 +18,9 @@ namespace vorpa::test {
 //   S steel  o switch off  O switch on  b blob  f fly  r rotor  k cart  F face
 //   R red gem  E finish  P pivot  @ start
 TGrid MakeGrid(std::initializer_list<std::string_view> rows);
+// The same with a floor of brick along the bottom row; a player set up in row 13 stands on it
+// at y = 312.
+TGrid FloorWith(std::initializer_list<std::string_view> rows);
 
 // Writes DIR/vorpa.dat: level 1 first.
 void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels);
