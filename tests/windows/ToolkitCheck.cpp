@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "tests/engine/AllocationCounter.h"
 #include "tests/toolkit/PopupPicture.h"
 #include "tests/windows/Check.h"
 #include "toolkit/Canvas.h"
@@ -15,8 +15,6 @@
 #include "toolkit/Text.h"
 
 namespace {
-
-long allocations = 0;
 
 using tk::Color;
 using tk::Surface;
@@ -118,9 +116,10 @@ void TextIsDrawnOnATransparentBackground() {
   tk::PreloadFont(f);
   Surface s(80, 40, back);
   const int x = 5, y = 6;
-  const long before = allocations;
+  vorpa::testing::CountAllocations(true);
   tk::DrawText(s, x, y, f, "Hi!");
-  CHECK_EQ(allocations - before, 0);  // a preloaded face draws without allocating
+  vorpa::testing::CountAllocations(false);
+  CHECK_EQ(vorpa::testing::AllocationsCounted(), 0);  // a preloaded face draws without allocating
   const tk::TextMetrics m = tk::MeasureText(f, "Hi!");
   int inked = 0, full = 0, outside = 0, offLine = 0;
   for (int py = 0; py < s.Height(); ++py) {
@@ -217,14 +216,6 @@ bool WritePpm(const char* path, const Surface& s) {
 }
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 // toolkit-check [POPUP.ppm]
 int main(int argc, char** argv) {
