@@ -3,17 +3,16 @@
 // counter, joysticks and display modes. Run under Wine with an X server; the exit code is the
 // number of failures. Arguments: the screen's size, e.g. 1024x768, and "scaled" on a screen
 // that shows windows larger (only the scaling is checked there).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
 #include <thread>
-
-#include "toolkit/Scale.h"
-#include "toolkit/win32/Win32Backend.h"
-#include "toolkit/win32/WinApi.h"
 
 #include "tests/engine/AllocationCounter.h"
 #include "tests/windows/Check.h"
+#include "toolkit/Scale.h"
+#include "toolkit/win32/Win32Backend.h"
+#include "toolkit/win32/WinApi.h"
 
 namespace {
 
