@@ -78,6 +78,23 @@ XmpRender RenderXmp(const Bytes& bytes, std::size_t frames) {
   return out;
 }
 
+// Ours until it first loops (within `limit` frames), and libxmp for as long: the pass they
+// play lasts as long as libxmp says, within toleranceMs.
+struct BothRenders {
+  Pcm ours;
+  XmpRender theirs;
+  std::size_t frames = 0;
+};
+void RenderBoth(const Bytes& bytes, long long limit, double toleranceMs, BothRenders& out) {
+  ModPlayer player;
+  out.ours = RenderOurs(bytes, limit, &player);
+  ASSERT_GE(player.FramesBeforeLoop(), 0) << "never looped";
+  out.frames = out.ours.size() / 2;
+  out.theirs = RenderXmp(bytes, out.frames);
+  ASSERT_GT(out.theirs.durationMs, 0);
+  EXPECT_NEAR(1000.0 * double(out.frames) / kRate, out.theirs.durationMs, toleranceMs);
+}
+
 double RmsDb(const Pcm& pcm, std::size_t from, std::size_t frames) {
   double sum = 0;
   for (std::size_t i = 2 * from; i < 2 * (from + frames); ++i) sum += double(pcm[i]) * pcm[i];
@@ -143,15 +160,10 @@ class GameModule : public testing::TestWithParam<const char*> {};
 TEST_P(GameModule, SoundsLikeLibxmpUntilItLoops) {
   const Bytes bytes = ReadFile(GameFile(GetParam()));
   ASSERT_GT(bytes.size(), 1084u);
-  ModPlayer player;
-  const Pcm ours = RenderOurs(bytes, 300LL * kRate, &player);
-  ASSERT_GE(player.FramesBeforeLoop(), 0) << "never looped";
-  const std::size_t frames = ours.size() / 2;
-  const XmpRender theirs = RenderXmp(bytes, frames);
-  ASSERT_GT(theirs.durationMs, 0);
-
   // Rows last 120 ms at the default pace: the two must end their pass within two of them.
-  EXPECT_NEAR(1000.0 * double(frames) / kRate, theirs.durationMs, 250.0);
+  BothRenders both;
+  ASSERT_NO_FATAL_FAILURE(RenderBoth(bytes, 300LL * kRate, 250.0, both));
+  const auto& [ours, theirs, frames] = both;
 
   const std::size_t second = kRate;
   const std::size_t window = 32768;
@@ -297,13 +309,9 @@ class Effect : public testing::TestWithParam<EffectCase> {};
 
 TEST_P(Effect, SoundsLikeLibxmp) {
   const Bytes bytes = MakeModule(GetParam().order, GetParam().cells);
-  ModPlayer player;
-  const Pcm ours = RenderOurs(bytes, 60LL * kRate, &player);
-  ASSERT_GE(player.FramesBeforeLoop(), 0) << "never looped";
-  const std::size_t frames = ours.size() / 2;
-  const XmpRender theirs = RenderXmp(bytes, frames);
-  ASSERT_GT(theirs.durationMs, 0);
-  EXPECT_NEAR(1000.0 * double(frames) / kRate, theirs.durationMs, 30.0);
+  BothRenders both;
+  ASSERT_NO_FATAL_FAILURE(RenderBoth(bytes, 60LL * kRate, 30.0, both));
+  const auto& [ours, theirs, frames] = both;
 
   // Blocks of 20 ms, a tick at the default pace: loudness and pitch tick by tick.
   // A block 20 dB below the loudest is a fading tail or silence: there both must be quiet.

@@ -82,18 +82,28 @@ void WithoutDevice() {
 void WithDevice(const std::string& out) {
   CHECK(init() != 0);
   CHECK(init() != 0);  // already open: still ready
-  std::printf("title.mod:\n");
-  play("title.mod");
-  CHECK(Listen(out, 300, 1000) > 0.5);
-  std::printf("an unknown module:\n");
-  play("missing.mod");
-  CHECK(Listen(out, 500, 700) == 0.0);
-  std::printf("title.mod again:\n");
-  play("title.mod");
-  CHECK(Listen(out, 300, 700) > 0.5);
-  std::printf("a broken module:\n");
-  play("broken.mod");
-  CHECK(Listen(out, 500, 700) == 0.0);
+  // Each call replaces what plays: a module that cannot be played leaves silence.
+  const struct {
+    const char* what;
+    const char* module;
+    int settleMs, listenMs;
+    bool sounds;
+  } plays[] = {
+      {"title.mod", "title.mod", 300, 1000, true},
+      {"an unknown module", "missing.mod", 500, 700, false},
+      {"title.mod again", "title.mod", 300, 700, true},
+      {"a broken module", "broken.mod", 500, 700, false},
+  };
+  for (const auto& p : plays) {
+    std::printf("%s:\n", p.what);
+    play(p.module);
+    const double loud = Listen(out, p.settleMs, p.listenMs);
+    if (p.sounds) {
+      CHECK(loud > 0.5);
+    } else {
+      CHECK(loud == 0.0);
+    }
+  }
   std::printf("music1.mod, then shutdown twice and a call after it:\n");
   play("music1.mod");
   Sleep(300);
