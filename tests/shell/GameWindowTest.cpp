@@ -127,7 +127,7 @@ WindowInfo WaitForGameWindow(tk::testing::Xvfb& x) {
 WindowInfo StartGameWindow(tk::testing::Xvfb& x, pid_t& pid) {
   pid = StartGame();
   if (pid < 0) return {};
-  const WindowInfo game = WaitForGameWindow(x);
+  WindowInfo game = WaitForGameWindow(x);
   if (!game.found) kill(pid, SIGKILL);
   return game;
 }
