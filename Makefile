@@ -39,7 +39,10 @@ build-fuzz: build
 play: build
 	cd build/game && ./vorpa
 
+# A test without a label would be left out of check unseen.
 check: build
+	@if ctest --test-dir build -N -LE . | grep 'Test *#'; then \
+	  echo "make check: these tests have no label (tests/TestLabels.cmake)"; exit 1; fi
 	ctest --preset check
 
 # Every suite runs, even when one fails, so one run shows every failure; the Windows programs
