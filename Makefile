@@ -1,11 +1,12 @@
-# make play: build and start the game.  make test: build and run every test, also sanitized and
+# make play: build and start the game.  make check: build and run the fast tests (the headless
+# backend alone), for everyday work.  make test: build and run every test, also sanitized and
 # the Windows programs under Wine.
 # make deb: the Debian packages into build/deb.
 # make windows: cross-build the Windows programs into build-mingw/game.  make windows-dist: the
 # zip and the installer for players, in build-mingw/dist.  make windows-test: all of it under Wine.
 # make fuzz [FUZZ_SECONDS=600]: every fuzz target for that long, all at once (clang build in build-fuzz).
 # make bench: the game side by side with the packaged games of its kind; its figures go into docs/performance.md.
-.PHONY: play test deps deps-windows build build-asan build-tsan build-fuzz clean windows windows-dist windows-test fuzz deb web web-serve web-test bench
+.PHONY: play check test deps deps-windows build build-asan build-tsan build-fuzz clean windows windows-dist windows-test fuzz deb web web-serve web-test bench
 # make web: the browser build in build-web/site.  make web-serve: play it on localhost.  make web-test: test it in Chromium.
 
 # What the presets build and run; tools/build-variants.sh installs its own group.
@@ -44,6 +45,12 @@ build-fuzz: build
 
 play: build
 	cd build/game && ./vorpa
+
+# A test without a label would be left out of check unseen.
+check: build
+	@if ctest --test-dir build -N -LE . | grep 'Test *#'; then \
+	  echo "make check: these tests have no label (tests/TestLabels.cmake)"; exit 1; fi
+	ctest --preset check
 
 # Every suite runs, even when one fails, so one run shows every failure; the Windows programs
 # are tested under Wine as well.

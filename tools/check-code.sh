@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# clang-tidy over the whole tree (.clang-tidy), and clang-format over the lines changed since
-# BASE (default: where this branch left main, else the previous commit).
+# clang-tidy over the whole tree (.clang-tidy), clang-format over the lines changed since BASE
+# (default: where this branch left main, else the previous commit), and no include with "../".
 #   tools/check-code.sh [BASE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,6 +19,14 @@ if [ -n "$base" ]; then
     ""|"no modified files to format"*|"clang-format did not modify any files"*) ;;
     *) echo "$out"; echo "check-code: lines changed since $base are not formatted (git clang-format $base)"; status=1 ;;
   esac
+fi
+
+# An include names its header from the top of the tree, so that the include views decide what
+# each library sees; a path that climbs out of its folder goes around them.
+if climbing=$(git grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]\.\./' -- '*.cpp' '*.h'); then
+  echo "$climbing"
+  echo "check-code: an include climbs with ../ (name it from the top of the tree)"
+  status=1
 fi
 
 [ -f build/compile_commands.json ] || cmake --preset default >/dev/null

@@ -11,10 +11,11 @@
 
 #include "game/play/LevelFile.h"
 #include "game/play/MainUnit.h"
+#include "game/play/StateDump.h"
+#include "game/shell/BgndUnit.h"
 #include "game/shell/ProgramStart.h"
 #include "tonrix/web/Tonrix.h"
 #include "toolkit/web/WebBackend.h"
-#include "tools/vorpa-sim/StateDump.h"
 
 // clang-format off
 EM_JS(int, page_stored_size, (), {
@@ -159,7 +160,9 @@ EMSCRIPTEN_KEEPALIVE void vorpaBringLevelFile(const std::uint8_t* data, int size
 EMSCRIPTEN_KEEPALIVE const char* vorpaDump() {
   static std::string text;
   text.clear();
-  if (page && vorpa::Form1) text = sim::DumpState(*vorpa::Form1, *page, page->CursorCount(), false);
+  if (page && vorpa::Form1) {
+    text = vorpa::DumpState(*vorpa::Form1, vorpa::Bgnd, *page, page->CursorCount(), false);
+  }
   return text.c_str();
 }
 

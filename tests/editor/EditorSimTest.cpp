@@ -13,6 +13,7 @@
 namespace vorpa {
 namespace {
 
+using simtest::Hex;
 using simtest::Json;
 
 const TGrid kLevel1 = test::MakeGrid({"####################", "#..g..........b....#", ".", ".", ".",
@@ -20,24 +21,8 @@ const TGrid kLevel1 = test::MakeGrid({"####################", "#..g..........b..
                                       "#@................D#", "####################"});
 const TGrid kLevel2 = test::MakeGrid({"#####", "#@.E#", "#####"});
 
-std::string Hex(const TGrid& g) {
-  static const char digits[] = "0123456789abcdef";
-  std::string s;
-  for (std::uint8_t b : g) {
-    s += digits[b >> 4];
-    s += digits[b & 15];
-  }
-  return s;
-}
-
 std::vector<std::uint32_t> CellOf(const simtest::Png& png, int col, int row) {
-  std::vector<std::uint32_t> out;
-  for (int y = 0; y < kCellSize; ++y) {
-    for (int x = 0; x < kCellSize; ++x) {
-      out.push_back(png.At(col * kCellSize + x, row * kCellSize + y));
-    }
-  }
-  return out;
+  return test::CellPixels(col, row, [&](int x, int y) { return png.At(x, y); });
 }
 
 class EditorSession : public ::testing::Test {

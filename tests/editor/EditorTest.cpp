@@ -36,15 +36,8 @@ TGrid Record(const std::vector<std::uint8_t>& file, int level) {
   return g;
 }
 
-// The 24 x 24 pixels of one cell.
 std::vector<tk::Color> CellPixels(const tk::Surface& s, int col, int row) {
-  std::vector<tk::Color> out;
-  for (int y = 0; y < kCellSize; ++y) {
-    for (int x = 0; x < kCellSize; ++x) {
-      out.push_back(s.Pixel(col * kCellSize + x, row * kCellSize + y));
-    }
-  }
-  return out;
+  return test::CellPixels(col, row, [&](int x, int y) { return s.Pixel(x, y); });
 }
 
 class Editor : public ::testing::Test {

@@ -26,9 +26,9 @@ long AllocationsCounted() { return gAllocations.load(); }
 
 }  // namespace vorpa::testing
 
-#if !defined(__SANITIZE_ADDRESS__)
-// The C allocations, through glibc's own entry points. The sanitizer build has its own malloc
-// and counts operator new only.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(_WIN32)
+// The C allocations, through glibc's own entry points. The sanitizer build has its own malloc,
+// and Windows' C runtime has no such entry points: they count operator new only.
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -55,7 +55,7 @@ namespace {
 
 // Uncounted: operator new counts for itself.
 void* RawAlloc(std::size_t n) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
   return std::malloc(n);
 #else
   return __libc_malloc(n);

@@ -1,6 +1,7 @@
 // Counts the heap allocations of the whole process made while counting is on: every operator
-// new, and outside the sanitizer build every malloc, calloc and realloc too (the C library,
-// fonts, the toolkit's C calls). A test program that links it has these replaced.
+// new, and on Linux outside the sanitizer build every malloc, calloc and realloc too (the C
+// library, fonts, the toolkit's C calls). A test program that links it has these replaced; the
+// Windows checks under Wine link it too.
 #pragma once
 
 namespace vorpa::testing {

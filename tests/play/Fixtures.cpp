@@ -45,6 +45,12 @@ TGrid MakeGrid(std::initializer_list<std::string_view> rows) {
   return g;
 }
 
+TGrid FloorWith(std::initializer_list<std::string_view> rows) {
+  TGrid g = MakeGrid(rows);
+  for (int col = 0; col < kCols; ++col) g[static_cast<std::size_t>(CellIndex(col, 14))] = Brick;
+  return g;
+}
+
 ScratchDir::ScratchDir() {
   char pattern[] = "/tmp/vorpa-play-XXXXXX";
   if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");

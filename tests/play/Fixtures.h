@@ -18,6 +18,19 @@ namespace vorpa::test {
 //   S steel  o switch off  O switch on  b blob  f fly  r rotor  k cart  F face
 //   R red gem  E finish  P pivot  @ start
 TGrid MakeGrid(std::initializer_list<std::string_view> rows);
+// The same with a floor of brick along the bottom row; a player set up in row 13 stands on it
+// at y = 312.
+TGrid FloorWith(std::initializer_list<std::string_view> rows);
+
+// The 24 x 24 pixels of cell (col, row) of a picture, row by row, each read by at(x, y).
+template <class At>
+auto CellPixels(int col, int row, At at) {
+  std::vector<decltype(at(0, 0))> out;
+  for (int y = 0; y < kCellSize; ++y) {
+    for (int x = 0; x < kCellSize; ++x) out.push_back(at(col * kCellSize + x, row * kCellSize + y));
+  }
+  return out;
+}
 
 // Writes DIR/vorpa.dat: level 1 first.
 void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels);

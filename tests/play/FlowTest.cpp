@@ -8,14 +8,9 @@
 namespace vorpa {
 namespace {
 
+using test::FloorWith;
 using test::HeadlessGame;
 using test::MakeGrid;
-
-TGrid FloorWith(std::initializer_list<std::string_view> rows) {
-  TGrid g = MakeGrid(rows);
-  for (int col = 0; col < kCols; ++col) g[static_cast<std::size_t>(CellIndex(col, 14))] = Brick;
-  return g;
-}
 
 const TGrid kLevel1 = FloorWith({"g", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
                                  ".....@"});

@@ -8,18 +8,23 @@
 namespace vorpa {
 namespace {
 
+using test::FloorWith;
 using test::HeadlessGame;
 using test::MakeGrid;
 
-// A floor along the bottom row; a player set up in row 13 stands on it at y = 312.
-TGrid FloorWith(std::initializer_list<std::string_view> rows) {
-  TGrid g = MakeGrid(rows);
-  for (int col = 0; col < kCols; ++col) g[static_cast<std::size_t>(CellIndex(col, 14))] = Brick;
-  return g;
-}
-
 const TGrid kOpenFloor = FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
                                     ".", "@"});
+
+// Player 1's rise or fall (y's change) in each of n updates.
+std::vector<int> YSteps(TForm1& form, std::size_t n) {
+  std::vector<int> steps;
+  for (std::size_t i = 0; i < n; ++i) {
+    const int before = form.PlayerY[1];
+    form.UpdatePlayer(1);
+    steps.push_back(form.PlayerY[1] - before);
+  }
+  return steps;
+}
 
 class PlayerUpdate : public ::testing::Test {
  protected:
@@ -32,13 +37,8 @@ TEST_F(PlayerUpdate, AJumpWithRoomAboveTakesFifteenTicksAndLandsWhereItStarted) 
   ASSERT_EQ(f.PlayerY[1], 312);
   game.Key(tk::vk::Up);
   ASSERT_EQ(f.JumpPhase[1], 1);
-  std::vector<int> steps;
-  for (int i = 0; i < 15; ++i) {
-    const int before = f.PlayerY[1];
-    f.UpdatePlayer(1);
-    steps.push_back(f.PlayerY[1] - before);
-  }
-  EXPECT_EQ(steps, (std::vector<int>{-12, -10, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 10, 12}));
+  EXPECT_EQ(YSteps(f, 15),
+            (std::vector<int>{-12, -10, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10, 10, 12}));
   EXPECT_EQ(f.JumpPhase[1], 0);
   EXPECT_EQ(f.PlayerY[1], 312);
   EXPECT_EQ(f.AnimStep[1], 3);  // a jump on the spot animates: 15 steps from 0
@@ -62,13 +62,7 @@ TEST_F(PlayerUpdate, AJumpUnderACeilingEndsAtTheFirstBlockedStep) {
     grid[static_cast<std::size_t>(CellIndex(0, c.ceilingRow))] = Brick;
     g.Start({grid});
     g.Key(tk::vk::Up);
-    std::vector<int> steps;
-    for (std::size_t i = 0; i < c.steps.size(); ++i) {
-      const int before = g.form.PlayerY[1];
-      g.form.UpdatePlayer(1);
-      steps.push_back(g.form.PlayerY[1] - before);
-    }
-    EXPECT_EQ(steps, c.steps) << "ceiling in row " << c.ceilingRow;
+    EXPECT_EQ(YSteps(g.form, c.steps.size()), c.steps) << "ceiling in row " << c.ceilingRow;
   }
 }
 
@@ -82,13 +76,7 @@ TEST_F(PlayerUpdate, FallsFiveAPixelsATickAndLandsFlush) {
     HeadlessGame g;
     g.Start({kOpenFloor});
     g.Place(1, 0, 312 - c.gap);
-    std::vector<int> falls;
-    for (std::size_t i = 0; i < c.falls.size(); ++i) {
-      const int before = g.form.PlayerY[1];
-      g.form.UpdatePlayer(1);
-      falls.push_back(g.form.PlayerY[1] - before);
-    }
-    EXPECT_EQ(falls, c.falls) << "gap " << c.gap;
+    EXPECT_EQ(YSteps(g.form, c.falls.size()), c.falls) << "gap " << c.gap;
   }
 }
 
@@ -96,13 +84,7 @@ TEST_F(PlayerUpdate, AFallOutOfTheGridEndsFarBelowIt) {
   // Far out of sight the fall stops, so the position never runs towards the counter's end.
   game.Start({MakeGrid({"@"})});
   game.Place(1, 0, kFarBelow - 7);
-  std::vector<int> falls;
-  for (int i = 0; i < 4; ++i) {
-    const int before = f.PlayerY[1];
-    f.UpdatePlayer(1);
-    falls.push_back(f.PlayerY[1] - before);
-  }
-  EXPECT_EQ(falls, (std::vector<int>{5, 5, 0, 0}));
+  EXPECT_EQ(YSteps(f, 4), (std::vector<int>{5, 5, 0, 0}));
   // A walker as well.
   f.EnemyCount = 1;
   f.Enemies[1] = TEnemy{240, kFarBelow - 2, 1, 34, 34, 34};

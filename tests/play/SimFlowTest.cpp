@@ -12,13 +12,7 @@ namespace {
 
 using simtest::Json;
 using simtest::RunSim;
-using test::MakeGrid;
-
-TGrid FloorWith(std::initializer_list<std::string_view> rows) {
-  TGrid g = MakeGrid(rows);
-  for (int col = 0; col < kCols; ++col) g[static_cast<std::size_t>(CellIndex(col, 14))] = Brick;
-  return g;
-}
+using test::FloorWith;
 
 std::string LevelDir(const std::vector<TGrid>& levels) {
   std::string dir = simtest::MakeTempDir();

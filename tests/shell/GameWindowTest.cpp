@@ -122,6 +122,28 @@ WindowInfo WaitForGameWindow(tk::testing::Xvfb& x) {
   return game;
 }
 
+// Starts the game on x and waits for its window; when it never shows, found is false and the
+// game is ended.
+WindowInfo StartGameWindow(tk::testing::Xvfb& x, pid_t& pid) {
+  pid = StartGame();
+  if (pid < 0) return {};
+  WindowInfo game = WaitForGameWindow(x);
+  if (!game.found) kill(pid, SIGKILL);
+  return game;
+}
+
+// Alt+F4 in window id (the focused one for "") ends the game, with exit code 0.
+void ExpectAltF4Ends(tk::testing::Xvfb& x, pid_t pid, const std::string& id) {
+  x.Run(id.empty() ? std::string("xdotool key alt+F4")
+                   : "xdotool windowfocus " + id + " key alt+F4");
+  int status = 0;
+  const bool ended = WaitForExit(pid, status, 10);
+  if (!ended) kill(pid, SIGKILL);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // Pixels of the shot at (left, top) that differ from the title picture, its note at the bottom
 // left left out; silver counts the note's pixels.
 int TitleMismatches(const tk::Surface& shot, int left, int top, int& silver) {
@@ -144,10 +166,8 @@ int TitleMismatches(const tk::Surface& shot, int left, int top, int& silver) {
 TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   tk::testing::Xvfb x("1024x768");
   ASSERT_TRUE(x.Running());
-  const pid_t pid = StartGame();
-  ASSERT_GE(pid, 0);
-  WindowInfo game = WaitForGameWindow(x);
-  if (!game.found) kill(pid, SIGKILL);
+  pid_t pid = -1;
+  WindowInfo game = StartGameWindow(x, pid);
   ASSERT_TRUE(game.found);
   // Centred on the screen, at 1:1 on a desktop of this size.
   EXPECT_EQ(game.width, 479);
@@ -247,13 +267,7 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
   EXPECT_EQ(back.left, game.left);
   EXPECT_EQ(back.top, game.top);
 
-  x.Run("xdotool windowfocus " + back.id + " key alt+F4");
-  int status = 0;
-  const bool ended = WaitForExit(pid, status, 10);
-  if (!ended) kill(pid, SIGKILL);
-  ASSERT_TRUE(ended);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectAltF4Ends(x, pid, back.id);
 }
 
 // Held through the keyboard's repeats, F8 switches once; each new press switches again, also
@@ -261,10 +275,8 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
 TEST(GameWindow, F8SwitchesOncePerPress) {
   tk::testing::Xvfb x("1024x768");
   ASSERT_TRUE(x.Running());
-  const pid_t pid = StartGame();
-  ASSERT_GE(pid, 0);
-  const WindowInfo game = WaitForGameWindow(x);
-  if (!game.found) kill(pid, SIGKILL);
+  pid_t pid = -1;
+  const WindowInfo game = StartGameWindow(x, pid);
   ASSERT_TRUE(game.found);
   auto fullScreen = [] {
     const WindowInfo w = FindWindow("Murel Vorpa (preview version)");
@@ -297,12 +309,7 @@ TEST(GameWindow, F8SwitchesOncePerPress) {
   press(150);
   EXPECT_TRUE(fullScreen()) << "another short press";
 
-  x.Run("xdotool key alt+F4");
-  int status = 0;
-  const bool ended = WaitForExit(pid, status, 10);
-  if (!ended) kill(pid, SIGKILL);
-  ASSERT_TRUE(ended);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectAltF4Ends(x, pid, "");
 }
 
 // On a screen of the mode's own size no scaling is needed: the borderless game window at the
@@ -310,10 +317,8 @@ TEST(GameWindow, F8SwitchesOncePerPress) {
 TEST(GameWindow, FullScreenOnAScreenOfTheModesSizeShowsTheGameAboveTheBackground) {
   tk::testing::Xvfb x("480x360");
   ASSERT_TRUE(x.Running());
-  const pid_t pid = StartGame();
-  ASSERT_GE(pid, 0);
-  const WindowInfo game = WaitForGameWindow(x);
-  if (!game.found) kill(pid, SIGKILL);
+  pid_t pid = -1;
+  const WindowInfo game = StartGameWindow(x, pid);
   ASSERT_TRUE(game.found);
 
   x.Run("xdotool windowfocus " + game.id + " key F8");
@@ -328,12 +333,7 @@ TEST(GameWindow, FullScreenOnAScreenOfTheModesSizeShowsTheGameAboveTheBackground
   EXPECT_GT(silver, 0);
 
   const WindowInfo full = FindWindow("Murel Vorpa (preview version)");
-  x.Run("xdotool windowfocus " + full.id + " key alt+F4");
-  int status = 0;
-  const bool ended = WaitForExit(pid, status, 10);
-  if (!ended) kill(pid, SIGKILL);
-  ASSERT_TRUE(ended);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectAltF4Ends(x, pid, full.id);
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ struct Install {
     more.insert(more.begin(), {"--program-dir", program});
     return more;
   }
+  // vorpa-sim started in the working directory with these options besides the program's folder.
+  simtest::SimResult Run(const std::vector<std::string>& more, const std::string& script,
+                         bool asOrdinaryUser = false) const {
+    return RunSim(Options(more), script, work, user, asOrdinaryUser);
+  }
 };
 
 enum Place { kWork = 1, kProgram = 2, kData = 4 };
@@ -89,7 +94,7 @@ TEST_P(DataSearch, TakesTheFirstFolderHoldingEachFile) {
     ++mark;
   }
 
-  auto r = RunSim(install.Options(), "dump\n", install.work, install.user);
+  auto r = install.Run({}, "dump\n");
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   const Json d = r.Dumps().at(0);
   EXPECT_EQ(d["Grid"].text.substr(0, 2), std::string("0") + char('0' + c.expectedMark));
@@ -158,9 +163,8 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
   const std::string installed = install.InstallReadOnly(3, 0777);
   const std::string before = ReadAll(installed);
 
-  auto edit = RunSim(install.Options({"--arg", "--editor"}),
-                     "goto 2\nset Grid[5] 2\nmenu &Save current level\n", install.work,
-                     install.user, true);
+  auto edit =
+      install.Run({"--arg", "--editor"}, "goto 2\nset Grid[5] 2\nmenu &Save current level\n", true);
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
   EXPECT_TRUE(edit.Events("messagebox").empty());
   EXPECT_EQ(ReadAll(installed), before);
@@ -173,8 +177,7 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
   EXPECT_EQ(copy, expected);
   EXPECT_EQ(std::distance(fs::directory_iterator(install.user + "/vorpa"), fs::directory_iterator()), 1);
 
-  auto next = RunSim(install.Options(), "goto 2\ndump\ngoto 1\ndump\n", install.work,
-                     install.user, true);
+  auto next = install.Run({}, "goto 2\ndump\ngoto 1\ndump\n", true);
   ASSERT_EQ(next.exitCode, 0) << next.errors;
   EXPECT_TRUE(next.Events("messagebox").empty());
   EXPECT_EQ(next.Dumps().at(0)["Grid"].text.substr(0, 12), "030000000002");
@@ -192,9 +195,8 @@ TEST(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
   const std::string installed = install.InstallReadOnly(2, 0555);
   const std::string before = ReadAll(installed);
 
-  auto edit = RunSim(install.Options({"--arg", "--editor"}),
-                     "set Grid[5] 2\nmenu &Save current level\ndump\n", install.work,
-                     install.user, true);
+  auto edit =
+      install.Run({"--arg", "--editor"}, "set Grid[5] 2\nmenu &Save current level\ndump\n", true);
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
   const auto boxes = edit.Events("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
@@ -209,8 +211,7 @@ TEST(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
 TEST(UserLevelCopy, AWritableLevelFileIsSavedInPlace) {
   Install install;
   WriteLevelFile(install.work, 1, 2);
-  auto edit = RunSim(install.Options({"--arg", "--editor"}),
-                     "set Grid[5] 2\nmenu &Save current level\n", install.work, install.user);
+  auto edit = install.Run({"--arg", "--editor"}, "set Grid[5] 2\nmenu &Save current level\n");
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
   EXPECT_EQ(ReadAll(install.work + "/vorpa.dat").substr(0, 6), std::string("\1\0\0\0\0\2", 6));
   EXPECT_FALSE(fs::exists(install.user + "/vorpa"));

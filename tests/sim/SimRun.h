@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,12 @@ struct SimResult {
 SimResult RunSim(const std::vector<std::string>& options, const std::string& script,
                  const std::string& dir = "", const std::string& userData = "",
                  bool asOrdinaryUser = false);
+
+// The dump's "Grid": each byte as two lowercase hex digits.
+std::string Hex(std::span<const std::uint8_t> bytes);
+inline std::string Hex(std::string_view bytes) {
+  return Hex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
 
 // A PNG as 0x00RRGGBB pixels, row-major; width 0 when it cannot be read.
 struct Png {

@@ -16,6 +16,7 @@
 
 namespace {
 
+using simtest::Hex;
 using simtest::Json;
 using simtest::RunSim;
 
@@ -89,16 +90,6 @@ std::string WriteLevelFile(const std::string& dir, std::string& record) {
   record[5 * 20 + 10] = 27;
   std::ofstream(dir + "/vorpa.dat", std::ios::binary) << record << std::string(300, '\1');
   return dir;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  }
-  return out;
 }
 
 TEST(Startup, ALevelFileThatIsNoRegularFileStartsAsIfThereWereNone) {

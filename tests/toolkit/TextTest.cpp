@@ -1,38 +1,17 @@
-#include "toolkit/Text.h"
-
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "tests/engine/AllocationCounter.h"
+#include "tests/toolkit/MakeFont.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Label.h"
-
-// Counts heap allocations, to show that drawing with a loaded font allocates nothing.
-namespace {
-std::atomic<long> gAllocations{0};
-}
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "toolkit/Text.h"
 
 namespace tk {
 namespace {
 
-Font MakeFont(const char* name, int height, bool bold = false, bool italic = false) {
-  Font f;
-  f.SetName(name);
-  f.height = height;
-  f.bold = bold;
-  f.italic = italic;
-  return f;
-}
+using tk::testing::MakeFont;
 
 Font MessageFont() {
   Font f = MakeFont("Arial", -21, true);
@@ -204,7 +183,7 @@ TEST(DrawText, DrawingWithALoadedFontAllocatesNothing) {
   for (const Font& f : fonts) PreloadFont(f);
   Label label;
   label.font = MessageFont();
-  const long before = gAllocations.load();
+  vorpa::testing::CountAllocations(true);
   for (int i = 0; i < 100; ++i) {
     for (const Font& f : fonts) {
       DrawText(s, i, 100, f, "Score: 12345 ...and press SPACE");
@@ -213,7 +192,8 @@ TEST(DrawText, DrawingWithALoadedFontAllocatesNothing) {
     label.SetCaption(i % 2 ? "Game Over" : "Press F1 to play again");
     (void)label.Width();
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  vorpa::testing::CountAllocations(false);
+  EXPECT_EQ(vorpa::testing::AllocationsCounted(), 0);
 }
 
 // More faces in use than the cache holds: a face pushed out and rendered again must measure and

@@ -3,21 +3,18 @@
 // counter, joysticks and display modes. Run under Wine with an X server; the exit code is the
 // number of failures. Arguments: the screen's size, e.g. 1024x768, and "scaled" on a screen
 // that shows windows larger (only the scaling is checked there).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cmath>
-#include <new>
 #include <thread>
 
+#include "tests/engine/AllocationCounter.h"
+#include "tests/windows/Check.h"
 #include "toolkit/Scale.h"
 #include "toolkit/win32/Win32Backend.h"
 #include "toolkit/win32/WinApi.h"
 
-#include "tests/windows/Check.h"
-
 namespace {
-
-long allocations = 0;
 
 HWND Hwnd(tk::Win32Backend& b, tk::WindowId id) { return static_cast<HWND>(b.NativeHandle(id)); }
 
@@ -204,10 +201,9 @@ void TheLoopAllocatesNothing(tk::Win32Backend& b) {
   Drain(b);
   tk::Surface frame(479, 359, 0);
   tk::WindowState s = GameWindow();
-  long before = 0;
   int events = 0;
   for (int round = 0; round < 50; ++round) {
-    if (round == 1) before = allocations;
+    if (round == 1) vorpa::testing::CountAllocations(true);
     frame.SetPixel(round, round, 0xFFFFFF);
     b.Present(id, frame);
     b.UpdateWindow(id, s);
@@ -219,9 +215,11 @@ void TheLoopAllocatesNothing(tk::Win32Backend& b) {
     while (b.WaitEvent(e, b.NowMs() + 20)) ++events;
     b.NowMs();
   }
+  vorpa::testing::CountAllocations(false);
+  const long allocations = vorpa::testing::AllocationsCounted();
   CHECK(events >= 150);
-  CHECK(allocations == before);
-  if (allocations != before) std::printf("%ld allocations in the loop\n", allocations - before);
+  CHECK(allocations == 0);
+  if (allocations != 0) std::printf("%ld allocations in the loop\n", allocations);
   b.DestroyWindow(id);
 }
 
@@ -443,14 +441,6 @@ void SystemServices(tk::Win32Backend& b, int screenW, int screenH) {
 }
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   int w = 0, h = 0;

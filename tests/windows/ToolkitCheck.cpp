@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "tests/engine/AllocationCounter.h"
+#include "tests/toolkit/MakeFont.h"
 #include "tests/toolkit/PopupPicture.h"
 #include "tests/windows/Check.h"
 #include "toolkit/Canvas.h"
@@ -16,10 +17,9 @@
 
 namespace {
 
-long allocations = 0;
-
 using tk::Color;
 using tk::Surface;
+using tk::testing::MakeFont;
 
 void CopyClipsToBothPictures() {
   Surface src(4, 4);
@@ -63,15 +63,6 @@ void MaskedImagesKeepTheBackground() {
   CHECK(back.Pixels() == before);
 }
 
-tk::Font MakeFont(const char* name, int height, bool bold, Color color) {
-  tk::Font f;
-  f.SetName(name);
-  f.height = height;
-  f.bold = bold;
-  f.color = color;
-  return f;
-}
-
 void TextMetricsMatchTheFaces() {
   // Widths, line heights and ascents as the Linux build's rasteriser gives them for the same
   // requests, so labels and messages are laid out alike on both.
@@ -90,7 +81,7 @@ void TextMetricsMatchTheFaces() {
       {"Courier", -12, false, "!!Preview version!!", 133, 13, 10},
   };
   for (const Case& c : cases) {
-    const tk::TextMetrics m = tk::MeasureText(MakeFont(c.face, c.height, c.bold, 0), c.text);
+    const tk::TextMetrics m = tk::MeasureText(MakeFont(c.face, c.height, c.bold), c.text);
     if (m.width != c.width || m.height != c.lineHeight || m.ascent != c.ascent) {
       ++failures;
       std::printf("%s %d%s \"%s\": %d x %d ascent %d, not %d x %d ascent %d\n", c.face, c.height,
@@ -98,7 +89,7 @@ void TextMetricsMatchTheFaces() {
                   c.lineHeight, c.ascent);
     }
   }
-  const tk::Font message = MakeFont("Arial", -21, true, tk::kBlack);
+  const tk::Font message = MakeFont("Arial", -21, true);
   CHECK(!tk::FontFileFor(message).empty());
   // Widths add up glyph by glyph, and the empty text has none but a line all the same.
   CHECK_EQ(tk::MeasureText(message, "Hi").width,
@@ -106,7 +97,7 @@ void TextMetricsMatchTheFaces() {
   CHECK_EQ(tk::MeasureText(message, "").width, 0);
   CHECK_EQ(tk::MeasureText(message, "").height, 24);
   // Courier is fixed pitch, Arial is not.
-  const tk::Font mono = MakeFont("Courier New", -13, false, tk::kBlack);
+  const tk::Font mono = MakeFont("Courier New", -13);
   CHECK_EQ(tk::MeasureText(mono, "iii").width, tk::MeasureText(mono, "MMM").width);
   CHECK(tk::MeasureText(message, "iii").width < tk::MeasureText(message, "MMM").width);
 }
@@ -114,13 +105,14 @@ void TextMetricsMatchTheFaces() {
 void TextIsDrawnOnATransparentBackground() {
   const Color back = 0x204060;
   const Color ink = 0xFFC000;
-  const tk::Font f = MakeFont("Arial", -21, true, ink);
+  const tk::Font f = MakeFont("Arial", -21, true, false, ink);
   tk::PreloadFont(f);
   Surface s(80, 40, back);
   const int x = 5, y = 6;
-  const long before = allocations;
+  vorpa::testing::CountAllocations(true);
   tk::DrawText(s, x, y, f, "Hi!");
-  CHECK_EQ(allocations - before, 0);  // a preloaded face draws without allocating
+  vorpa::testing::CountAllocations(false);
+  CHECK_EQ(vorpa::testing::AllocationsCounted(), 0);  // a preloaded face draws without allocating
   const tk::TextMetrics m = tk::MeasureText(f, "Hi!");
   int inked = 0, full = 0, outside = 0, offLine = 0;
   for (int py = 0; py < s.Height(); ++py) {
@@ -168,7 +160,7 @@ void InkLandsWhereTheLinuxBuildPutsIt() {
   };
   for (const Case& c : cases) {
     Surface s(300, 60, tk::kBlack);
-    tk::DrawText(s, 10, 10, MakeFont(c.face, c.height, c.bold, tk::kWhite), c.text);
+    tk::DrawText(s, 10, 10, MakeFont(c.face, c.height, c.bold, false, tk::kWhite), c.text);
     int left = s.Width(), right = -1, top = s.Height(), bottom = -1;
     for (int y = 0; y < s.Height(); ++y) {
       for (int x = 0; x < s.Width(); ++x) {
@@ -217,14 +209,6 @@ bool WritePpm(const char* path, const Surface& s) {
 }
 
 }  // namespace
-
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 // toolkit-check [POPUP.ppm]
 int main(int argc, char** argv) {

@@ -107,6 +107,52 @@ answer_box() {
   end=$((SECONDS + 10))
   while xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && [ $SECONDS -le $end ]; do sleep 0.05; done
 }
+# Answers each box in turn with the keys given ("caption=key" ...); $1 names the program in a
+# failure.
+answer_boxes() {
+  local what=$1 step
+  shift
+  for step in "$@"; do
+    answer_box "${step%%=*}" "${step#*=}" || fail "$what: no box \"${step%%=*}\""
+  done
+}
+
+# Alt+F4 ends $1, started as $pid, with exit code 0.
+alt_f4_ends() {
+  xdotool key alt+F4
+  if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends $1"; else fail "$1 did not end on Alt+F4 ($exit_code)"; fi
+}
+
+# Looks at window $win up to ten times, half a second apart, until the condition $1 holds of
+# its X, Y, WIDTH and HEIGHT, which it leaves set; false when it never did.
+wait_geometry() {
+  local look
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    eval "$1" && return 0
+  done
+  return 1
+}
+
+# Looks at the screen (into $1) up to ten times, half a second apart, until what convert's
+# further arguments make of the shot, with the preview line hidden, is the title picture
+# (b.png); title_fuzz (e.g. "-fuzz 4%") lets colours differ a little. Leaves the geometry of
+# window $win in X, Y, WIDTH and HEIGHT, and the pixels that differ in diff_out.
+look_for_title() {
+  local shot=$1 look
+  shift
+  for look in 1 2 3 4 5 6 7 8 9 10; do
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    import -window root "$shot"
+    convert "$shot" "$@" "${hide[@]}" "$work/a.png"
+    # shellcheck disable=SC2086 # the fuzz is two words
+    diff_out=$(compare -metric AE ${title_fuzz:-} "$work/a.png" "$work/b.png" null: 2>&1)
+    [ "$diff_out" = "0" ] && return 0
+  done
+  return 1
+}
 
 # The texts of the message boxes a run showed, one a line, from Wine's trace of them.
 box_texts() { sed -n 's/.*MSGBOX_OnInit L"\(.*\)"$/\1/p' "$1"; }
@@ -264,8 +310,7 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   else
     fail "F2 did not start a game"
   fi
-  xdotool key alt+F4
-  if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi
+  alt_f4_ends "the game"
   expect_boxes "$work/game.log" "windowed start" "Cannot initialize Tonrix"
 else
   fail "no game window"
@@ -290,8 +335,7 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   else
     fail "music: title screen $title_loud%, after F1 $game_loud% of the sound's bytes nonzero"
   fi
-  xdotool key alt+F4
-  if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game with music"; else fail "the game with music did not end on Alt+F4 ($exit_code)"; fi
+  alt_f4_ends "the game with music"
   expect_boxes "$work/game-music.log" "start with a sound device"
 else
   fail "with a sound device: no game window"
@@ -308,15 +352,8 @@ cp "$game/vorpa.exe" "$game/vorpa.dat" "$nolib/"
 pid=$!
 answer_box "Murel Vorpa" Return
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
-  for look in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    import -window root "$work/scaled-shot.png"
-    # The mode's 480 x 360 at twice the size from (32, 24); the game window covers 479 x 359.
-    convert "$work/scaled-shot.png" -crop 958x718+32+24 +repage -sample 479x359 "${hide[@]}" "$work/a.png"
-    diff_out=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
-    [ "$diff_out" = "0" ] && break
-  done
+  # The mode's 480 x 360 at twice the size from (32, 24); the game window covers 479 x 359.
+  look_for_title "$work/scaled-shot.png" -crop 958x718+32+24 +repage -sample 479x359
   # Blocks of 2 x 2: the picture sampled down and up again is the picture.
   convert "$work/scaled-shot.png" -crop 958x718+32+24 +repage "$work/scaled-client.png"
   convert "$work/scaled-client.png" -sample 479x359 -sample 958x718 "$work/scaled-blocks.png"
@@ -330,11 +367,7 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   program_check_taskbar=$(wine "$build/tests/windows/program-check.exe" taskbar "Murel Vorpa (preview version)" 2>&1) &&
     pass "one task-bar button: the background window is a tool window" || fail "task-bar buttons: $program_check_taskbar"
   xdotool key F8
-  for look in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    [ "$WIDTH" -gt 479 ] && [ "$WIDTH" -lt 958 ] && break
-  done
+  wait_geometry '[ "$WIDTH" -gt 479 ] && [ "$WIDTH" -lt 958 ]'
   [ "$WIDTH" -gt 479 ] && [ "$WIDTH" -lt 958 ] && [ $((X + WIDTH / 2)) -ge 510 ] && [ $((X + WIDTH / 2)) -le 514 ] &&
     pass "F8 leaves it for the centred window" || fail "F8 after the scaled full screen: window at $X,$Y ${WIDTH}x$HEIGHT"
   xdotool key alt+F4
@@ -351,10 +384,8 @@ uninst="$work/uninstall"
 # keys given ("caption=key" ...), and checks that every box came.
 run_uninstaller() {
   (cd "$work" && WINEDEBUG=-all,trace+msgbox exec wine uninstall/app/uninstaller.exe) >"$work/uninstaller.log" 2>&1 &
-  local p=$! step id
-  for step in "$@"; do
-    answer_box "${step%%=*}" "${step#*=}" || fail "uninstaller: no box \"${step%%=*}\""
-  done
+  local p=$!
+  answer_boxes uninstaller "$@"
   wait_exit "$p" 10 && [ "$exit_code" = 0 ] || fail "uninstaller exit code $exit_code"
 }
 make_install() {
@@ -538,9 +569,7 @@ if [ -f "$installed/_kelvap.log" ]; then
   # folders, the log and the uninstaller itself stay.
   (cd "$work" && WINEDEBUG=-all,trace+msgbox exec wine "$installed/uninstaller.exe") >"$work/uninstall-installed.log" 2>&1 &
   p=$!
-  for step in "Program extermination=y" "Finished=Return"; do
-    answer_box "${step%%=*}" "${step#*=}" || fail "installed uninstaller: no box \"${step%%=*}\""
-  done
+  answer_boxes "installed uninstaller" "Program extermination=y" "Finished=Return"
   wait_exit "$p" 10 || fail "installed uninstaller did not end"
   left=$(cd "$top" && find . "$menu" -mindepth 1 | sort | tr '\n' ' ')
   want_left=$( (echo "./Murel Vorpa"; echo "./Murel Vorpa/_kelvap.log"; echo "./Murel Vorpa/uninstaller.exe") | sort | tr '\n' ' ')
@@ -561,15 +590,8 @@ start_display 480x360x16
 pid=$!
 answer_box "Murel Vorpa" Return
 if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
-  for look in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    import -window root "$work/fullscreen-shot.png"
-    convert "$work/fullscreen-shot.png" -crop 479x359+0+0 +repage "${hide[@]}" "$work/a.png"
-    # 16-bit colours: each channel within a few steps of the picture's.
-    diff_out=$(compare -metric AE -fuzz 4% "$work/a.png" "$work/b.png" null: 2>&1)
-    [ "$diff_out" = "0" ] && break
-  done
+  # 16-bit colours: each channel within a few steps of the picture's.
+  title_fuzz="-fuzz 4%" look_for_title "$work/fullscreen-shot.png" -crop 479x359+0+0 +repage
   if [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,479,359" ] && [ "$diff_out" = "0" ]; then
     pass "--fullscreen: the title screen borderless in the corner"
   else
@@ -578,14 +600,8 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   xdotool key F1
   wait_window "Murel Vorpa" 10 >/dev/null
   xdotool key F8
-  for look in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    [ "$WIDTH" -gt 479 ] && break
-  done
-  [ "$WIDTH" -gt 479 ] && pass "F8 leaves full screen with the border back" || fail "F8: window ${WIDTH}x$HEIGHT"
-  xdotool key alt+F4
-  if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi
+  wait_geometry '[ "$WIDTH" -gt 479 ]' && pass "F8 leaves full screen with the border back" || fail "F8: window ${WIDTH}x$HEIGHT"
+  alt_f4_ends "the game"
 else
   fail "--fullscreen: no game window"
   kill "$pid" 2>/dev/null
@@ -639,14 +655,7 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
     fail "the window at 3840 x 2160: client at ($cx, $cy), $diff_out pixels off the title, $blocks off 4 x 4 blocks"
   fi
   xdotool key F8
-  for look in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    import -window root "$work/4k-full.png"
-    convert "$work/4k-full.png" -crop 2874x2154+480+0 +repage -sample 479x359 "${hide[@]}" "$work/a.png"
-    diff_out=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
-    [ "$diff_out" = "0" ] && break
-  done
+  look_for_title "$work/4k-full.png" -crop 2874x2154+480+0 +repage -sample 479x359
   black=$(brightest "$work/4k-full.png" 480x2160+0+0 480x2160+3360+0 6x2160+3354+0 2880x6+480+2154)
   if [ "$X,$Y,$WIDTH,$HEIGHT" = "480,0,2874,2154" ] && [ "$diff_out" = "0" ] && [ "$black" = "0" ]; then
     pass "F8 without the mode: the title at 6 times from (480, 0), black around it"
@@ -654,14 +663,8 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
     fail "F8 at 3840 x 2160: window at $X,$Y ${WIDTH}x$HEIGHT, $diff_out pixels off the title, black bars' brightest $black"
   fi
   xdotool key F8
-  for look in 1 2 3 4 5 6 7 8 9 10; do
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    [ "$WIDTH" = $((1916 + 2 * border)) ] && break
-  done
-  [ "$WIDTH" = $((1916 + 2 * border)) ] && pass "F8 again: the window at 4 times" || fail "F8 again: window ${WIDTH}x$HEIGHT"
-  xdotool key alt+F4
-  if wait_exit "$pid" 10 && [ "$exit_code" = 0 ]; then pass "Alt+F4 ends the game"; else fail "the game did not end on Alt+F4 ($exit_code)"; fi
+  wait_geometry '[ "$WIDTH" = $((1916 + 2 * border)) ]' && pass "F8 again: the window at 4 times" || fail "F8 again: window ${WIDTH}x$HEIGHT"
+  alt_f4_ends "the game"
 else
   fail "at 3840 x 2160: no game window"
   kill "$pid" 2>/dev/null

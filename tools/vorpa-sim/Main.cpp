@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "game/play/Json.h"
 #include "game/shell/ProgramStart.h"
-#include "tools/vorpa-sim/Json.h"
 #include "tools/vorpa-sim/RecordingMusic.h"
 #include "tools/vorpa-sim/Script.h"
 
@@ -94,13 +94,13 @@ int main(int argc, char** argv) {
   platform.programFolder = programDir;
   sim::InstallMusicLibrary(platform, music, [](std::string_view call, const char* arg) {
     std::string line = "{";
-    sim::AppendKey(line, "event", true);
-    sim::AppendJsonString(line, "music");
-    sim::AppendKey(line, "call");
-    sim::AppendJsonString(line, call);
-    sim::AppendKey(line, "arg");
+    vorpa::AppendKey(line, "event", true);
+    vorpa::AppendJsonString(line, "music");
+    vorpa::AppendKey(line, "call");
+    vorpa::AppendJsonString(line, call);
+    vorpa::AppendKey(line, "arg");
     if (arg) {
-      sim::AppendJsonString(line, arg);
+      vorpa::AppendJsonString(line, arg);
     } else {
       line += "null";
     }

@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
+#include "game/play/Json.h"
 #include "game/play/MainUnit.h"
+#include "game/play/StateDump.h"
+#include "game/shell/BgndUnit.h"
 #include "game/shell/ProgramStart.h"
 #include "tools/png/PngWrite.h"
-#include "tools/vorpa-sim/Json.h"
-#include "tools/vorpa-sim/StateDump.h"
 
 namespace sim {
+
+using vorpa::AppendJsonString;
+using vorpa::AppendKey;
+
 namespace {
 
 constexpr int kTickMs = 30;
@@ -331,7 +337,7 @@ bool Script::Execute(std::string_view command, std::string_view args) {
     std::string error;
     if (name.empty() || args.empty()) {
       Error("set takes NAME VALUE");
-    } else if (!SetState(*form, name, args, error)) {
+    } else if (!vorpa::SetState(*form, name, args, error)) {
       Error(error);
     }
     return false;
@@ -341,7 +347,8 @@ bool Script::Execute(std::string_view command, std::string_view args) {
       Error("dump takes nothing or full");
       return false;
     }
-    EmitLine(DumpState(*form, platform_, platform_.cursorCount, args == "full"));
+    EmitLine(
+        vorpa::DumpState(*form, vorpa::Bgnd, platform_, platform_.cursorCount, args == "full"));
     return false;
   }
   if (command == "frame" || command == "backbuffer") {
@@ -386,6 +393,12 @@ std::string MessageBoxEvent(const tk::HeadlessBackend::MessageBoxRecord& box) {
   AppendJsonString(line, AnswerName(box.answer));
   line += '}';
   return line;
+}
+
+void EmitLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace sim

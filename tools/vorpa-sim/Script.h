@@ -41,6 +41,9 @@ class Script {
 // {"event": "messagebox", ...} for a box as it was answered.
 std::string MessageBoxEvent(const tk::HeadlessBackend::MessageBoxRecord& box);
 
+// Prints one line and flushes, so a reader sees events as they happen.
+void EmitLine(const std::string& line);
+
 // "F1", "ESC", "SPACE" ... a single letter or digit, or a decimal virtual-key code.
 bool ParseKey(std::string_view text, std::uint16_t& key);
 

@@ -1,4 +1,4 @@
-// Writing one JSON object a line.
+// Writing JSON: the state dump and the events of vorpa-sim.
 #pragma once
 
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace sim {
+namespace vorpa {
 
 inline void AppendJsonString(std::string& out, std::string_view s) {
   out += '"';
@@ -53,11 +53,4 @@ inline void AppendKey(std::string& out, std::string_view name, bool first = fals
   out += ':';
 }
 
-// Prints one line and flushes, so a reader sees events as they happen.
-inline void EmitLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
-}
-
-}  // namespace sim
+}  // namespace vorpa

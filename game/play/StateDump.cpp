@@ -1,4 +1,4 @@
-#include "tools/vorpa-sim/StateDump.h"
+#include "game/play/StateDump.h"
 
 #include <cctype>
 #include <cerrno>
@@ -8,14 +8,10 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "game/shell/BgndUnit.h"
-#include "game/shell/ProgramStart.h"
-#include "tools/vorpa-sim/Json.h"
+#include "game/play/Json.h"
 
-namespace sim {
+namespace vorpa {
 namespace {
-
-using vorpa::TForm1;
 
 // One value of the window that holds the game, which the dump shows and a script may set.
 struct Scalar {
@@ -50,22 +46,22 @@ const Scalar kStayOnTop[] = {
 };
 
 // Values of the game state as JSON, by type.
-void AppendValue(std::string& out, const vorpa::TGameState&, bool v) { AppendJsonBool(out, v); }
-void AppendValue(std::string& out, const vorpa::TGameState&, double v) { AppendJsonReal(out, v); }
+void AppendValue(std::string& out, const TGameState&, bool v) { AppendJsonBool(out, v); }
+void AppendValue(std::string& out, const TGameState&, double v) { AppendJsonReal(out, v); }
 template <class T>
 requires std::is_integral_v<T>
-void AppendValue(std::string& out, const vorpa::TGameState&, T v) {
+void AppendValue(std::string& out, const TGameState&, T v) {
   AppendJsonInt(out, static_cast<long long>(v));
 }
 template <class T>
-void AppendValue(std::string& out, const vorpa::TGameState& s, const vorpa::PerPlayer<T>& a) {
+void AppendValue(std::string& out, const TGameState& s, const PerPlayer<T>& a) {
   out += '[';
   AppendValue(out, s, a[1]);
   out += ',';
   AppendValue(out, s, a[2]);
   out += ']';
 }
-void AppendValue(std::string& out, const vorpa::TGameState&, const vorpa::TGrid& grid) {
+void AppendValue(std::string& out, const TGameState&, const TGrid& grid) {
   static const char kHex[] = "0123456789abcdef";
   out += '"';
   for (std::uint8_t cell : grid) {
@@ -74,37 +70,42 @@ void AppendValue(std::string& out, const vorpa::TGameState&, const vorpa::TGrid&
   }
   out += '"';
 }
-void AppendValue(std::string& out, const vorpa::TGameState& s, const vorpa::TEnemies& enemies) {
+// The fields of a record of the table, each as field(name, value).
+#define VORPA_ENEMY_FIELD(name, range) field(#name, e.name);
+#define VORPA_PARTICLE_FIELD(type, name) field(#name, p.name);
+template <class F>
+void ForEachField(const TEnemy& e, F field) {
+  VORPA_ENEMY_FIELDS(VORPA_ENEMY_FIELD)
+}
+template <class F>
+void ForEachField(const TParticle& p, F field) {
+  VORPA_PARTICLE_FIELDS(VORPA_PARTICLE_FIELD)
+}
+#undef VORPA_ENEMY_FIELD
+#undef VORPA_PARTICLE_FIELD
+
+// The first `count` records, each as an object of its fields.
+template <class Records>
+void AppendRecords(std::string& out, const TGameState& s, int count, const Records& records) {
   out += '[';
-  for (int i = 1; i <= s.EnemyCount && i <= vorpa::kMaxEnemies; ++i) {
+  for (int i = 1; i <= count && i <= Records::Size(); ++i) {
     if (i > 1) out += ',';
-    bool first = true;
     out += '{';
-#define VORPA_DUMP_ENEMY(name, range)  \
-  AppendKey(out, #name, first);        \
-  AppendJsonInt(out, enemies[i].name); \
-  first = false;
-    VORPA_ENEMY_FIELDS(VORPA_DUMP_ENEMY)
-#undef VORPA_DUMP_ENEMY
+    bool first = true;
+    ForEachField(records[i], [&](std::string_view name, auto value) {
+      AppendKey(out, name, first);
+      AppendValue(out, s, value);
+      first = false;
+    });
     out += '}';
   }
   out += ']';
 }
-void AppendValue(std::string& out, const vorpa::TGameState& s, const vorpa::TParticles& particles) {
-  out += '[';
-  for (int i = 1; i <= s.ParticleCount && i <= vorpa::kMaxParticles; ++i) {
-    if (i > 1) out += ',';
-    bool first = true;
-    out += '{';
-#define VORPA_DUMP_PARTICLE(type, name)   \
-  AppendKey(out, #name, first);           \
-  AppendValue(out, s, particles[i].name); \
-  first = false;
-    VORPA_PARTICLE_FIELDS(VORPA_DUMP_PARTICLE)
-#undef VORPA_DUMP_PARTICLE
-    out += '}';
-  }
-  out += ']';
+void AppendValue(std::string& out, const TGameState& s, const TEnemies& enemies) {
+  AppendRecords(out, s, s.EnemyCount, enemies);
+}
+void AppendValue(std::string& out, const TGameState& s, const TParticles& particles) {
+  AppendRecords(out, s, s.ParticleCount, particles);
 }
 
 template <std::size_t N>
@@ -126,24 +127,25 @@ void AppendWindow(std::string& out, std::string_view key, const tk::Form* w) {
     return;
   }
   out += '{';
-  AppendKey(out, "Left", true);
-  AppendJsonInt(out, w->Left());
-  AppendKey(out, "Top");
-  AppendJsonInt(out, w->Top());
-  AppendKey(out, "Width");
-  AppendJsonInt(out, w->Width());
-  AppendKey(out, "Height");
-  AppendJsonInt(out, w->Height());
-  AppendKey(out, "ClientWidth");
-  AppendJsonInt(out, w->ClientWidth());
-  AppendKey(out, "ClientHeight");
-  AppendJsonInt(out, w->ClientHeight());
-  AppendKey(out, "Bordered");
-  AppendJsonBool(out, w->GetBorderStyle() == tk::BorderStyle::Single);
-  AppendKey(out, "Topmost");
-  AppendJsonBool(out, w->Topmost());
-  AppendKey(out, "Visible");
-  AppendJsonBool(out, w->Visible());
+  bool first = true;
+  const auto field = [&](std::string_view name, auto value) {
+    AppendKey(out, name, first);
+    first = false;
+    if constexpr (std::is_same_v<decltype(value), bool>) {
+      AppendJsonBool(out, value);
+    } else {
+      AppendJsonInt(out, value);
+    }
+  };
+  field("Left", w->Left());
+  field("Top", w->Top());
+  field("Width", w->Width());
+  field("Height", w->Height());
+  field("ClientWidth", w->ClientWidth());
+  field("ClientHeight", w->ClientHeight());
+  field("Bordered", w->GetBorderStyle() == tk::BorderStyle::Single);
+  field("Topmost", w->Topmost());
+  field("Visible", w->Visible());
   out += '}';
 }
 
@@ -204,7 +206,8 @@ void AppendWindowState(std::string& out, TForm1& f) {
   AppendScalars(out, kStayOnTop, f);
 }
 
-void AppendPlatform(std::string& out, TForm1& f, tk::Backend& platform, int cursorCount) {
+void AppendPlatform(std::string& out, TForm1& f, const tk::Form* background, tk::Backend& platform,
+                    int cursorCount) {
   const tk::DisplayMode screen = platform.CurrentDisplayMode();
   AppendKey(out, "Display");
   out += '[' + std::to_string(screen.width) + ',' + std::to_string(screen.height) + ',' +
@@ -212,7 +215,7 @@ void AppendPlatform(std::string& out, TForm1& f, tk::Backend& platform, int curs
   AppendKey(out, "CursorCount");
   AppendJsonInt(out, cursorCount);
   AppendWindow(out, "Window", &f);
-  AppendWindow(out, "Background", vorpa::Bgnd);
+  AppendWindow(out, "Background", background);
 }
 
 void NotAnInteger(std::string_view value, std::string& error) {
@@ -273,7 +276,7 @@ bool SetValue(T& target, const Setting& s) {
   return true;
 }
 template <class T>
-bool SetValue(vorpa::PerPlayer<T>& target, const Setting& s) {
+bool SetValue(PerPlayer<T>& target, const Setting& s) {
   long long v = 0;
   if (!s.Integer(v)) return false;
   if (!s.indexed || !s.rest.empty()) return s.Unknown();
@@ -281,23 +284,23 @@ bool SetValue(vorpa::PerPlayer<T>& target, const Setting& s) {
   target[static_cast<int>(s.index)] = static_cast<T>(v);
   return true;
 }
-bool SetValue(vorpa::TGrid& target, const Setting& s) {
+bool SetValue(TGrid& target, const Setting& s) {
   long long v = 0;
   if (!s.Integer(v)) return false;
   if (!s.indexed || !s.rest.empty()) return s.Unknown();
-  if (!s.Entry(v, 0, vorpa::kCells - 1, "the cell")) return false;
+  if (!s.Entry(v, 0, kCells - 1, "the cell")) return false;
   target[static_cast<std::size_t>(s.index)] = static_cast<std::uint8_t>(v);
   return true;
 }
-bool SetValue(vorpa::TEnemies& target, const Setting& s) {
+bool SetValue(TEnemies& target, const Setting& s) {
   long long v = 0;
   if (!s.Integer(v)) return false;
   if (!s.indexed) return s.Unknown();
-  if (!InRange(s.index, 1, vorpa::kMaxEnemies, "the enemy", s.error)) return false;
-  vorpa::TEnemy& e = target[static_cast<int>(s.index)];
+  if (!InRange(s.index, 1, kMaxEnemies, "the enemy", s.error)) return false;
+  TEnemy& e = target[static_cast<int>(s.index)];
 #define VORPA_SET_ENEMY(field, range)                                    \
   if (s.rest == "." #field) {                                            \
-    constexpr vorpa::StateRange r = vorpa::ranges::range;                \
+    constexpr StateRange r = ranges::range;                              \
     if (!InRange(v, r.lowest, r.highest, s.name, s.error)) return false; \
     e.field = static_cast<std::int32_t>(v);                              \
     return true;                                                         \
@@ -307,14 +310,15 @@ bool SetValue(vorpa::TEnemies& target, const Setting& s) {
   s.error = "no enemy field " + std::string(s.rest);
   return false;
 }
-bool SetValue(vorpa::TParticles&, const Setting& s) {
+bool SetValue(TParticles&, const Setting& s) {
   long long v = 0;
   return s.Integer(v) && s.Unknown();
 }
 
 }  // namespace
 
-std::string DumpState(TForm1& f, tk::Backend& platform, int cursorCount, bool full) {
+std::string DumpState(TForm1& f, const tk::Form* background, tk::Backend& platform, int cursorCount,
+                      bool full) {
   std::string out;
   out.reserve(4096);
   out += '{';
@@ -324,7 +328,7 @@ std::string DumpState(TForm1& f, tk::Backend& platform, int cursorCount, bool fu
     // The window's own state goes before the grid, the platform's before the particles.
     if (name == "Grid") AppendWindowState(out, f);
     if (name == "Particles") {
-      AppendPlatform(out, f, platform, cursorCount);
+      AppendPlatform(out, f, background, platform, cursorCount);
       if (!full) return;
     }
     AppendKey(out, name);
@@ -343,14 +347,13 @@ bool SetState(TForm1& f, std::string_view name, std::string_view value, std::str
   const bool indexed = SplitIndex(name, base, index, rest);
   bool known = false;
   bool done = false;
-  const auto field = [&](std::string_view fieldName, auto& target, vorpa::StateRange range) {
+  const auto field = [&](std::string_view fieldName, auto& target, StateRange range) {
     if (known || base != fieldName) return;
     known = true;
     done = SetValue(target,
                     Setting{name, indexed, index, rest, value, range.lowest, range.highest, error});
   };
-#define VORPA_SET_FIELD(type, name, start, role, range) \
-  field(#name, f.name, ::vorpa::ranges::range);
+#define VORPA_SET_FIELD(type, name, start, role, range) field(#name, f.name, ranges::range);
   VORPA_GAME_STATE(VORPA_SET_FIELD)
 #undef VORPA_SET_FIELD
   if (known) return done;
@@ -371,4 +374,4 @@ bool SetState(TForm1& f, std::string_view name, std::string_view value, std::str
   return true;
 }
 
-}  // namespace sim
+}  // namespace vorpa
