@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "game/shell/GameArt.h"
+
 namespace vorpa::test {
 
 TGrid MakeGrid(std::initializer_list<std::string_view> rows) {
@@ -70,7 +72,13 @@ void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels) {
   std::fclose(f);
 }
 
-HeadlessGame::HeadlessGame() {
+TStartup PlayAlone() {
+  TStartup startup;
+  startup.art = GameArt();
+  return startup;
+}
+
+HeadlessGame::HeadlessGame(const TStartup& startup) : form(app, startup) {
   form.BackBuffer.bitmap.Resize(kClientWidth, kClientHeight);
   app.SetActiveForm(&form);
 }

@@ -38,14 +38,18 @@ class ScratchDir {
   std::string previous_;
 };
 
+// The game's pictures and nothing else of the program: the window as play alone builds it,
+// without the editor, the music library or the display-mode switch.
+TStartup PlayAlone();
+
 // The game window on the headless backend, active, with its back buffer, but without start-up.
 struct HeadlessGame {
   tk::HeadlessBackend backend;
   tk::Application app{backend};
   ScratchDir dir;
-  TForm1 form{app, {}};
+  TForm1 form;
 
-  HeadlessGame();
+  explicit HeadlessGame(const TStartup& startup = PlayAlone());
   // Writes the levels and starts a game on level 1 with F1 or F2.
   void Start(const std::vector<TGrid>& levels, std::uint16_t key = tk::vk::F1);
   // The joystick of player p (1 or 2): present with this X and button mask.

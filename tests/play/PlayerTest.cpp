@@ -367,9 +367,23 @@ TEST_F(PlayerUpdate, TheFinishDoorStopsTheGameWithTwoMessages) {
   EXPECT_FALSE(f.EditorMode);
 }
 
+// Stands for the level editor: notes the players play hands the window to.
+struct RecordingEditor final : TEditorHooks {
+  std::vector<int> opened;
+  void AddCommands(TForm1&) override {}
+  void Open(TForm1&, int p) override { opened.push_back(p); }
+  bool MayLeaveLevel(TForm1&) override { return true; }
+  void MouseMove(TForm1&, tk::ShiftState, int, int) override {}
+  void MouseDown(TForm1&, tk::MouseButton, tk::ShiftState, int, int) override {}
+  void Blink(TForm1&) override {}
+};
+
 TEST_F(PlayerUpdate, WithTheEditorEnabledBothDoorsOpenTheEditorOnThisLevel) {
   for (const char* row : {"@D", "@E"}) {
-    HeadlessGame g;
+    RecordingEditor editor;
+    TStartup startup = test::PlayAlone();
+    startup.editor = &editor;
+    HeadlessGame g(startup);
     int boxes = 0;
     g.backend.OnMessageBox = [&](const tk::HeadlessBackend::MessageBoxRecord&) { ++boxes; };
     g.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", row}),
@@ -378,12 +392,10 @@ TEST_F(PlayerUpdate, WithTheEditorEnabledBothDoorsOpenTheEditorOnThisLevel) {
     g.Place(1, 24, 312);
     g.form.UpdatePlayer(1);
     SCOPED_TRACE(row);
+    EXPECT_EQ(editor.opened, std::vector<int>{1});
     EXPECT_EQ(boxes, 0);
-    EXPECT_FALSE(g.form.Timer1.Enabled());
     EXPECT_EQ(g.form.Level, 1);
     EXPECT_EQ(g.form.Score[1], 0);
-    EXPECT_TRUE(g.form.EditorMode);
-    EXPECT_EQ(g.form.PlayerX[1], kInEditor);
   }
 }
 
