@@ -4,11 +4,14 @@
 #include <charconv>
 #include <string_view>
 
+#include "toolkit/Keys.h"
+
 namespace vorpa {
 namespace {
 
 // The player with raised arms is image 8, so tile code c shows as image c + 8.
 constexpr int kCursorImageBase = 8;
+constexpr int kLastEditorTile = 29;
 
 bool InGrid(int col, int row) { return col >= 0 && col < kCols && row >= 0 && row < kRows; }
 
@@ -85,6 +88,15 @@ void TLevelEditor::Open(TForm1& f, int p) {
   f.Unsaved = false;
   f.FormPaint();
   SetEditorCaption(f);
+}
+
+void TLevelEditor::KeyDown(TForm1& f, std::uint16_t key) {
+  // SPACE and + choose the next tile, - the one before, round the list.
+  if (key == tk::vk::Space || key == tk::vk::Add) {
+    f.EditorTile = f.EditorTile + 1 > kLastEditorTile ? 0 : f.EditorTile + 1;
+  } else if (key == tk::vk::Subtract) {
+    f.EditorTile = f.EditorTile - 1 < 0 ? kLastEditorTile : f.EditorTile - 1;
+  }
 }
 
 void TLevelEditor::SetEditorCaption(TForm1& f) {

@@ -13,6 +13,7 @@ class TLevelEditor final : public TEditorHooks {
  public:
   void AddCommands(TForm1& form) override;
   void Open(TForm1& form, int p) override;
+  void KeyDown(TForm1& form, std::uint16_t key) override;
   bool MayLeaveLevel(TForm1& form) override;
   void MouseMove(TForm1& form, tk::ShiftState shift, int x, int y) override;
   void MouseDown(TForm1& form, tk::MouseButton button, tk::ShiftState shift, int x, int y) override;

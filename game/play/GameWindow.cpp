@@ -155,6 +155,10 @@ void TForm1::OpenEditor(int p) {
   if (Startup.editor) Startup.editor->Open(*this, p);
 }
 
+void TForm1::EditorKeyDown(std::uint16_t key) {
+  if (Startup.editor) Startup.editor->KeyDown(*this, key);
+}
+
 bool TForm1::EditorMayLeaveLevel() {
   return !Startup.editor || Startup.editor->MayLeaveLevel(*this);
 }

@@ -170,7 +170,6 @@ class TForm1 : public tk::Form, public TGameState {
   void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
   // W, A, S and D as a joystick's reading.
   tk::JoyState KeyboardStick() const;
-  void EditorKeyDown(std::uint16_t key);
   void PlayKeyDown(std::uint16_t key, tk::ShiftState shift);
   void FlipSwitch(int p);
   void StartGame(std::uint16_t key);  // F1 or F2
@@ -178,6 +177,7 @@ class TForm1 : public tk::Form, public TGameState {
   // The level editor's way in, handed to Startup.editor (game/play/GameWindow.cpp); without
   // an editor the window has none.
   void OpenEditor(int p);
+  void EditorKeyDown(std::uint16_t key);
   void FormMouseMove(tk::ShiftState shift, int x, int y);
   void FormMouseDown(tk::MouseButton button, tk::ShiftState shift, int x, int y);
   void Timer2Timer();

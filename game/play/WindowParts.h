@@ -42,6 +42,8 @@ class TEditorHooks {
   virtual void AddCommands(TForm1& form) = 0;
   // Takes the window over for player p, at an exit or at start.
   virtual void Open(TForm1& form, int p) = 0;
+  // A key pressed while the editor has the window.
+  virtual void KeyDown(TForm1& form, std::uint16_t key) = 0;
   // With unsaved changes, asks whether to save them: false when the user would rather stay.
   virtual bool MayLeaveLevel(TForm1& form) = 0;
   virtual void MouseMove(TForm1& form, tk::ShiftState shift, int x, int y) = 0;

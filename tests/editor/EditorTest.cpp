@@ -20,12 +20,6 @@ namespace {
 using test::HeadlessGame;
 using test::MakeGrid;
 
-TStartup WithEditor() {
-  TStartup startup = test::PlayAlone();
-  startup.editor = &LevelEditor();
-  return startup;
-}
-
 // Two levels with markers in them: start, blob, pivot, open door and bricks.
 const TGrid kLevel1 = MakeGrid({"#b..........P......#", "#..g...............#", ".", ".", ".", ".",
                                 ".", ".", ".", ".", ".", ".", ".", "#@..........D......#",
@@ -89,7 +83,7 @@ class Editor : public ::testing::Test {
 
   std::string DatPath() const { return game.dir.Path() + "/vorpa.dat"; }
 
-  HeadlessGame game{WithEditor()};
+  HeadlessGame game{test::PlayAlone(&LevelEditor())};
   TForm1& f = game.form;
   std::vector<tk::HeadlessBackend::MessageBoxRecord> boxes;
 };

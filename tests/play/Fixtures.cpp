@@ -72,9 +72,10 @@ void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels) {
   std::fclose(f);
 }
 
-TStartup PlayAlone() {
+TStartup PlayAlone(TEditorHooks* editor) {
   TStartup startup;
   startup.art = GameArt();
+  startup.editor = editor;
   return startup;
 }
 

@@ -258,23 +258,18 @@ TEST(Keys, UpJumpsOnlyFromAFloor) {
   EXPECT_FALSE(f.JoystickSteering);
 }
 
-TEST(Keys, EditorKeysStepTheTileAndNothingElse) {
-  struct Case {
-    int tile;
-    std::uint16_t key;
-    int expected;
-  };
-  const Case cases[] = {{0, tk::vk::Subtract, 29}, {29, tk::vk::Add, 0}, {29, tk::vk::Space, 0},
-                        {5, tk::vk::Add, 6},       {5, tk::vk::Subtract, 4},
-                        {5, tk::vk::Left, 5}};
-  for (const Case& c : cases) {
-    HeadlessGame g;
+// The editor's own steps are its tests'; play's part is to hand it the key and do nothing more.
+TEST(Keys, InTheEditorKeysGoToTheEditorAndNothingElse) {
+  for (std::uint16_t key : {tk::vk::Space, tk::vk::Add, tk::vk::Left, tk::vk::Up}) {
+    test::RecordingEditor editor;
+    HeadlessGame g(test::PlayAlone(&editor));
     g.Start({kLevel2});
     g.form.EditorMode = true;
-    g.form.EditorTile = c.tile;
-    g.Key(c.key);
-    EXPECT_EQ(g.form.EditorTile, c.expected) << c.tile << " key " << c.key;
+    g.Key(key);
+    SCOPED_TRACE(key);
+    EXPECT_EQ(editor.keys, std::vector<std::uint16_t>{key});
     EXPECT_EQ(g.form.Walk[1], 0);
+    EXPECT_EQ(g.form.JumpPhase[1], 0);
   }
 }
 

@@ -367,23 +367,10 @@ TEST_F(PlayerUpdate, TheFinishDoorStopsTheGameWithTwoMessages) {
   EXPECT_FALSE(f.EditorMode);
 }
 
-// Stands for the level editor: notes the players play hands the window to.
-struct RecordingEditor final : TEditorHooks {
-  std::vector<int> opened;
-  void AddCommands(TForm1&) override {}
-  void Open(TForm1&, int p) override { opened.push_back(p); }
-  bool MayLeaveLevel(TForm1&) override { return true; }
-  void MouseMove(TForm1&, tk::ShiftState, int, int) override {}
-  void MouseDown(TForm1&, tk::MouseButton, tk::ShiftState, int, int) override {}
-  void Blink(TForm1&) override {}
-};
-
 TEST_F(PlayerUpdate, WithTheEditorEnabledBothDoorsOpenTheEditorOnThisLevel) {
   for (const char* row : {"@D", "@E"}) {
-    RecordingEditor editor;
-    TStartup startup = test::PlayAlone();
-    startup.editor = &editor;
-    HeadlessGame g(startup);
+    test::RecordingEditor editor;
+    HeadlessGame g(test::PlayAlone(&editor));
     int boxes = 0;
     g.backend.OnMessageBox = [&](const tk::HeadlessBackend::MessageBoxRecord&) { ++boxes; };
     g.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", row}),
