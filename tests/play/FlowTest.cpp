@@ -331,5 +331,32 @@ TEST(AllPlayersDead, OneOrBothAsTheGameHasThem) {
   }
 }
 
+// A window built without an editor, in the editor's mode as a script may set it: the mouse, the
+// blink and the editor's keys reach nothing, and leaving the level needs no answer.
+TEST(WithoutAnEditor, WhatWouldReachTheEditorChangesNothing) {
+  HeadlessGame g;
+  g.Start({kLevel1});
+  g.form.EditorMode = true;
+  g.form.Unsaved = true;
+  const TGrid grid = g.form.Grid;
+  const std::vector<tk::Color> window = g.form.WindowSurface().Pixels();
+  int boxes = 0;
+  g.backend.OnMessageBox = [&](const tk::HeadlessBackend::MessageBoxRecord&) { ++boxes; };
+  tk::ShiftState left;
+  left.left = true;
+  g.form.FormMouseDown(tk::MouseButton::Left, left, 50, 50);
+  g.form.FormMouseMove(left, 130, 90);
+  g.form.Timer2Timer();
+  g.Key(tk::vk::Space);
+  EXPECT_EQ(g.form.Grid, grid);
+  EXPECT_EQ(g.form.CursorCol, kNone);
+  EXPECT_EQ(g.form.EditorTile, 0);
+  EXPECT_EQ(g.form.WindowSurface().Pixels(), window);
+  g.Key(tk::vk::F1);
+  EXPECT_EQ(boxes, 0);
+  EXPECT_FALSE(g.form.EditorMode);
+  EXPECT_TRUE(g.form.Timer1.Enabled());
+}
+
 }  // namespace
 }  // namespace vorpa
