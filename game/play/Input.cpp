@@ -5,8 +5,6 @@
 namespace vorpa {
 namespace {
 
-constexpr int kLastEditorTile = 29;
-
 // The StickKeys bit of W, A, S or D, or 0.
 std::uint8_t StickKeyOf(std::uint16_t key) {
   switch (key) {
@@ -64,14 +62,6 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
     PlayKeyDown(key, shift);
   }
   if (newGame) StartGame(key);
-}
-
-void TForm1::EditorKeyDown(std::uint16_t key) {
-  if (key == tk::vk::Space || key == tk::vk::Add) {
-    EditorTile = EditorTile + 1 > kLastEditorTile ? 0 : EditorTile + 1;
-  } else if (key == tk::vk::Subtract) {
-    EditorTile = EditorTile - 1 < 0 ? kLastEditorTile : EditorTile - 1;
-  }
 }
 
 void TForm1::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {

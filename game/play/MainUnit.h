@@ -8,6 +8,7 @@
 #include "game/play/GameState.h"
 #include "game/play/Music.h"
 #include "game/play/Particles.h"
+#include "game/play/WindowParts.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/ImageList.h"
@@ -19,23 +20,15 @@
 
 namespace vorpa {
 
-class TBgnd;
-
 // What the user reads when a save fails with this error number; fills buffer, allocates
 // nothing (game/play/LevelFile.cpp).
 std::string_view FailureText(int error, char (&buffer)[32]);
-
-// What start-up was told on the command line and which window stands behind the game.
-struct TStartup {
-  const char* firstArgument = nullptr;  // nullptr when there is none
-  TBgnd* bgnd = nullptr;
-};
 
 class TForm1 : public tk::Form, public TGameState {
  public:
   TForm1(tk::Application& app, TStartup startup);
 
-  // Components (game/shell/MainForm.cpp builds them from the window's description).
+  // Components (game/play/GameWindow.cpp builds them from the window's description).
   tk::Picture bImg;   // the 480 x 360 backdrop, hidden
   tk::Picture Title;  // the title screen, a child control covering the client area
   tk::ImageList Img{24, 24};
@@ -53,8 +46,8 @@ class TForm1 : public tk::Form, public TGameState {
   // user's copy a save goes to when that file cannot be written ("" for none).
   std::string LevelFilePath = "vorpa.dat";
   std::string UserLevelFile;
-  // The screen mode is the shell's to switch (game/shell/DisplayMode.cpp), which sets this;
-  // without it the keys leave the screen as it is.
+  // The screen mode is the shell's to switch (game/shell/DisplayMode.cpp), passed in at
+  // construction; without it the keys leave the screen as it is.
   void (*SwitchFullScreen)(TForm1& form, bool on) = nullptr;
 
   // Toolkit events.
@@ -70,7 +63,7 @@ class TForm1 : public tk::Form, public TGameState {
     FormMouseDown(b, s, x, y);
   }
 
-  // Program start and end (game/shell).
+  // Program start and end (game/play/GameWindow.cpp), with what Startup provides.
   void FormCreate();
   void PreloadPlayFonts();
   void FormClose();
@@ -177,26 +170,22 @@ class TForm1 : public tk::Form, public TGameState {
   void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
   // W, A, S and D as a joystick's reading.
   tk::JoyState KeyboardStick() const;
-  void EditorKeyDown(std::uint16_t key);
   void PlayKeyDown(std::uint16_t key, tk::ShiftState shift);
   void FlipSwitch(int p);
   void StartGame(std::uint16_t key);  // F1 or F2
 
-  // Level editor (game/editor/Editor.cpp).
+  // The level editor's way in, handed to Startup.editor (game/play/GameWindow.cpp); without
+  // an editor the window has none.
   void OpenEditor(int p);
+  void EditorKeyDown(std::uint16_t key);
   void FormMouseMove(tk::ShiftState shift, int x, int y);
   void FormMouseDown(tk::MouseButton button, tk::ShiftState shift, int x, int y);
   void Timer2Timer();
-  void Savecurrentlevel1Click();
-  void Restorecurrentlevel1Click();
-  void Clear1Click();
-  void NextLevel1Click();
-  void PrevLevel1Click();
-  void SetEditorCaption();
-  // Writes code into a cell (a Start moves the level's Start there).
-  void PlaceTile(int col, int row, std::uint8_t code);
   // With unsaved changes, asks whether to save them: false when the user would rather stay.
   bool EditorMayLeaveLevel();
 };
+
+// The game window last built; the program sets it back to nullptr once its run has ended.
+extern TForm1* Form1;
 
 }  // namespace vorpa

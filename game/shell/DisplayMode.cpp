@@ -1,7 +1,6 @@
 #include "game/shell/DisplayMode.h"
 
 #include "game/play/MainUnit.h"
-#include "game/shell/BgndUnit.h"
 
 namespace vorpa {
 namespace {
@@ -17,7 +16,7 @@ void Refused(TForm1& form) {
 
 void SetFullScreen(TForm1& form, bool on) {
   tk::Backend& platform = form.App().GetBackend();
-  TBgnd* bgnd = form.Startup.bgnd;
+  tk::Form* bgnd = form.Startup.background;
   if (on) {
     platform.ShowCursor(false);
     const tk::DisplayMode desktop = platform.CurrentDisplayMode();

@@ -4,12 +4,12 @@
 
 #include "game/play/MainUnit.h"
 #include "game/shell/BgndUnit.h"
+#include "game/shell/GameParts.h"
 #include "toolkit/Application.h"
 
 namespace vorpa {
 
 TBgnd* Bgnd = nullptr;
-TForm1* Form1 = nullptr;
 
 const char* FirstArgument(int argc, char** argv) { return argc > 1 ? argv[1] : nullptr; }
 
@@ -53,7 +53,7 @@ void RunProgram(tk::Backend& platform, const char* firstArgument) {
   // The first window created is the main window: closing it ends the application.
   TBgnd& bgnd = app.CreateForm<TBgnd>();
   // Its creation shows the game window modally and returns once it has closed.
-  TForm1& form = app.CreateForm<TForm1>(TStartup{firstArgument, &bgnd});
+  TForm1& form = app.CreateForm<TForm1>(GameStartup(firstArgument, &bgnd));
   // A platform that quits without closing the window still gets the desktop back and the
   // music shut down.
   if (!form.Closed()) form.Close();

@@ -9,7 +9,6 @@
 namespace vorpa {
 
 class TBgnd;
-class TForm1;
 
 // Only the first argument counts: argv[1], or nullptr when there is none.
 const char* FirstArgument(int argc, char** argv);
@@ -28,9 +27,9 @@ bool AnswerInfoArgument(const char* firstArgument, std::FILE* out);
 
 constexpr const char* kApplicationTitle = "Murel Vorpa";
 
-// The program's two windows, set when each is built; nullptr outside a run of the program.
+// The background window, set when it is built; nullptr outside a run of the program. The game
+// window's is Form1 (game/play/MainUnit.h).
 extern TBgnd* Bgnd;
-extern TForm1* Form1;
 
 // Runs the program on this platform with its first command-line argument (nullptr when there
 // is none) and returns when it has ended.

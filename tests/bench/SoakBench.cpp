@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/play/MainUnit.h"
+#include "game/shell/GameParts.h"
 #include "tests/fuzz/PlayInput.h"
 #include "toolkit/headless/HeadlessBackend.h"
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
 
   tk::HeadlessBackend backend;
   tk::Application app(backend);
-  TForm1 form(app, {});
+  TForm1 form(app, vorpa::GameStartup());
   form.BackBuffer.bitmap.Resize(kClientWidth, kClientHeight);
   form.BackBuffer.Width = kClientWidth;
   form.BackBuffer.Height = kClientHeight;

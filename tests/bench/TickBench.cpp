@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "game/shell/GameParts.h"
 #include "tests/engine/BusyLevel.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/headless/HeadlessBackend.h"
@@ -16,7 +17,7 @@ struct BusyWindow {
   explicit BusyWindow(int warmUp = 40) { testing::BuildBusyLevel(form, warmUp); }
   tk::HeadlessBackend backend;
   tk::Application app{backend};
-  TForm1 form{app, {}};
+  TForm1 form{app, vorpa::GameStartup()};
 };
 
 // The same tick every time: the state is put back between runs, so the particle store stays

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/editor/LevelEditor.h"
 #include "tests/engine/AllocationCounter.h"
 #include "tests/play/Fixtures.h"
 #include "toolkit/Keys.h"
@@ -75,7 +76,7 @@ class Editor : public ::testing::Test {
 
   std::string DatPath() const { return game.dir.Path() + "/vorpa.dat"; }
 
-  HeadlessGame game;
+  HeadlessGame game{test::PlayAlone(&LevelEditor())};
   TForm1& f = game.form;
   std::vector<tk::HeadlessBackend::MessageBoxRecord> boxes;
 };
@@ -272,18 +273,18 @@ TEST_F(Editor, ABlinkOffTheGridDrawsNothingInIt) {
 
 TEST_F(Editor, ClearEmptiesTheCursorCellOnlyWhenItIsInTheGrid) {
   OpenOn(1);
-  f.Clear1Click();  // before any mouse movement
+  TLevelEditor::Clear1Click(f);  // before any mouse movement
   EXPECT_EQ(f.Grid, kLevel1);
 
   f.FormMouseMove({}, 1 * 24 + 3, 13 * 24 + 3);  // the start marker
-  f.Clear1Click();
+  TLevelEditor::Clear1Click(f);
   TGrid expected = kLevel1;
   expected[CellIndex(1, 13)] = Empty;
   EXPECT_EQ(f.Grid, expected);
   EXPECT_TRUE(boxes.empty());  // no question, despite the dots
 
   f.FormMouseMove({}, 5, -30);  // row -1
-  f.Clear1Click();
+  TLevelEditor::Clear1Click(f);
   EXPECT_EQ(f.Grid, expected);
   // The cleared cell shows at the next blink, off phase included.
   f.FormMouseMove({}, 1 * 24 + 3, 13 * 24 + 3);
@@ -295,8 +296,8 @@ TEST_F(Editor, ClearEmptiesTheCursorCellOnlyWhenItIsInTheGrid) {
 TEST_F(Editor, SaveWritesTheGridAsItsLevelsRecord) {
   OpenOn(2);
   f.FormMouseMove({}, 8 * 24, 1 * 24);  // the red gem
-  f.Clear1Click();
-  f.Savecurrentlevel1Click();
+  TLevelEditor::Clear1Click(f);
+  TLevelEditor::Savecurrentlevel1Click(f);
   const auto file = FileBytes(DatPath());
   ASSERT_EQ(file.size(), 2u * kCells);
   TGrid expected = kLevel2;
@@ -308,14 +309,14 @@ TEST_F(Editor, SaveWritesTheGridAsItsLevelsRecord) {
 
 TEST_F(Editor, NextLevelBeyondTheFileShowsAnEmptyLevelThatSaveAppends) {
   OpenOn(2);
-  f.NextLevel1Click();
+  TLevelEditor::NextLevel1Click(f);
   EXPECT_EQ(f.Level, 3);
   EXPECT_EQ(f.Caption(), "Editing level 3");
   EXPECT_EQ(f.Grid, TGrid{});  // emptied first, nothing read over it
   EXPECT_EQ(CellPixels(f.WindowSurface(), 1, 2), OwnCell(1, 2));
 
   f.Grid[CellIndex(4, 4)] = Brick;  // stands for an edit
-  f.Savecurrentlevel1Click();
+  TLevelEditor::Savecurrentlevel1Click(f);
   auto file = FileBytes(DatPath());
   ASSERT_EQ(file.size(), 3u * kCells);
   EXPECT_EQ(Record(file, 2), kLevel2);
@@ -324,11 +325,11 @@ TEST_F(Editor, NextLevelBeyondTheFileShowsAnEmptyLevelThatSaveAppends) {
   EXPECT_EQ(Record(file, 3), level3);
 
   // Two further out: the record between is written as zeros.
-  f.NextLevel1Click();
-  f.NextLevel1Click();
+  TLevelEditor::NextLevel1Click(f);
+  TLevelEditor::NextLevel1Click(f);
   EXPECT_EQ(f.Caption(), "Editing level 5");
   f.Grid[CellIndex(0, 0)] = Gem;
-  f.Savecurrentlevel1Click();
+  TLevelEditor::Savecurrentlevel1Click(f);
   file = FileBytes(DatPath());
   ASSERT_EQ(file.size(), 5u * kCells);
   EXPECT_EQ(Record(file, 3), level3);
@@ -340,10 +341,10 @@ TEST_F(Editor, NextLevelBeyondTheFileShowsAnEmptyLevelThatSaveAppends) {
 TEST_F(Editor, PrevLevelOnLevelOneDoesNothingAtAll) {
   OpenOn(1);
   f.FormMouseMove({}, 30, 30);
-  f.Clear1Click();
+  TLevelEditor::Clear1Click(f);
   const TGrid edited = f.Grid;
   f.SetCaption("something else");
-  f.PrevLevel1Click();
+  TLevelEditor::PrevLevel1Click(f);
   EXPECT_EQ(f.Level, 1);
   EXPECT_EQ(f.Grid, edited);  // not read again
   EXPECT_EQ(f.CursorCol, 1);  // a load would have taken the cursor off the grid
@@ -352,26 +353,26 @@ TEST_F(Editor, PrevLevelOnLevelOneDoesNothingAtAll) {
 
 TEST_F(Editor, LevelNumbersWrapAsOneByte) {
   OpenOn(2);
-  f.PrevLevel1Click();
+  TLevelEditor::PrevLevel1Click(f);
   EXPECT_EQ(f.Level, 1);
   EXPECT_EQ(f.Grid, kLevel1);
   EXPECT_EQ(f.Caption(), "Editing level 1");
 
   f.Level = 255;
-  f.NextLevel1Click();
+  TLevelEditor::NextLevel1Click(f);
   EXPECT_EQ(f.Level, 0);
   EXPECT_EQ(f.Caption(), "Editing level 0");
 
   // Level 255 is not in the file: the grid shown before stays.
   f.Grid[CellIndex(2, 2)] = Water;
   const TGrid shown = f.Grid;
-  f.PrevLevel1Click();
+  TLevelEditor::PrevLevel1Click(f);
   EXPECT_EQ(f.Level, 255);
   EXPECT_EQ(f.Caption(), "Editing level 255");
   EXPECT_EQ(f.Grid, shown);
 
-  f.NextLevel1Click();
-  f.NextLevel1Click();
+  TLevelEditor::NextLevel1Click(f);
+  TLevelEditor::NextLevel1Click(f);
   EXPECT_EQ(f.Level, 1);
   EXPECT_EQ(f.Grid, kLevel1);
 }
@@ -379,12 +380,12 @@ TEST_F(Editor, LevelNumbersWrapAsOneByte) {
 TEST_F(Editor, RestoreAsksAndOnlyNoKeepsTheEdits) {
   OpenOn(1);
   f.FormMouseMove({}, 3 * 24, 1 * 24);  // the gem
-  f.Clear1Click();
+  TLevelEditor::Clear1Click(f);
   TGrid edited = kLevel1;
   edited[CellIndex(3, 1)] = Empty;
 
   game.backend.QueueAnswer(tk::MsgResult::No);
-  f.Restorecurrentlevel1Click();
+  TLevelEditor::Restorecurrentlevel1Click(f);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Restore");
   EXPECT_EQ(boxes[0].text, "Sure?");
@@ -393,7 +394,7 @@ TEST_F(Editor, RestoreAsksAndOnlyNoKeepsTheEdits) {
   EXPECT_EQ(f.CursorCol, 3);
 
   game.backend.QueueAnswer(tk::MsgResult::Yes);
-  f.Restorecurrentlevel1Click();
+  TLevelEditor::Restorecurrentlevel1Click(f);
   EXPECT_EQ(boxes.size(), 2u);
   EXPECT_EQ(f.Grid, kLevel1);
   EXPECT_EQ(f.CursorCol, kNone);
@@ -405,7 +406,7 @@ TEST_F(Editor, AFailedSaveIsReportedAndTheEditorStaysOpen) {
   // The level file cannot be opened for writing: a folder of that name stands in its place.
   std::filesystem::remove(DatPath());
   std::filesystem::create_directory(DatPath());
-  f.Savecurrentlevel1Click();
+  TLevelEditor::Savecurrentlevel1Click(f);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].icon, tk::MsgIcon::Error);
   EXPECT_EQ(boxes[0].buttons, tk::MsgButtons::Ok);
@@ -417,7 +418,7 @@ TEST_F(Editor, AFailedSaveIsReportedAndTheEditorStaysOpen) {
 
   // Once the way is clear the same command saves.
   std::filesystem::remove(DatPath());
-  f.Savecurrentlevel1Click();
+  TLevelEditor::Savecurrentlevel1Click(f);
   EXPECT_EQ(boxes.size(), 1u);
   const auto file = FileBytes(DatPath());
   ASSERT_EQ(file.size(), 2u * kCells);
@@ -475,7 +476,7 @@ TEST_F(Editor, EditingAllocatesNothing) {
     f.FormMouseMove({}, (i * 37) % 479, (i * 53) % 359);
     f.Timer2Timer();
     game.Key(i % 3 == 0 ? tk::vk::Subtract : tk::vk::Add);
-    if (i % 10 == 0) f.Clear1Click();
+    if (i % 10 == 0) TLevelEditor::Clear1Click(f);
     if (i % 7 == 0) {
       tk::ShiftState held;
       held.left = true;
@@ -485,14 +486,14 @@ TEST_F(Editor, EditingAllocatesNothing) {
     if (i % 50 == 0) {
       // Saved first, so that stepping asks nothing; level 0 has no record to save.
       if (f.Level != 0) {
-        f.Savecurrentlevel1Click();
+        TLevelEditor::Savecurrentlevel1Click(f);
       } else {
         f.Unsaved = false;
       }
-      f.NextLevel1Click();
-      f.NextLevel1Click();
-      if (f.Level != 0) f.Savecurrentlevel1Click();
-      f.PrevLevel1Click();
+      TLevelEditor::NextLevel1Click(f);
+      TLevelEditor::NextLevel1Click(f);
+      if (f.Level != 0) TLevelEditor::Savecurrentlevel1Click(f);
+      TLevelEditor::PrevLevel1Click(f);
     }
   }
   testing::CountAllocations(false);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/shell/GameParts.h"
 #include "tests/engine/BusyLevel.h"
 #include "tests/toolkit/PngOut.h"
 #include "toolkit/headless/HeadlessBackend.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
   const int ticks = argc > 2 ? std::atoi(argv[2]) : 3;
   tk::HeadlessBackend backend;
   tk::Application app(backend);
-  vorpa::TForm1 form(app, {});
+  vorpa::TForm1 form(app, vorpa::GameStartup());
   vorpa::testing::BuildBusyLevel(form);
   for (int i = 0; i < ticks; ++i) form.Timer1Timer();
   bool ok = tk::testing::WritePng(dir + "/backbuffer.png", form.BackBuffer.bitmap) &&

@@ -240,7 +240,7 @@ TEST(TickFrames, ThePartialCopyShowsWhatAWholeCopyShows) {
   struct Window {
     tk::HeadlessBackend backend;
     tk::Application app{backend};
-    TForm1 form{app, {}};
+    TForm1 form{app, test::PlayAlone()};
   };
   const struct {
     const char* what;
@@ -295,7 +295,7 @@ TEST(TickFrames, ThePartialCopyShowsWhatAWholeCopyShows) {
 TEST(TickAllocations, BusyTicksAllocateNothing) {
   tk::HeadlessBackend backend;
   tk::Application app(backend);
-  TForm1 form(app, {});
+  TForm1 form(app, test::PlayAlone());
   BuildBusyLevel(form);
   {
     // The counter itself counts.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "game/play/MainUnit.h"
+#include "game/shell/GameParts.h"
 #include "tests/fuzz/PlayInput.h"
 #include "toolkit/headless/HeadlessBackend.h"
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   tk::HeadlessBackend backend;
   tk::Application app(backend);
-  vorpa::TForm1 form(app, {});
+  vorpa::TForm1 form(app, vorpa::GameStartup());
   form.BackBuffer.bitmap.Resize(vorpa::kClientWidth, vorpa::kClientHeight);
   form.BackBuffer.Width = vorpa::kClientWidth;
   form.BackBuffer.Height = vorpa::kClientHeight;

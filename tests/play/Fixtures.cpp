@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "game/shell/GameArt.h"
+
 namespace vorpa::test {
 
 TGrid MakeGrid(std::initializer_list<std::string_view> rows) {
@@ -76,7 +78,14 @@ void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels) {
   std::fclose(f);
 }
 
-HeadlessGame::HeadlessGame() {
+TStartup PlayAlone(TEditorHooks* editor) {
+  TStartup startup;
+  startup.art = GameArt();
+  startup.editor = editor;
+  return startup;
+}
+
+HeadlessGame::HeadlessGame(const TStartup& startup) : form(app, startup) {
   form.BackBuffer.bitmap.Resize(kClientWidth, kClientHeight);
   app.SetActiveForm(&form);
 }

@@ -51,14 +51,31 @@ class ScratchDir {
   std::string previous_;
 };
 
+// The game's pictures and nothing else of the program: the window as play alone builds it,
+// without the music library or the display-mode switch, and with this editor or none.
+TStartup PlayAlone(TEditorHooks* editor = nullptr);
+
+// Stands for the level editor: notes what play hands it.
+struct RecordingEditor final : TEditorHooks {
+  std::vector<int> opened;  // the players who opened it
+  std::vector<std::uint16_t> keys;
+  void AddCommands(TForm1&) override {}
+  void Open(TForm1&, int p) override { opened.push_back(p); }
+  void KeyDown(TForm1&, std::uint16_t key) override { keys.push_back(key); }
+  bool MayLeaveLevel(TForm1&) override { return true; }
+  void MouseMove(TForm1&, tk::ShiftState, int, int) override {}
+  void MouseDown(TForm1&, tk::MouseButton, tk::ShiftState, int, int) override {}
+  void Blink(TForm1&) override {}
+};
+
 // The game window on the headless backend, active, with its back buffer, but without start-up.
 struct HeadlessGame {
   tk::HeadlessBackend backend;
   tk::Application app{backend};
   ScratchDir dir;
-  TForm1 form{app, {}};
+  TForm1 form;
 
-  HeadlessGame();
+  explicit HeadlessGame(const TStartup& startup = PlayAlone());
   // Writes the levels and starts a game on level 1 with F1 or F2.
   void Start(const std::vector<TGrid>& levels, std::uint16_t key = tk::vk::F1);
   // The joystick of player p (1 or 2): present with this X and button mask.

@@ -253,23 +253,18 @@ TEST(Keys, UpJumpsOnlyFromAFloor) {
   EXPECT_FALSE(f.JoystickSteering);
 }
 
-TEST(Keys, EditorKeysStepTheTileAndNothingElse) {
-  struct Case {
-    int tile;
-    std::uint16_t key;
-    int expected;
-  };
-  const Case cases[] = {{0, tk::vk::Subtract, 29}, {29, tk::vk::Add, 0}, {29, tk::vk::Space, 0},
-                        {5, tk::vk::Add, 6},       {5, tk::vk::Subtract, 4},
-                        {5, tk::vk::Left, 5}};
-  for (const Case& c : cases) {
-    HeadlessGame g;
+// The editor's own steps are its tests'; play's part is to hand it the key and do nothing more.
+TEST(Keys, InTheEditorKeysGoToTheEditorAndNothingElse) {
+  for (std::uint16_t key : {tk::vk::Space, tk::vk::Add, tk::vk::Left, tk::vk::Up}) {
+    test::RecordingEditor editor;
+    HeadlessGame g(test::PlayAlone(&editor));
     g.Start({kLevel2});
     g.form.EditorMode = true;
-    g.form.EditorTile = c.tile;
-    g.Key(c.key);
-    EXPECT_EQ(g.form.EditorTile, c.expected) << c.tile << " key " << c.key;
+    g.Key(key);
+    SCOPED_TRACE(key);
+    EXPECT_EQ(editor.keys, std::vector<std::uint16_t>{key});
     EXPECT_EQ(g.form.Walk[1], 0);
+    EXPECT_EQ(g.form.JumpPhase[1], 0);
   }
 }
 
@@ -329,6 +324,33 @@ TEST(AllPlayersDead, OneOrBothAsTheGameHasThem) {
     g.form.Dead[2] = c.dead2;
     EXPECT_EQ(g.form.AllPlayersDead(), c.all);
   }
+}
+
+// A window built without an editor, in the editor's mode as a script may set it: the mouse, the
+// blink and the editor's keys reach nothing, and leaving the level needs no answer.
+TEST(WithoutAnEditor, WhatWouldReachTheEditorChangesNothing) {
+  HeadlessGame g;
+  g.Start({kLevel1});
+  g.form.EditorMode = true;
+  g.form.Unsaved = true;
+  const TGrid grid = g.form.Grid;
+  const std::vector<tk::Color> window = g.form.WindowSurface().Pixels();
+  int boxes = 0;
+  g.backend.OnMessageBox = [&](const tk::HeadlessBackend::MessageBoxRecord&) { ++boxes; };
+  tk::ShiftState left;
+  left.left = true;
+  g.form.FormMouseDown(tk::MouseButton::Left, left, 50, 50);
+  g.form.FormMouseMove(left, 130, 90);
+  g.form.Timer2Timer();
+  g.Key(tk::vk::Space);
+  EXPECT_EQ(g.form.Grid, grid);
+  EXPECT_EQ(g.form.CursorCol, kNone);
+  EXPECT_EQ(g.form.EditorTile, 0);
+  EXPECT_EQ(g.form.WindowSurface().Pixels(), window);
+  g.Key(tk::vk::F1);
+  EXPECT_EQ(boxes, 0);
+  EXPECT_FALSE(g.form.EditorMode);
+  EXPECT_TRUE(g.form.Timer1.Enabled());
 }
 
 }  // namespace

@@ -351,7 +351,8 @@ TEST_F(PlayerUpdate, TheFinishDoorStopsTheGameWithTwoMessages) {
 
 TEST_F(PlayerUpdate, WithTheEditorEnabledBothDoorsOpenTheEditorOnThisLevel) {
   for (const char* row : {"@D", "@E"}) {
-    HeadlessGame g;
+    test::RecordingEditor editor;
+    HeadlessGame g(test::PlayAlone(&editor));
     int boxes = 0;
     g.backend.OnMessageBox = [&](const tk::HeadlessBackend::MessageBoxRecord&) { ++boxes; };
     g.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", row}),
@@ -360,12 +361,10 @@ TEST_F(PlayerUpdate, WithTheEditorEnabledBothDoorsOpenTheEditorOnThisLevel) {
     g.Place(1, 24, 312);
     g.form.UpdatePlayer(1);
     SCOPED_TRACE(row);
+    EXPECT_EQ(editor.opened, std::vector<int>{1});
     EXPECT_EQ(boxes, 0);
-    EXPECT_FALSE(g.form.Timer1.Enabled());
     EXPECT_EQ(g.form.Level, 1);
     EXPECT_EQ(g.form.Score[1], 0);
-    EXPECT_TRUE(g.form.EditorMode);
-    EXPECT_EQ(g.form.PlayerX[1], kInEditor);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "game/play/MainUnit.h"
 #include "game/shell/BgndUnit.h"
 #include "game/shell/DisplayMode.h"
+#include "game/shell/GameParts.h"
 #include "tests/shell/RecordingPlatform.h"
 
 namespace {
@@ -35,7 +36,7 @@ class SetFullScreenTest : public testing::Test {
   shelltest::RecordingPlatform platform;
   tk::Application app{platform};
   vorpa::TBgnd& bgnd = app.CreateForm<vorpa::TBgnd>();
-  vorpa::TForm1 form{app, vorpa::TStartup{nullptr, &bgnd}};
+  vorpa::TForm1 form{app, vorpa::GameStartup(nullptr, &bgnd)};
 };
 
 TEST_F(SetFullScreenTest, EnteringSavesTheDesktopAndFillsTheScreen) {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/play/MainUnit.h"
+#include "game/shell/GameParts.h"
+#include "tests/windows/Check.h"
 #include "toolkit/headless/HeadlessBackend.h"
 #include "toolkit/win32/WinApi.h"
-
-#include "tests/windows/Check.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ int main() {
 
   tk::HeadlessBackend backend;
   tk::Application app(backend);
-  vorpa::TForm1 form(app, {});
+  vorpa::TForm1 form(app, vorpa::GameStartup());
   std::vector<std::string> boxes;
   backend.OnMessageBox = [&](const tk::HeadlessBackend::MessageBoxRecord& r) {
     boxes.push_back(r.text);

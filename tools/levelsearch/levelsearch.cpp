@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "game/play/MainUnit.h"
+#include "game/shell/GameParts.h"
 #include "toolkit/Application.h"
 #include "toolkit/headless/HeadlessBackend.h"
 
@@ -518,7 +519,7 @@ int main(int argc, char** argv) {
 
   tk::HeadlessBackend platform;
   tk::Application app(platform);
-  TForm1 form(app, {});
+  TForm1 form(app, vorpa::GameStartup());
   form.BackBuffer.bitmap.Resize(form.ClientWidth(), form.ClientHeight());
 
   Search search(form, level, geometry);

@@ -1,18 +1,18 @@
-// The game window as its description sets it up: settings and components.
-#include "game/assets/Pictures.h"
+// The game window as its description sets it up: settings and components, start-up and
+// shut-down, with what the program passed in.
+#include <vector>
+
 #include "game/play/MainUnit.h"
-#include "game/shell/BgndUnit.h"
-#include "game/shell/DataFiles.h"
-#include "game/shell/DisplayMode.h"
-#include "game/shell/MusicBinding.h"
-#include "game/shell/ProgramStart.h"
 #include "toolkit/Text.h"
 
 namespace vorpa {
+
+TForm1* Form1 = nullptr;
+
 namespace {
 
-void LoadPicture(tk::Picture& target, const assets::Picture& source) {
-  target.bitmap.LoadProgramData(source.pixels, source.width, source.height);
+void LoadPicture(tk::Picture& target, const TPixels& source) {
+  if (source.pixels) target.bitmap.LoadProgramData(source.pixels, source.width, source.height);
   target.Width = source.width;
   target.Height = source.height;
 }
@@ -28,11 +28,12 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   SetClientSize(kClientWidth, kClientHeight);
   CenterOnFirstShow = true;
   Tag = 1;
-  SwitchFullScreen = SetFullScreen;
+  SwitchFullScreen = startup.switchFullScreen;
   WindowCanvas().font.SetName("MS Sans Serif");
   WindowCanvas().font.height = -11;
 
-  LoadPicture(bImg, assets::Backdrop());
+  const TWindowArt& art = startup.art;
+  LoadPicture(bImg, art.backdrop);
   bImg.Visible = false;
 
   Label1.SetCaption("Label1");
@@ -45,7 +46,7 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   Label1.Visible = false;
 
   // Covers the client area; the picture is a pixel wider and taller than the area it covers.
-  LoadPicture(Title, assets::TitleScreen());
+  LoadPicture(Title, art.title);
   Title.Left = 0;
   Title.Top = 0;
   Title.Width = kClientWidth;
@@ -55,23 +56,22 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   Title.canvas.font.height = -11;
   AddControl(&Title);
 
-  {
-    assets::Picture sheet = assets::SpriteSheet();
-    assets::Mask mask = assets::SpriteMask();
+  if (art.sprites.pixels && art.spriteTransparent) {
+    const TPixels& sheet = art.sprites;
     tk::Surface colours;
     colours.LoadProgramData(sheet.pixels, sheet.width, sheet.height);
     std::vector<std::uint8_t> transparent(
-        mask.transparent, mask.transparent + static_cast<std::size_t>(mask.width) * mask.height);
-    Img.Assign(colours, transparent, assets::kSpritesPerRow, assets::kSpriteCount);
+        art.spriteTransparent,
+        art.spriteTransparent + static_cast<std::size_t>(sheet.width) * sheet.height);
+    Img.Assign(colours, transparent, art.spritesPerRow, art.spriteCount);
   }
 
-  {
-    const assets::Picture icon = assets::WindowIcon();
-    const assets::Mask mask = assets::WindowIconMask();
+  if (art.icon.pixels && art.iconTransparent) {
+    const TPixels& icon = art.icon;
     tk::Surface colours(icon.width, icon.height);
     std::copy(icon.pixels, icon.pixels + static_cast<std::size_t>(icon.width) * icon.height,
               colours.Pixels().begin());
-    SetIcon(colours, mask.transparent);
+    SetIcon(colours, art.iconTransparent);
   }
 
   Timer1.SetInterval(30);
@@ -81,27 +81,20 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   Timer2.OnTimer = [this] { Timer2Timer(); };
   Timer2.SetEnabled(false);
 
-  pmEdit.Add("Savecurrentlevel1", "&Save current level", [this] { Savecurrentlevel1Click(); });
-  pmEdit.Add("Restorecurrentlevel1", "&Restore current level",
-             [this] { Restorecurrentlevel1Click(); });
-  pmEdit.Add("Clear1", "&Clear...", [this] { Clear1Click(); });
-  pmEdit.Add("NextLevel1", "Next Level", [this] { NextLevel1Click(); }, {'X', true});
-  pmEdit.Add("PrevLevel1", "Prev Level", [this] { PrevLevel1Click(); }, {'Z', true});
+  if (startup.editor) startup.editor->AddCommands(*this);
   mSysMenuStayOnTop =
       &SysMenu.Add("mSysMenuStayOnTop", "&Stay on top", [this] { mSysMenuStayOnTopClick(); });
   SetContextMenu(&SysMenu);
 }
 
 void TForm1::FormCreate() {
-  const StartMode mode = StartModeOf(Startup.firstArgument);
-
   // The note becomes part of the title picture, silver on no background.
   tk::Canvas& title = Title.canvas;
   title.brush.style = tk::BrushStyle::Clear;
   title.font.color = tk::kSilver;
   title.TextOut(10, 340, "!!Preview version!!");
 
-  BindMusic(Music, App(), this);
+  if (Startup.bindMusic) Startup.bindMusic(*this);
 
   // The outline lies outside the buffer; only the white fill lands in it.
   BackBuffer.bitmap.Resize(ClientWidth(), ClientHeight());
@@ -110,18 +103,14 @@ void TForm1::FormCreate() {
   BackBuffer.canvas.brush.style = tk::BrushStyle::Solid;
   BackBuffer.canvas.Rectangle(-1, -1, Width(), Height());
 
-  const DataFiles files = FindDataFiles(StandardDataFolders(App().GetBackend().ProgramFolder()));
-  LevelFilePath = files.levelFile;
-  UserLevelFile = files.userLevelFile;
-  Music.SetModuleFolder(files.moduleFolder);
-  if (!files.levelFound) App().MessageBox(this, MissingLevelFileText(files), App().Title());
+  if (Startup.findFiles) Startup.findFiles(*this);
 
   Level = 1;
   LoadLevel();
   SetupLevel();
   EditorTile = 0;
 
-  if (mode == StartMode::FullScreen) SetFullScreen(*this, true);
+  if (Startup.fullScreen && SwitchFullScreen) SwitchFullScreen(*this, true);
 
   Music.playModule("title.mod");
   Lives = 6;
@@ -129,7 +118,7 @@ void TForm1::FormCreate() {
   Dead[2] = false;
 
   // The way into the level editor, which play itself never opens.
-  if (mode == StartMode::Editor) {
+  if (Startup.openEditor) {
     EditorEnabled = true;
     Title.Visible = false;
     OpenEditor(1);
@@ -151,15 +140,39 @@ void TForm1::PreloadPlayFonts() {
 }
 
 void TForm1::FormClose() {
-  if (FullScreen) SetFullScreen(*this, false);
+  if (FullScreen && SwitchFullScreen) SwitchFullScreen(*this, false);
   // The main window: closing it ends the application.
-  if (Startup.bgnd) Startup.bgnd->Close();
+  if (Startup.background) Startup.background->Close();
   Music.shutdownTonrix();
 }
 
 void TForm1::mSysMenuStayOnTopClick() {
   mSysMenuStayOnTop->Checked = !mSysMenuStayOnTop->Checked;
   SetTopmost(mSysMenuStayOnTop->Checked);
+}
+
+void TForm1::OpenEditor(int p) {
+  if (Startup.editor) Startup.editor->Open(*this, p);
+}
+
+void TForm1::EditorKeyDown(std::uint16_t key) {
+  if (Startup.editor) Startup.editor->KeyDown(*this, key);
+}
+
+bool TForm1::EditorMayLeaveLevel() {
+  return !Startup.editor || Startup.editor->MayLeaveLevel(*this);
+}
+
+void TForm1::FormMouseMove(tk::ShiftState shift, int x, int y) {
+  if (Startup.editor) Startup.editor->MouseMove(*this, shift, x, y);
+}
+
+void TForm1::FormMouseDown(tk::MouseButton button, tk::ShiftState shift, int x, int y) {
+  if (Startup.editor) Startup.editor->MouseDown(*this, button, shift, x, y);
+}
+
+void TForm1::Timer2Timer() {
+  if (Startup.editor) Startup.editor->Blink(*this);
 }
 
 }  // namespace vorpa
