@@ -435,6 +435,7 @@ std::vector<std::uint8_t> MakeIconFile(const Image& icon, const std::vector<int>
 
 std::vector<std::uint8_t> MakeIconFile(const std::vector<Image>& pictures) {
   std::vector<std::vector<std::uint8_t>> images;
+  images.reserve(pictures.size());
   for (const Image& picture : pictures) images.push_back(IconImage(picture));
   std::vector<std::uint8_t> out;
   auto u8 = [&](unsigned v) { out.push_back(static_cast<std::uint8_t>(v)); };
