@@ -45,6 +45,16 @@ appstreamcli validate --no-net "$root/${p}share/metainfo/org.murelvorpa.vorpa.me
   >/dev/null || fail "appstreamcli validate"
 grep -q '^Categories=Game;ArcadeGame;$' "$root/${p}share/applications/org.murelvorpa.vorpa.desktop" ||
   fail "the desktop entry's categories"
+# What a software centre and a man reader show of the game: who makes it and where it lives.
+metainfo="$root/${p}share/metainfo/org.murelvorpa.vorpa.metainfo.xml"
+for element in '<developer_name>[^<]' '<url type="homepage">https://' '<url type="bugtracker">https://' \
+               '<icon type="stock">vorpa</icon>' '<image>https://'; do
+  grep -q "$element" "$metainfo" || fail "the metainfo has no $element"
+done
+manual=$(if [ -n "$p" ]; then zcat "$root/${p}share/man/man6/vorpa.6.gz"; else cat "$root/share/man/man6/vorpa.6"; fi)
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES BUGS AUTHORS 'SEE ALSO'; do
+  grep -q "^\.SH $section\$" <<<"$manual" || fail "vorpa(6) has no $section section"
+done
 
 icons="$root/${p}share/icons/hicolor"
 scaled=$(mktemp --suffix=.png)
