@@ -124,6 +124,7 @@ void Run(tk::Application& app, std::string_view programPath, const Options& opti
     if (options.onDelete) options.onDelete(path);
     RemoveFile(path.c_str(), log, program);
   }
+  if (options.afterDeleting) options.afterDeleting();
 
   app.MessageBox(nullptr,
                  "The program has been removed. However, maybe some files are still here.\n"

@@ -28,6 +28,8 @@ struct Options {
   char separator = kSeparator;
   // Called with every path the log asks to delete, in log order, before the attempt.
   std::function<void(std::string_view path)> onDelete;
+  // Called once every file of the log has been tried, before the closing box.
+  std::function<void()> afterDeleting;
 };
 
 // What an install log asks for.

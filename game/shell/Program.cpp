@@ -16,6 +16,7 @@ using PlatformBackend = tk::X11Backend;
 int main(int argc, char** argv) {
   // Answered before any window opens.
   if (vorpa::AnswerInfoArgument(vorpa::FirstArgument(argc, argv), stdout)) return 0;
+  vorpa::WarnOfUnknownOption(vorpa::FirstArgument(argc, argv), stderr);
   PlatformBackend platform;
   if (!platform.Ok()) {
     std::fprintf(stderr, "vorpa: cannot open a window: %s\n", platform.Error().c_str());

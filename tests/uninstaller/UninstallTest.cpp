@@ -97,11 +97,16 @@ class Uninstall : public ::testing::Test {
     std::vector<Box> boxes;
     backend.OnMessageBox = [&](const HeadlessBackend::MessageBoxRecord& r) {
       boxes.push_back({r.caption, r.text, r.icon, r.buttons});
+      steps_.push_back("box " + r.caption);
     };
     tk::Application app(backend);
     uninstaller::Options options;
     options.separator = separator;
-    options.onDelete = [this](std::string_view p) { deleted_.emplace_back(p); };
+    options.onDelete = [this](std::string_view p) {
+      deleted_.emplace_back(p);
+      steps_.emplace_back("delete");
+    };
+    options.afterDeleting = [this] { steps_.emplace_back("after deleting"); };
     uninstaller::Run(app, programPath, options);
     return boxes;
   }
@@ -110,6 +115,7 @@ class Uninstall : public ::testing::Test {
   std::string program_;
   fs::path oldCwd_;
   std::vector<std::string> deleted_;
+  std::vector<std::string> steps_;  // deletions, the after-deleting call and boxes, in order
 };
 
 // Every log below runs over the same tree; what it does not delete must still be there.
@@ -202,6 +208,33 @@ TEST_F(LogTable, DeletesWhatTheLogNamesAndNothingElse) {
       const bool shouldBeGone = std::find(c.gone.begin(), c.gone.end(), key) != c.gone.end();
       EXPECT_EQ(fs::exists(fs::symlink_status(path)), !shouldBeGone) << key;
     }
+  }
+}
+
+// The step after the deletions (Windows: the list of apps' entry goes) comes once every file
+// has been tried and before the closing box, and only on a run that got that far.
+TEST_F(Uninstall, AfterDeletingComesOnceBetweenTheFilesAndTheClosingBox) {
+  struct Case {
+    const char* what;
+    bool writeLog;
+    MsgResult answer;
+    std::vector<std::string> steps;
+  };
+  const std::vector<Case> cases = {
+      {"two files",
+       true,
+       MsgResult::Yes,
+       {"box Program extermination", "delete", "delete", "after deleting", "box Finished"}},
+      {"answered No", true, MsgResult::No, {"box Program extermination"}},
+      {"no log", false, MsgResult::Yes, {"box Program extermination", "box Error"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    steps_.clear();
+    fs::remove(Log());
+    if (c.writeLog) WriteLog("\x01"s + root_ + "/install/x\0\x01"s + root_ + "/install/y\0"s);
+    RunWith({c.answer}, program_);
+    EXPECT_EQ(steps_, c.steps);
   }
 }
 

@@ -402,3 +402,30 @@ test('F8 shows the picture full screen at a whole scale, and Esc comes back', as
   assert.deepEqual(back, { game: false, width: 479 });
   await ctx.close();
 });
+
+test('the page\'s icons load, each at the sizes its link names', async () => {
+  const { page, ctx } = await open('');
+  const icons = await page.evaluate(async () => Promise.all(
+    [...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')].map(async (link) => {
+      const img = new Image();
+      img.src = link.href;
+      try {
+        await img.decode();
+      } catch (e) {
+        return { href: link.getAttribute('href'), failed: String(e) };
+      }
+      return { href: link.getAttribute('href'), sizes: link.getAttribute('sizes'),
+               width: img.naturalWidth, height: img.naturalHeight };
+    })));
+  await ctx.close();
+  assert.deepEqual(icons.map((i) => i.href).sort(), ['favicon.ico', 'icon-256.png', 'icon.svg']);
+  for (const icon of icons) assert.equal(icon.failed, undefined, `${icon.href}: ${icon.failed}`);
+  const byName = Object.fromEntries(icons.map((i) => [i.href, i]));
+  assert.deepEqual([byName['icon-256.png'].width, byName['icon-256.png'].height], [256, 256]);
+  assert.deepEqual([byName['icon.svg'].width, byName['icon.svg'].height], [64, 64]);
+  // The icon file's directory holds exactly the sizes the link names (a size byte 0 is 256).
+  const ico = fs.readFileSync(path.join(site, 'favicon.ico'));
+  const held = [];
+  for (let i = 0; i < ico.readUInt16LE(4); i++) held.push(`${ico[6 + 16 * i] || 256}x${ico[7 + 16 * i] || 256}`);
+  assert.deepEqual(held.join(' '), byName['favicon.ico'].sizes);
+});

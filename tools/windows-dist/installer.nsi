@@ -1,15 +1,16 @@
-; The Windows installer: the game folder for the current user, a Start-menu shortcut (a desktop
-; one on request) and the install log the uninstaller reads. Nothing goes into the registry:
-; the uninstaller can only delete the files the log names.
-; makensis -DVERSION=x.y.z -DSOURCE=folder -DICON=file.ico -DOUTFILE=setup.exe installer.nsi
+; The Windows installer: the licence, the game folder for the current user, Start-menu shortcuts
+; (a desktop one on request), the install log the uninstaller reads, and the game's entry in
+; Settings' list of apps, which the uninstaller removes after the files.
+; makensis -DVERSION=x.y.z -DSOURCE=folder -DICON=file.ico -DCOPYRIGHT="Copyright ..."
+;          -DOUTFILE=setup.exe installer.nsi
 Unicode true
 Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
-!ifndef VERSION | SOURCE | OUTFILE | ICON
-  !error "VERSION, SOURCE, ICON and OUTFILE must be defined"
+!ifndef VERSION | SOURCE | OUTFILE | ICON | COPYRIGHT
+  !error "VERSION, SOURCE, ICON, COPYRIGHT and OUTFILE must be defined"
 !endif
 
 Name "Murel Vorpa"
@@ -22,11 +23,18 @@ VIAddVersionKey /LANG=1033 "ProductName" "Murel Vorpa"
 VIAddVersionKey /LANG=1033 "FileDescription" "Murel Vorpa installer"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "MIT licence"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
+
+; The licence: its notice goes with every copy, and the player reads it before installing.
+LicenseData "${SOURCE}\LICENSE.txt"
+LicenseText "Murel Vorpa is free software under the MIT licence." "I &agree"
+Page license
 
 Page components
 Page directory
 Page instfiles
+
+!include "FileFunc.nsh"
 
 Var Log
 
@@ -64,12 +72,19 @@ Section "Murel Vorpa" SecGame
   !insertmacro GameFile "music4.mod"
   !insertmacro GameFile "music5.mod"
   !insertmacro GameFile "README.txt"
-  CreateDirectory "$SMPROGRAMS\Murel Vorpa"
-  ; The shortcuts start in the game folder, where the game finds its levels and music.
-  CreateShortcut "$SMPROGRAMS\Murel Vorpa\Murel Vorpa.lnk" "$INSTDIR\vorpa.exe" "" "$INSTDIR\vorpa.exe" 0
-  !insertmacro LogFile "$SMPROGRAMS\Murel Vorpa\Murel Vorpa.lnk"
-  CreateShortcut "$SMPROGRAMS\Murel Vorpa\Uninstall Murel Vorpa.lnk" "$INSTDIR\uninstaller.exe" "" "$INSTDIR\uninstaller.exe" 0
-  !insertmacro LogFile "$SMPROGRAMS\Murel Vorpa\Uninstall Murel Vorpa.lnk"
+  !insertmacro GameFile "LICENSE.txt"
+SectionEnd
+
+; The Start-menu shortcuts lie in the menu itself, not in a folder of their own: the
+; uninstaller deletes files only, and a folder would stay behind, empty, once they are gone.
+; They start in the game folder, where the game finds its levels and music.
+Section "-Start-menu shortcuts"
+  SetShellVarContext current
+  SetOutPath "$INSTDIR"
+  CreateShortcut "$SMPROGRAMS\Murel Vorpa.lnk" "$INSTDIR\vorpa.exe" "" "$INSTDIR\vorpa.exe" 0
+  !insertmacro LogFile "$SMPROGRAMS\Murel Vorpa.lnk"
+  CreateShortcut "$SMPROGRAMS\Uninstall Murel Vorpa.lnk" "$INSTDIR\uninstaller.exe" "" "$INSTDIR\uninstaller.exe" 0
+  !insertmacro LogFile "$SMPROGRAMS\Uninstall Murel Vorpa.lnk"
 SectionEnd
 
 Section /o "Desktop shortcut" SecDesktop
@@ -77,6 +92,22 @@ Section /o "Desktop shortcut" SecDesktop
   SetOutPath "$INSTDIR"
   CreateShortcut "$DESKTOP\Murel Vorpa.lnk" "$INSTDIR\vorpa.exe" "" "$INSTDIR\vorpa.exe" 0
   !insertmacro LogFile "$DESKTOP\Murel Vorpa.lnk"
+SectionEnd
+
+; The entry of Settings' "Apps" (and the old "Programs and Features") for the current user:
+; the uninstaller is its uninstall command and removes the entry when it has deleted the files.
+!define APPS_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Murel Vorpa"
+Section "-apps entry"
+  WriteRegStr HKCU "${APPS_KEY}" "DisplayName" "Murel Vorpa"
+  WriteRegStr HKCU "${APPS_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${APPS_KEY}" "Publisher" "Murel Vorpa developers"
+  WriteRegStr HKCU "${APPS_KEY}" "DisplayIcon" "$INSTDIR\vorpa.exe,0"
+  WriteRegStr HKCU "${APPS_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${APPS_KEY}" "UninstallString" '"$INSTDIR\uninstaller.exe"'
+  WriteRegDWORD HKCU "${APPS_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${APPS_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${APPS_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "-close log"
