@@ -120,6 +120,7 @@ void TForm1::FormCreate() {
   LoadLevel();
   SetupLevel();
   EditorTile = 0;
+  KeepProgressIn(files.progressFile);
 
   if (mode == StartMode::FullScreen) SetFullScreen(*this, true);
 

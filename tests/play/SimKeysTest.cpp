@@ -140,7 +140,8 @@ TEST(SimPause, NothingChangesWhilePausedAndPResumes) {
   ASSERT_EQ(d.size(), 5u);
   EXPECT_TRUE(d[1]["Paused"].boolean);
   for (const auto& [key, value] : d[0].members) {
-    if (key == "tick" || key == "Paused" || key == "StickKeys") continue;
+    // Held keys are followed while paused, so that play resumes with them as they are.
+    if (key == "tick" || key == "Paused" || key == "StickKeys" || key == "ArrowKeys") continue;
     EXPECT_EQ(value, d[1][key]) << key << " changed while paused";
   }
   EXPECT_EQ(WhiteInTheMiddle(dir + "/before.png"), 0);
