@@ -33,8 +33,7 @@ tk::JoyState TForm1::KeyboardStick() const {
   const bool left = (keys & kStickKeyLeft) != 0;
   const bool right = (keys & kStickKeyRight) != 0;
   stick.x = left && !right ? 0 : right && !left ? 65535 : 32767;
-  stick.buttons =
-      ((keys & kStickKeyButton1) ? 1u : 0u) | ((keys & kStickKeyButton2) ? 2u : 0u);
+  stick.buttons = ((keys & kStickKeyButton1) ? 1u : 0u) | ((keys & kStickKeyButton2) ? 2u : 0u);
   return stick;
 }
 
@@ -181,7 +180,8 @@ void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
 void TForm1::FormKeyUp(std::uint16_t key, tk::ShiftState shift) {
   StickKeys &= static_cast<std::uint8_t>(~StickKeyOf(key));
   ArrowKeys &= static_cast<std::uint8_t>(~ArrowKeyOf(key));
-  const bool stops = (key == tk::vk::Right && Walk[1] == 1) || (key == tk::vk::Left && Walk[1] == 2);
+  const bool stops =
+      (key == tk::vk::Right && Walk[1] == 1) || (key == tk::vk::Left && Walk[1] == 2);
   if (!stops) return;
   // The other arrow, still held, walks on its way as if pressed again.
   if (ArrowKeys == kArrowKeyLeft) {

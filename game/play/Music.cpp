@@ -5,8 +5,8 @@
 namespace vorpa {
 
 const char* BandModule(int level) {
-  static constexpr const char* kModules[] = {"music1.mod", "music2.mod", "music3.mod",
-                                             "music4.mod", "music5.mod"};
+  static constexpr const char* kModules[] = {"music1.mod", "music2.mod", "music3.mod", "music4.mod",
+                                             "music5.mod"};
   const int band = level < 5 ? 0 : level >= 20 ? 4 : level / 5;
   return kModules[band];
 }

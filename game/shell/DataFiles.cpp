@@ -95,7 +95,8 @@ DataFiles FindDataFiles(const DataFolders& folders) {
       files.moduleFolder = folder;
     }
   }
-  if (!folders.progressFolder.empty()) files.progressFile = folders.progressFolder + kProgressFileName;
+  if (!folders.progressFolder.empty())
+    files.progressFile = folders.progressFolder + kProgressFileName;
   if (!folders.userFolder.empty()) {
     files.userLevelFile = folders.userFolder + kLevelFileName;
     // The copy the editor made of a file it could not write stands in for that file.

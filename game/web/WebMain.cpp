@@ -1,5 +1,6 @@
 // The game in the browser: the program on the web backend, the level file and the furthest level
-// reached kept in the page's storage, level files brought in and taken out by the page, and the page's test hooks.
+// reached kept in the page's storage, level files brought in and taken out by the page, and the
+// page's test hooks.
 #include <emscripten.h>
 #include <fcntl.h>
 #include <unistd.h>

@@ -22,11 +22,11 @@ TGrid FloorWith(std::initializer_list<std::string_view> rows) {
 }
 
 // The start drops the players onto an open door: one level a tick.
-const TGrid kDoorUnderStart = FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
-                                         ".", ".@", ".D"});
+const TGrid kDoorUnderStart =
+    FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".@", ".D"});
 // A level to stay on.
-const TGrid kPlain = FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
-                                ".@"});
+const TGrid kPlain =
+    FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".@"});
 
 // A level file whose first `doors` levels lead straight on, then plain levels up to `count`.
 std::string LevelDir(int doors, int count) {
@@ -39,7 +39,7 @@ std::string LevelDir(int doors, int count) {
 
 // A user data folder whose progress file holds text.
 std::string UserDataWith(const std::string& text) {
-  const std::string data = simtest::MakeTempDir();
+  std::string data = simtest::MakeTempDir();
   ::mkdir((data + "/vorpa").c_str(), 0755);
   std::ofstream(data + "/vorpa/furthest-level", std::ios::binary) << text;
   return data;
@@ -83,15 +83,14 @@ TEST(SimContinue, ALevelReachedInOneRunIsWhereF3AndF4StartTheNext) {
     SCOPED_TRACE(std::string(c.key) + " after " + std::to_string(c.doors) + " doors");
     const std::string dir = LevelDir(c.doors, c.doors + 2);
     const std::string userData = simtest::MakeTempDir();
-    auto first = RunSim({}, "press F1\ntick " + std::to_string(c.doors + 2) + "\ndump\n", dir,
-                        userData);
+    auto first =
+        RunSim({}, "press F1\ntick " + std::to_string(c.doors + 2) + "\ndump\n", dir, userData);
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     ASSERT_EQ(first.Dumps().at(0)["Level"].Int(), c.doors + 1);
 
-    auto next = RunSim({},
-                       "tick\ndump\nset Score[1] 7\npress " + std::string(c.key) +
-                           "\ntick\ndump\n",
-                       dir, userData);
+    auto next =
+        RunSim({}, "tick\ndump\nset Score[1] 7\npress " + std::string(c.key) + "\ntick\ndump\n",
+               dir, userData);
     ASSERT_EQ(next.exitCode, 0) << next.errors;
     const auto d = next.Dumps();
     ASSERT_EQ(d.size(), 2u);
@@ -155,29 +154,28 @@ TEST(SimContinue, TheTitleShowsTheLineOnlyWhereThereIsALevelToContinueAt) {
   ASSERT_EQ(plain.width, kClientWidth);
 
   struct Case {
+    const char* why;
     std::string progress;  // the progress file's text
     long long continueAt;  // 0: no line, and F3 and F4 do nothing
-    const char* why;
   } cases[] = {
-      {"3\n", 3, "a level reached"},
-      {"3", 3, "without its newline"},
-      {"9\n", 4, "a shorter level file continues at its last level"},
-      {"1\n", 0, "level 1 is no progress"},
-      {"", 0, "an empty file"},
-      {"0\n", 0, "no level 0"},
-      {"03\n", 0, "not as the game writes it"},
-      {"256\n", 0, "past the largest level"},
-      {"-3\n", 0, "a negative number"},
-      {"3\n3\n", 0, "two lines"},
-      {"level 3\n", 0, "text"},
-      {std::string("\xff\x00\x03", 3), 0, "binary garbage"},
+      {"a level reached", "3\n", 3},
+      {"without its newline", "3", 3},
+      {"a shorter level file continues at its last level", "9\n", 4},
+      {"level 1 is no progress", "1\n", 0},
+      {"an empty file", "", 0},
+      {"no level 0", "0\n", 0},
+      {"not as the game writes it", "03\n", 0},
+      {"past the largest level", "256\n", 0},
+      {"a negative number", "-3\n", 0},
+      {"two lines", "3\n3\n", 0},
+      {"text", "level 3\n", 0},
+      {"binary garbage", std::string("\xff\x00\x03", 3), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const std::string userData = UserDataWith(c.progress);
     const std::string png = simtest::MakeTempDir() + "/title.png";
-    auto r = RunSim({}, "tick\nframe " + png + "\npress F3\npress F4\ntick\ndump\n", dir,
-                    userData);
+    auto r = RunSim({}, "tick\nframe " + png + "\npress F3\npress F4\ntick\ndump\n", dir, userData);
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     EXPECT_TRUE(r.Events("messagebox").empty());
     const TitleDifference d = Compare(plain, simtest::ReadPng(png));
@@ -224,8 +222,8 @@ TEST(SimContinue, F3AndF4OutsideTheTitleScreenDoNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    auto r = RunSim({}, c.script + "dump\npress F3\npress F4\ntick\ndump\n", dir,
-                    UserDataWith("3\n"));
+    auto r =
+        RunSim({}, c.script + "dump\npress F3\npress F4\ntick\ndump\n", dir, UserDataWith("3\n"));
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     const auto d = r.Dumps();
     ASSERT_EQ(d.size(), 2u);
@@ -242,20 +240,20 @@ TEST(SimContinue, AProgressFileThatCannotBeWrittenCostsOnlyTheLine) {
   } cases[] = {
       {"a file where the folder should be", false,
        [] {
-         const std::string data = simtest::MakeTempDir();
+         std::string data = simtest::MakeTempDir();
          std::ofstream(data + "/vorpa") << "in the way";
          return data;
        }},
       {"a folder where the file should be", false,
        [] {
-         const std::string data = simtest::MakeTempDir();
+         std::string data = simtest::MakeTempDir();
          ::mkdir((data + "/vorpa").c_str(), 0755);
          ::mkdir((data + "/vorpa/furthest-level").c_str(), 0755);
          return data;
        }},
       {"a folder the user cannot write", true,
        [] {
-         const std::string data = simtest::MakeTempDir();
+         std::string data = simtest::MakeTempDir();
          ::chmod(data.c_str(), 0755);
          ::mkdir((data + "/vorpa").c_str(), 0555);
          return data;

@@ -117,8 +117,8 @@ TEST(SimKeyboardStick, ASecondJoystickTakesOverAndOnePlayerIgnoresTheKeys) {
 
 // Player 1 at (24, 312) and player 2 at (36, 312) between two switches, water further right.
 TGrid SwitchesLevel() {
-  TGrid g = test::MakeGrid({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
-                            "o@o...w"});
+  TGrid g =
+      test::MakeGrid({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "o@o...w"});
   for (int col = 0; col < kCols; ++col) g[static_cast<std::size_t>(CellIndex(col, 14))] = Brick;
   return g;
 }
@@ -133,8 +133,8 @@ TEST(SimKeyMends, HeldKeysAndButtonsActForTheirOwnPlayerAndNoTapIsLost) {
     long long before, after;
   } cases[] = {
       {"Right held, Left tapped: the walk goes on right",
-       "press F1\ntick 2\ndown RIGHT\ntick 2\ndown LEFT\ntick\n", "up LEFT\ntick\n", "Walk", 1,
-       2, 1},
+       "press F1\ntick 2\ndown RIGHT\ntick 2\ndown LEFT\ntick\n", "up LEFT\ntick\n", "Walk", 1, 2,
+       1},
       {"Left held, Right tapped: the walk goes on left",
        "press F1\ntick 2\ndown LEFT\ntick\ndown RIGHT\ntick\n", "up RIGHT\ntick\n", "Walk", 1, 1,
        2},
