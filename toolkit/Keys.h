@@ -22,6 +22,7 @@ constexpr std::uint16_t Add = 107;       // numeric keypad +
 constexpr std::uint16_t Subtract = 109;  // numeric keypad -
 constexpr std::uint16_t F1 = 112;
 constexpr std::uint16_t F2 = 113;
+constexpr std::uint16_t F3 = 114;
 constexpr std::uint16_t F4 = 115;
 constexpr std::uint16_t F8 = 119;
 // Letters and digits are their upper-case ASCII codes ('X' = 88, 'Z' = 90).

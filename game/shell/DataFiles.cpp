@@ -59,6 +59,14 @@ DataFolders StandardDataFolders(const std::string& programFolder) {
     folders.userFolder = WithSeparator(std::string(local) + "\\vorpa");
 #endif
   }
+#ifdef _WIN32
+  // Where Windows keeps a program's settings that roam with the user.
+  if (const char* roaming = std::getenv("APPDATA"); roaming && roaming[0] != '\0') {
+    folders.progressFolder = WithSeparator(std::string(roaming) + "\\Murel Vorpa");
+  }
+#else
+  folders.progressFolder = folders.userFolder;
+#endif
   return folders;
 }
 
@@ -87,6 +95,8 @@ DataFiles FindDataFiles(const DataFolders& folders) {
       files.moduleFolder = folder;
     }
   }
+  if (!folders.progressFolder.empty())
+    files.progressFile = folders.progressFolder + kProgressFileName;
   if (!folders.userFolder.empty()) {
     files.userLevelFile = folders.userFolder + kLevelFileName;
     // The copy the editor made of a file it could not write stands in for that file.

@@ -1,5 +1,7 @@
 // The level file on Windows's C runtime: records move byte for byte (no text-mode line ends
-// or end-of-file marks), a save changes only its own record, and a read-only file loads. A console program; its exit code is the number of failures.
+// or end-of-file marks), a save changes only its own record, and a read-only file loads. The
+// furthest level reached goes to %APPDATA%\Murel Vorpa\, whose folders the game makes. A
+// console program; its exit code is the number of failures.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -7,6 +9,8 @@
 #include <vector>
 
 #include "game/play/MainUnit.h"
+#include "game/play/Progress.h"
+#include "game/shell/DataFiles.h"
 #include "game/shell/GameParts.h"
 #include "tests/windows/Check.h"
 #include "toolkit/headless/HeadlessBackend.h"
@@ -94,6 +98,24 @@ int main() {
   SetFileAttributesA("vorpa.dat", FILE_ATTRIBUTE_NORMAL);
 
   DeleteFileA("vorpa.dat");
+
+  // The progress file's folder is the user's roaming one (set through the C runtime, whose copy
+  // of the environment getenv reads); the first write makes it and the folder above it.
+  _putenv(("APPDATA=" + dir + "\\Roaming").c_str());
+  const vorpa::DataFolders folders = vorpa::StandardDataFolders("");
+  CHECK(folders.progressFolder == dir + "\\Roaming\\Murel Vorpa\\");
+  const std::string progress = folders.progressFolder + vorpa::kProgressFileName;
+  CHECK_EQ(vorpa::ReadFurthestLevel(progress.c_str()), 1);
+  CHECK(vorpa::WriteFurthestLevel(progress.c_str(), 17));
+  CHECK_EQ(vorpa::ReadFurthestLevel(progress.c_str()), 17);
+  std::ifstream kept(progress, std::ios::binary);
+  CHECK(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()) ==
+        "17\n");
+  kept.close();
+  DeleteFileA(progress.c_str());
+  RemoveDirectoryA(folders.progressFolder.c_str());
+  RemoveDirectoryA((dir + "\\Roaming").c_str());
+
   SetCurrentDirectoryA(temp);
   RemoveDirectoryA(dir.c_str());
   std::printf("level-file-check: %d failure(s)\n", failures);

@@ -245,7 +245,8 @@ fi
 if wine "$build/tests/windows/backend-check.exe" 1024x768; then pass "backend-check"; else fail "backend-check"; fi
 
 # The frames the Linux build shows for the same input.
-(cd "$game" && "$native/game/vorpa-sim") >/dev/null 2>&1 <<SIM
+# A user data folder that holds nothing: the title without a Continue line.
+(cd "$game" && XDG_DATA_HOME="$work/no-user-data" "$native/game/vorpa-sim") >/dev/null 2>&1 <<SIM
 tick 5
 frame $work/sim-title.png
 press F2
