@@ -109,7 +109,7 @@ void TForm1::FormCreate() {
   LoadLevel();
   SetupLevel();
   EditorTile = 0;
-  KeepProgressIn(files.progressFile);
+  KeepProgressIn(ProgressFile);
 
   if (Startup.fullScreen && SwitchFullScreen) SwitchFullScreen(*this, true);
 
