@@ -72,10 +72,10 @@ bool WindowLayer::Nearer(const Win& a, const Win& b) {
 void WindowLayer::RaiseNearerThan(const Win& w) {
   stack_.clear();
   for (const auto& [id, other] : windows_) {
-    if (other.get() != &w && HasNative(*other) && Nearer(*other, w)) stack_.push_back(other.get());
+    if (other.get() != &w && platform_->HasNative(*other) && Nearer(*other, w)) stack_.push_back(other.get());
   }
   std::sort(stack_.begin(), stack_.end(), [](const Win* a, const Win* b) { return Nearer(*b, *a); });
-  for (const Win* other : stack_) RaiseNative(*other);
+  for (const Win* other : stack_) platform_->RaiseNative(*other);
 }
 
 // A window wholly off the desktop (the background window parked at (-5, -5)) needs no
@@ -84,8 +84,8 @@ bool WindowLayer::WantsNative(const Win& w) const { return !full_ && OnDesktop(w
 
 void WindowLayer::Reconcile(WindowId id, Win& w) {
   const bool want = WantsNative(w);
-  if (want && !HasNative(w)) OpenNative(id, w);
-  if (!want && HasNative(w)) CloseNative(w, true);
+  if (want && !platform_->HasNative(w)) platform_->OpenNative(id, w);
+  if (!want && platform_->HasNative(w)) platform_->CloseNative(w, true);
 }
 
 void WindowLayer::ReconcileAll() {
@@ -95,7 +95,7 @@ void WindowLayer::ReconcileAll() {
 WindowId WindowLayer::CreateWindow(const WindowState& state) {
   const WindowId id = nextId_++;
   std::unique_ptr<Win>& slot = windows_[id];
-  slot = NewWin();
+  slot = platform_->NewWin();
   Win& w = *slot;
   w.state = state;
   w.caption = std::string(state.caption);
@@ -125,35 +125,35 @@ void WindowLayer::UpdateWindow(WindowId id, const WindowState& state) {
   if (!ok_) return;
   // A border added or taken away moves the client area, and a window manager reads it only
   // before the window shows: placed afresh.
-  if (HasNative(w) && old.bordered != state.bordered) CloseNative(w, true);
+  if (platform_->HasNative(w) && old.bordered != state.bordered) platform_->CloseNative(w, true);
   Reconcile(id, w);
-  if (!HasNative(w)) {
+  if (!platform_->HasNative(w)) {
     if (full_) {
       if (focus_ == id) RetitleScreen();
       ShowScreen();
     }
     return;
   }
-  if (retitled) NativeCaption(w);
-  if (old.topmost != state.topmost) NativeTopmost(w);
+  if (retitled) platform_->NativeCaption(w);
+  if (old.topmost != state.topmost) platform_->NativeTopmost(w);
   const bool resized =
       old.clientWidth != state.clientWidth || old.clientHeight != state.clientHeight;
-  if (resized || old.left != state.left || old.top != state.top) NativePlace(w, resized);
+  if (resized || old.left != state.left || old.top != state.top) platform_->NativePlace(w, resized);
 }
 
 void WindowLayer::Present(WindowId id, const Surface& client) {
   Win* found = Find(id);
   if (!found) return;
   Win& w = *found;
-  if (ok_ && !full_ && HasNative(w) && ScaleOf(w) == 1 && PresentDirect(w, client)) return;
-  if (ok_) Keep(w);
+  if (ok_ && !full_ && platform_->HasNative(w) && ScaleOf(w) == 1 && platform_->PresentDirect(w, client)) return;
+  if (ok_) platform_->Keep(w);
   // Compared and taken in one pass; only the band of changed rows goes to the screen.
   int first = 0, last = 0;
   if (!TakeFrame(w.pixels, w.hasPixels, client, first, last) || !ok_) return;
   if (full_) {
     ShowScreen(ClientTop(w) + first, ClientTop(w) + last);
   } else {
-    ShowNative(id, w, first, last);
+    platform_->ShowNative(id, w, first, last);
   }
 }
 
@@ -161,12 +161,12 @@ void WindowLayer::DestroyWindow(WindowId id) {
   auto it = windows_.find(id);
   if (it == windows_.end()) return;
   Win& w = *it->second;
-  const bool hadFocus = ok_ && HasNative(w) && NativeHasFocus(w);
+  const bool hadFocus = ok_ && platform_->HasNative(w) && platform_->NativeHasFocus(w);
   Win* owner = w.state.dialog && w.state.owner != 0 ? Find(w.state.owner) : nullptr;
-  if (ok_ && HasNative(w)) CloseNative(w, false);  // its last frame is not wanted again
+  if (ok_ && platform_->HasNative(w)) platform_->CloseNative(w, false);  // its last frame is not wanted again
   windows_.erase(it);
   // The keys go back to the window the box was for.
-  if (hadFocus && owner && HasNative(*owner)) FocusNative(*owner);
+  if (hadFocus && owner && platform_->HasNative(*owner)) platform_->FocusNative(*owner);
   if (focus_ == id) {
     focus_ = 0;
     int best = -1;
@@ -188,12 +188,12 @@ void WindowLayer::SetWindowIcon(WindowId id, const Surface& icon, const std::uin
   w->icon = icon;
   w->iconMask.assign(icon.Pixels().size(), 0);
   if (transparent) w->iconMask.assign(transparent, transparent + icon.Pixels().size());
-  if (ok_ && HasNative(*w)) NativeIcon(*w);
+  if (ok_ && platform_->HasNative(*w)) platform_->NativeIcon(*w);
 }
 
 void WindowLayer::RetitleScreen() {
   if (!full_) return;
-  if (const Win* w = Find(focus_)) TitleScreen(w->caption);
+  if (const Win* w = Find(focus_)) platform_->TitleScreen(w->caption);
 }
 
 DisplayMode WindowLayer::CurrentDisplayMode() { return full_ ? mode_ : Desktop(); }
@@ -222,14 +222,14 @@ int WindowLayer::ChangeDisplayMode(const DisplayMode& mode) {
 }
 
 bool WindowLayer::Enter(const DisplayMode& mode) {
-  if (full_) CloseScreen();
+  if (full_) platform_->CloseScreen();
   full_ = true;
   mode_ = mode;
   ReconcileAll();
   std::string caption;
   if (const Win* w = Find(focus_)) caption = w->caption;
   bool real = false;
-  if (!OpenScreen(mode, caption, real)) {
+  if (!platform_->OpenScreen(mode, caption, real)) {
     full_ = false;
     ReconcileAll();
     return false;
@@ -245,24 +245,24 @@ void WindowLayer::Leave() {
   full_ = false;
   realMode_ = false;
   fsScale_ = 0;
-  CloseScreen();
+  platform_->CloseScreen();
   ReconcileAll();
   UpdateCursor();
 }
 
 void WindowLayer::ShowScreen(int fromRow, int toRow) {
   if (!full_) return;
-  const bool fresh = ScreenFresh();
+  const bool fresh = platform_->ScreenFresh();
   composed_.Resize(mode_.width, mode_.height);
   const int y0 = fresh ? 0 : std::max(0, fromRow);
   const int y1 = fresh ? mode_.height : std::min(mode_.height, toRow);
   if (y0 >= y1) return;
   ComposeRows(y0, y1);
-  const DisplayMode area = ScreenArea();
+  const DisplayMode area = platform_->ScreenArea();
   fsScale_ = FillScaleFor(area.width, area.height, mode_.width, mode_.height);
   fsLeft_ = std::max(0, (area.width - mode_.width * fsScale_) / 2);
   fsTop_ = std::max(0, (area.height - mode_.height * fsScale_) / 2);
-  ShowComposed(composed_, fsScale_, fsLeft_, fsTop_, y0, y1);
+  platform_->ShowComposed(composed_, fsScale_, fsLeft_, fsTop_, y0, y1);
 }
 
 // Every visible window in the mode's space, nearest last, on black.
@@ -292,7 +292,7 @@ int WindowLayer::ShowCursor(bool show) {
   return cursorCount_;
 }
 
-void WindowLayer::UpdateCursor() { ApplyCursor(cursorCount_ >= 0 && !(full_ && fullScreenHidesCursor_)); }
+void WindowLayer::UpdateCursor() { platform_->ApplyCursor(cursorCount_ >= 0 && !(full_ && fullScreenHidesCursor_)); }
 
 // The visible window whose client area holds a pixel of the mode's space, the nearest; 0 for
 // none.

@@ -41,11 +41,6 @@ class WindowLayer : public Backend {
   int ChangeDisplayMode(const DisplayMode& mode) override;
   int ShowCursor(bool show) override;
 
- protected:
-  // What ChangeDisplayMode answers, as the platform's display settings do.
-  static constexpr int kDispChangeFailed = -1;
-  static constexpr int kDispChangeBadMode = -2;
-
   // One window. A backend keeps its platform's part in a record of its own derived from this.
   struct Win {
     virtual ~Win() = default;
@@ -59,42 +54,52 @@ class WindowLayer : public Backend {
   };
   using Windows = std::map<WindowId, std::unique_ptr<Win>>;
 
-  // --- The platform's part ---
-  // The desktop while windowed.
-  virtual DisplayMode Desktop() const = 0;
-  virtual std::unique_ptr<Win> NewWin() const { return std::make_unique<Win>(); }
-  // A platform window for a record: made at WindowRect's place and size, given up (the last
-  // frame taken back into pixels first when keep), and told what changed while it stays.
-  virtual bool HasNative(const Win& w) const = 0;
-  virtual void OpenNative(WindowId id, Win& w) = 0;
-  virtual void CloseNative(Win& w, bool keep) = 0;
-  virtual void NativeCaption(Win& w) { (void)w; }
-  virtual void NativeTopmost(Win& w) { (void)w; }
-  virtual void NativePlace(Win& w, bool resized) { (void)w, (void)resized; }
-  virtual void RaiseNative(const Win& w) { (void)w; }
-  virtual void NativeIcon(Win& w) { (void)w; }
-  // Whether the window has the keyboard, and giving it the keyboard.
-  virtual bool NativeHasFocus(const Win& w) const { return (void)w, false; }
-  virtual void FocusNative(Win& w) { (void)w; }
-  // A frame at scale 1 straight into the platform's own picture; false when it cannot take it.
-  virtual bool PresentDirect(Win& w, const Surface& client) { return (void)w, (void)client, false; }
-  // Takes a frame the platform holds (PresentDirect) back into pixels.
-  virtual void Keep(Win& w) { (void)w; }
-  // Shows rows first..last-1 of the window's pixels on its platform window.
-  virtual void ShowNative(WindowId id, Win& w, int first, int last) = 0;
-  // The full-screen window: opened (real: the display's own mode was set), closed, named, and
-  // its size. ScreenFresh: it shows nothing of ours yet, so the whole picture must go.
-  virtual bool OpenScreen(const DisplayMode& mode, const std::string& caption, bool& real) = 0;
-  virtual void CloseScreen() = 0;
-  virtual void TitleScreen(const std::string& caption) { (void)caption; }
-  virtual DisplayMode ScreenArea() const { return Desktop(); }
-  virtual bool ScreenFresh() const { return false; }
-  // Rows y0..y1-1 of the composed picture onto the screen at factor k, its corner at (left, top).
-  virtual void ShowComposed(const Surface& composed, int k, int left, int top, int y0,
-                            int y1) = 0;
-  virtual void ApplyCursor(bool shown) { (void)shown; }
+  // The platform's part: its calls, which the layer decides when to make.
+  class Platform {
+   public:
+    virtual ~Platform() = default;
+    // The desktop while windowed.
+    virtual DisplayMode Desktop() const = 0;
+    virtual std::unique_ptr<Win> NewWin() const { return std::make_unique<Win>(); }
+    // A platform window for a record: made at WindowRect's place and size, given up (the last
+    // frame taken back into pixels first when keep), and told what changed while it stays.
+    virtual bool HasNative(const Win& w) const = 0;
+    virtual void OpenNative(WindowId id, Win& w) = 0;
+    virtual void CloseNative(Win& w, bool keep) = 0;
+    virtual void NativeCaption(Win& w) { (void)w; }
+    virtual void NativeTopmost(Win& w) { (void)w; }
+    virtual void NativePlace(Win& w, bool resized) { (void)w, (void)resized; }
+    virtual void RaiseNative(const Win& w) { (void)w; }
+    virtual void NativeIcon(Win& w) { (void)w; }
+    // Whether the window has the keyboard, and giving it the keyboard.
+    virtual bool NativeHasFocus(const Win& w) const { return (void)w, false; }
+    virtual void FocusNative(Win& w) { (void)w; }
+    // A frame at scale 1 straight into the platform's own picture; false when it cannot take it.
+    virtual bool PresentDirect(Win& w, const Surface& client) { return (void)w, (void)client, false; }
+    // Takes a frame the platform holds (PresentDirect) back into pixels.
+    virtual void Keep(Win& w) { (void)w; }
+    // Shows rows first..last-1 of the window's pixels on its platform window.
+    virtual void ShowNative(WindowId id, Win& w, int first, int last) = 0;
+    // The full-screen window: opened (real: the display's own mode was set), closed, named, and
+    // its size. ScreenFresh: it shows nothing of ours yet, so the whole picture must go.
+    virtual bool OpenScreen(const DisplayMode& mode, const std::string& caption, bool& real) = 0;
+    virtual void CloseScreen() = 0;
+    virtual void TitleScreen(const std::string& caption) { (void)caption; }
+    virtual DisplayMode ScreenArea() const { return Desktop(); }
+    virtual bool ScreenFresh() const { return false; }
+    // Rows y0..y1-1 of the composed picture onto the screen at factor k, its corner at (left, top).
+    virtual void ShowComposed(const Surface& composed, int k, int left, int top, int y0,
+                              int y1) = 0;
+    virtual void ApplyCursor(bool shown) { (void)shown; }
+  };
+
+ protected:
+  // What ChangeDisplayMode answers, as the platform's display settings do.
+  static constexpr int kDispChangeFailed = -1;
+  static constexpr int kDispChangeBadMode = -2;
 
   // --- The rules, for the platform's part to use ---
+  DisplayMode Desktop() const { return platform_->Desktop(); }
   Win* Find(WindowId id) const;
   int ScaleOf(const Win& w) const;
   int OuterWidth(const Win& w) const;
@@ -119,6 +124,7 @@ class WindowLayer : public Backend {
   // What the full-screen picture shows now (the windows in the mode's space).
   const Surface& Composed() const { return composed_; }
 
+  Platform* platform_ = nullptr;  // set by the backend as it starts
   bool ok_ = false;
   std::string error_;
   Windows windows_;

@@ -108,7 +108,7 @@ std::string ProgramName() {
 
 }  // namespace
 
-struct X11Backend::Impl {
+struct X11Backend::Impl : Platform {
   struct XWin : Win {
     Window xid = 0;
     X11Image image;        // what the window shows, at its scale
@@ -173,7 +173,7 @@ struct X11Backend::Impl {
     std::memcpy(&atom, got, sizeof atom);
   }
 
-  DisplayMode Desktop() const {
+  DisplayMode Desktop() const override {
     if (!b.ok_) return {1024, 768, 32};
     int bpp = DefaultDepth(display, screenNumber);
     // A 24-bit depth is kept in 32-bit pixels, as the platform reports it.
@@ -290,7 +290,8 @@ struct X11Backend::Impl {
     return xid;
   }
 
-  void CreateX(WindowId id, XWin& w) {
+  void OpenNative(WindowId id, Win& frame) override {
+    XWin& w = X(frame);
     int x = 0, y = 0, width = 0, height = 0;
     b.WindowRect(w, x, y, width, height);
     w.xid = MakeXWindow(x, y, width, height);
@@ -344,7 +345,8 @@ struct X11Backend::Impl {
   }
 
   // Takes the last frame back out of the image, before the image goes or is remade.
-  static void Keep(XWin& w) {
+  void Keep(Win& frame) override {
+    XWin& w = X(frame);
     if (!w.onImage) return;
     w.onImage = false;
     if (!w.image.Valid()) {
@@ -374,7 +376,8 @@ struct X11Backend::Impl {
 
   // A frame at scale 1 in the server's own format goes straight into the image, compared row
   // by row with what it shows; only the band of rows that differ is sent.
-  bool PresentDirect(XWin& w, const Surface& client) {
+  bool PresentDirect(Win& frame, const Surface& client) override {
+    XWin& w = X(frame);
     const bool sized =
         w.state.clientWidth == client.Width() && w.state.clientHeight == client.Height();
     if (!sized || !ReadyImage(w) || !w.image.Native()) return false;
@@ -393,7 +396,8 @@ struct X11Backend::Impl {
     return true;
   }
 
-  void ShowRows(XWin& w, int first, int last) {
+  void ShowNative(WindowId, Win& frame, int first, int last) override {
+    XWin& w = X(frame);
     const bool sized = w.state.clientWidth == w.pixels.Width() &&
                        w.state.clientHeight == w.pixels.Height();
     if (!w.xid || !sized || !ReadyImage(w)) return;
@@ -416,6 +420,89 @@ struct X11Backend::Impl {
     blank = XCreatePixmapCursor(display, p, p, &black, &black, 0, 0);
     XFreePixmap(display, p);
     return blank;
+  }
+
+  std::unique_ptr<Win> NewWin() const override { return std::make_unique<XWin>(); }
+  bool HasNative(const Win& w) const override { return X(w).xid != 0; }
+
+  void CloseNative(Win& w, bool keep) override {
+    if (!keep) X(w).onImage = false;
+    DestroyX(X(w));
+  }
+
+  void NativeCaption(Win& w) override { SetCaption(X(w).xid, w.caption); }
+  void NativeTopmost(Win& w) override { SetTopmost(X(w)); }
+
+  void NativePlace(Win& w, bool) override {
+    int x = 0, y = 0, width = 0, height = 0;
+    b.WindowRect(w, x, y, width, height);
+    SetSizeHints(X(w).xid, x, y, width, height);
+    XMoveResizeWindow(display, X(w).xid, x, y, static_cast<unsigned>(std::max(1, width)),
+                      static_cast<unsigned>(std::max(1, height)));
+    XFlush(display);
+  }
+
+  void RaiseNative(const Win& w) override { XRaiseWindow(display, X(w).xid); }
+
+  void NativeIcon(Win& w) override {
+    ApplyIcon(X(w));
+    XFlush(display);
+  }
+
+  bool NativeHasFocus(const Win& w) const override { return X(w).hasFocus; }
+
+  void FocusNative(Win& w) override {
+    XSetInputFocus(display, X(w).xid, RevertToParent, CurrentTime);
+    XFlush(display);
+  }
+
+  // A window covering the desktop, which the window manager is asked to keep above all. The
+  // display's own modes stay as they are: the picture is scaled up on the desktop.
+  bool OpenScreen(const DisplayMode&, const std::string& caption, bool& real) override {
+    const DisplayMode d = Desktop();
+    screen = MakeXWindow(0, 0, d.width, d.height);
+    if (!screen) return false;
+    real = false;
+    SetCaption(screen, caption);
+    SetSizeHints(screen, 0, 0, d.width, d.height);
+    SetManagerHints(screen, false, false, 0, false, true, true);
+    XDefineCursor(display, screen, BlankCursor());
+    screenWantsFocus = true;
+    XMapRaised(display, screen);
+    return true;
+  }
+
+  void CloseScreen() override {
+    if (screen) LeaveScreen();
+  }
+
+  void TitleScreen(const std::string& caption) override {
+    if (screen) SetCaption(screen, caption);
+  }
+
+  bool ScreenFresh() const override { return !screenImage.Valid(); }
+
+  void ShowComposed(const Surface& composed, int k, int left, int top, int y0, int y1) override {
+    if (!screen) return;
+    const DisplayMode d = Desktop();
+    if (!screenImage.Resize(display, d.width, d.height, useShm)) return;
+    screenImage.WaitIdle();
+    Scale(composed, screenImage, k, left, top, y0, y1);
+    screenImage.Show(screen, 0, 0, top + y0 * k, top + y1 * k);
+  }
+
+  void ApplyCursor(bool shown) override {
+    for (auto& [id, w] : b.windows_) {
+      const Window xid = X(*w).xid;
+      if (!xid) continue;
+      if (shown) {
+        XUndefineCursor(display, xid);
+      } else {
+        XDefineCursor(display, xid, BlankCursor());
+      }
+    }
+    if (screen) XDefineCursor(display, screen, BlankCursor());
+    XFlush(display);
   }
 
   void LeaveScreen() {
@@ -638,6 +725,7 @@ struct X11Backend::Impl {
 
 X11Backend::X11Backend() : impl_(std::make_unique<Impl>(*this)) {
   Impl& m = *impl_;
+  platform_ = &m;
   InstallX11ErrorHandler();
   m.display = XOpenDisplay(nullptr);
   if (!m.display) {
@@ -710,111 +798,6 @@ int X11Backend::JoyGetPos(int id, JoyState& state) {
   if (id < 0 || id > 1) return EvdevJoysticks::kNoStick;
   impl_->sticks.Poll(NowMs());
   return impl_->sticks.JoyGetPos(id, state);
-}
-
-DisplayMode X11Backend::Desktop() const { return impl_->Desktop(); }
-
-std::unique_ptr<WindowLayer::Win> X11Backend::NewWin() const {
-  return std::make_unique<Impl::XWin>();
-}
-
-bool X11Backend::HasNative(const Win& w) const { return Impl::X(w).xid != 0; }
-
-void X11Backend::OpenNative(WindowId id, Win& w) { impl_->CreateX(id, Impl::X(w)); }
-
-void X11Backend::CloseNative(Win& w, bool keep) {
-  if (!keep) Impl::X(w).onImage = false;
-  impl_->DestroyX(Impl::X(w));
-}
-
-void X11Backend::NativeCaption(Win& w) { impl_->SetCaption(Impl::X(w).xid, w.caption); }
-
-void X11Backend::NativeTopmost(Win& w) { impl_->SetTopmost(Impl::X(w)); }
-
-void X11Backend::NativePlace(Win& w, bool) {
-  Impl& m = *impl_;
-  int x = 0, y = 0, width = 0, height = 0;
-  WindowRect(w, x, y, width, height);
-  m.SetSizeHints(Impl::X(w).xid, x, y, width, height);
-  XMoveResizeWindow(m.display, Impl::X(w).xid, x, y, static_cast<unsigned>(std::max(1, width)),
-                    static_cast<unsigned>(std::max(1, height)));
-  XFlush(m.display);
-}
-
-void X11Backend::RaiseNative(const Win& w) { XRaiseWindow(impl_->display, Impl::X(w).xid); }
-
-void X11Backend::NativeIcon(Win& w) {
-  impl_->ApplyIcon(Impl::X(w));
-  XFlush(impl_->display);
-}
-
-bool X11Backend::NativeHasFocus(const Win& w) const { return Impl::X(w).hasFocus; }
-
-void X11Backend::FocusNative(Win& w) {
-  XSetInputFocus(impl_->display, Impl::X(w).xid, RevertToParent, CurrentTime);
-  XFlush(impl_->display);
-}
-
-bool X11Backend::PresentDirect(Win& w, const Surface& client) {
-  return impl_->PresentDirect(Impl::X(w), client);
-}
-
-void X11Backend::Keep(Win& w) { Impl::Keep(Impl::X(w)); }
-
-void X11Backend::ShowNative(WindowId, Win& w, int first, int last) {
-  impl_->ShowRows(Impl::X(w), first, last);
-}
-
-// A window covering the desktop, which the window manager is asked to keep above all.
-bool X11Backend::OpenScreen(const DisplayMode&, const std::string& caption, bool& real) {
-  Impl& m = *impl_;
-  const DisplayMode d = Desktop();
-  m.screen = m.MakeXWindow(0, 0, d.width, d.height);
-  if (!m.screen) return false;
-  // The display's own modes stay as they are: the picture is scaled up on the desktop.
-  real = false;
-  m.SetCaption(m.screen, caption);
-  m.SetSizeHints(m.screen, 0, 0, d.width, d.height);
-  m.SetManagerHints(m.screen, false, false, 0, false, true, true);
-  XDefineCursor(m.display, m.screen, m.BlankCursor());
-  m.screenWantsFocus = true;
-  XMapRaised(m.display, m.screen);
-  return true;
-}
-
-void X11Backend::CloseScreen() {
-  if (impl_->screen) impl_->LeaveScreen();
-}
-
-void X11Backend::TitleScreen(const std::string& caption) {
-  if (impl_->screen) impl_->SetCaption(impl_->screen, caption);
-}
-
-bool X11Backend::ScreenFresh() const { return !impl_->screenImage.Valid(); }
-
-void X11Backend::ShowComposed(const Surface& composed, int k, int left, int top, int y0, int y1) {
-  Impl& m = *impl_;
-  if (!m.screen) return;
-  const DisplayMode d = Desktop();
-  if (!m.screenImage.Resize(m.display, d.width, d.height, m.useShm)) return;
-  m.screenImage.WaitIdle();
-  Scale(composed, m.screenImage, k, left, top, y0, y1);
-  m.screenImage.Show(m.screen, 0, 0, top + y0 * k, top + y1 * k);
-}
-
-void X11Backend::ApplyCursor(bool shown) {
-  Impl& m = *impl_;
-  for (auto& [id, w] : windows_) {
-    const Window xid = Impl::X(*w).xid;
-    if (!xid) continue;
-    if (shown) {
-      XUndefineCursor(m.display, xid);
-    } else {
-      XDefineCursor(m.display, xid, m.BlankCursor());
-    }
-  }
-  if (m.screen) XDefineCursor(m.display, m.screen, m.BlankCursor());
-  XFlush(m.display);
 }
 
 }  // namespace tk
