@@ -135,7 +135,12 @@ void WindowLayer::UpdateWindow(WindowId id, const WindowState& state) {
     return;
   }
   if (retitled) platform_->NativeCaption(w);
-  if (old.topmost != state.topmost) platform_->NativeTopmost(w);
+  if (old.topmost != state.topmost) {
+    platform_->NativeTopmost(w);
+    // Without a window manager the stacking is ours.
+    if (state.topmost) platform_->RaiseNative(w);
+    RaiseNearerThan(w);
+  }
   const bool resized =
       old.clientWidth != state.clientWidth || old.clientHeight != state.clientHeight;
   if (resized || old.left != state.left || old.top != state.top) platform_->NativePlace(w, resized);

@@ -28,29 +28,6 @@ class SdlBackend : public WindowLayer {
   struct Impl;
 
  private:
-  DisplayMode Desktop() const override;
-  std::unique_ptr<Win> NewWin() const override;
-  bool HasNative(const Win& w) const override;
-  void OpenNative(WindowId id, Win& w) override;
-  void CloseNative(Win& w, bool keep) override;
-  void NativeCaption(Win& w) override;
-  void NativeTopmost(Win& w) override;
-  void NativePlace(Win& w, bool resized) override;
-  void RaiseNative(const Win& w) override;
-  void NativeIcon(Win& w) override;
-  bool NativeHasFocus(const Win& w) const override;
-  void FocusNative(Win& w) override;
-  bool PresentDirect(Win& w, const Surface& client) override;
-  void Keep(Win& w) override;
-  void ShowNative(WindowId id, Win& w, int first, int last) override;
-  bool OpenScreen(const DisplayMode& mode, const std::string& caption, bool& real) override;
-  void CloseScreen() override;
-  void TitleScreen(const std::string& caption) override;
-  DisplayMode ScreenArea() const override;
-  bool ScreenFresh() const override;
-  void ShowComposed(const Surface& composed, int k, int left, int top, int y0, int y1) override;
-  void ApplyCursor(bool shown) override;
-
   std::unique_ptr<Impl> impl_;
 };
 

@@ -258,7 +258,7 @@ struct X11Backend::Impl : Platform {
   }
 
   // Stay on top, switched while the window shows: the window manager is asked (it owns the
-  // state of a mapped window), and without one the stacking is ours.
+  // state of a mapped window); the layer restacks for a desktop without one.
   void SetTopmost(XWin& w) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
@@ -269,8 +269,6 @@ struct X11Backend::Impl : Platform {
     ev.xclient.data.l[1] = static_cast<long>(atom.stateAbove);
     ev.xclient.data.l[3] = 1;  // from an application
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    if (w.state.topmost) XRaiseWindow(display, w.xid);
-    b.RaiseNearerThan(w);
     XFlush(display);
   }
 
