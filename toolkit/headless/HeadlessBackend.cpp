@@ -1,7 +1,5 @@
 #include "toolkit/headless/HeadlessBackend.h"
 
-#include "toolkit/Library.h"
-
 namespace tk {
 
 void HeadlessBackend::PushCall(std::function<void()> work) {
@@ -18,14 +16,7 @@ bool HeadlessBackend::WaitEvent(Event& e, std::int64_t untilMs) {
       events_.pop_front();
       return true;
     }
-    if (untilMs <= allowedMs_) {
-      if (untilMs > nowMs_) nowMs_ = untilMs;
-      return false;
-    }
-    if (allowedMs_ > nowMs_) {
-      nowMs_ = allowedMs_;
-      return false;
-    }
+    if (clock_.Advance(untilMs)) return false;
     if (OnIdle && OnIdle()) continue;
     // Nothing more to do: the user closes the newest window.
     if (windows.empty()) return false;
@@ -97,13 +88,11 @@ int HeadlessBackend::JoyGetPos(int id, JoyState& state) {
 }
 
 void* HeadlessBackend::LoadLibrary(std::string_view name) {
-  if (loadLibrary) return loadLibrary(name);
-  return LoadPlatformLibrary(name);
+  return loadLibrary ? loadLibrary(name) : Backend::LoadLibrary(name);
 }
 
 void* HeadlessBackend::GetProcAddress(void* library, const char* symbol) {
-  if (getProcAddress) return getProcAddress(library, symbol);
-  return library ? LookUpFunction(library, symbol) : nullptr;
+  return getProcAddress ? getProcAddress(library, symbol) : Backend::GetProcAddress(library, symbol);
 }
 
 }  // namespace tk

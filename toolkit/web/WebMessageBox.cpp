@@ -16,6 +16,8 @@ EM_JS(void, web_box_shown, (const char* caption, int captionLength, const char* 
   (Module.vorpaBoxes = Module.vorpaBoxes || []).push(box);
   console.log("vorpa: message box \"" + box.caption + "\": " + box.text);
 });
+EM_JS(int, web_canvas_width, (), { return document.getElementById("screen").width | 0; });
+EM_JS(int, web_canvas_height, (), { return document.getElementById("screen").height | 0; });
 // clang-format on
 
 namespace tk {
@@ -26,7 +28,8 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
                 static_cast<int>(text.size()));
   Surface under;
   if (const Surface* now = Shown()) under = *now;
-  if (under.Width() == 0) under.Resize(479, 359, kBlack);
+  // Before the first frame: black, at the canvas's size as the page made it.
+  if (under.Width() == 0) under.Resize(web_canvas_width(), web_canvas_height(), kBlack);
   MessageBoxView view(text, caption, icon, buttons, std::max(120, under.Width() - 80));
   const int left = std::max(0, (under.Width() - view.Width()) / 2);
   const int top = std::max(0, (under.Height() - view.Height()) / 2);
@@ -57,9 +60,9 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
   const WindowId owner = focus_;
   // Pointer events come in the focus window's client pixels; the box lies on the canvas.
   int dx = -left, dy = -top;
-  if (auto it = windows_.find(owner); full_ && it != windows_.end()) {
-    dx += ClientLeft(it->second);
-    dy += ClientTop(it->second);
+  if (const Win* w = Find(owner); full_ && w) {
+    dx += ClientLeft(*w);
+    dy += ClientTop(*w);
   }
   draw();
   for (;;) {
