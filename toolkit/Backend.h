@@ -122,7 +122,8 @@ class Backend {
   }
 
   // The folder of the running program, ending in the platform's separator; empty when it
-  // cannot be told. The game looks for its data files there.
+  // cannot be told. The game looks for its data files there (a shortcut without a working
+  // folder still finds them).
   virtual std::string ProgramFolder() { return RunningProgramFolder(); }
 };
 

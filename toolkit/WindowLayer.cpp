@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "toolkit/Scale.h"
-
 namespace tk {
 
 int WindowLayer::ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight) {
@@ -56,8 +54,8 @@ int WindowLayer::ClientTop(const Win& w) const {
 void WindowLayer::WindowRect(const Win& w, int& x, int& y, int& width, int& height) const {
   const DisplayMode d = Desktop();
   const int k = ScaleOf(w);
-  x = d.width / 2 + k * (ClientLeft(w) - d.width / 2);
-  y = d.height / 2 + k * (ClientTop(w) - d.height / 2);
+  x = AboutCentre(ClientLeft(w), d.width, k);
+  y = AboutCentre(ClientTop(w), d.height, k);
   width = w.state.clientWidth * k;
   height = w.state.clientHeight * k;
 }
@@ -210,8 +208,7 @@ int WindowLayer::ChangeDisplayMode(const DisplayMode& mode) {
     Leave();
     return 0;
   }
-  if (mode.width <= 0 || mode.height <= 0 || mode.width > desktop.width ||
-      mode.height > desktop.height) {
+  if (!FitsDesktop(mode.width, mode.height, desktop.width, desktop.height)) {
     return kDispChangeBadMode;
   }
   switch (mode.bitsPerPixel) {
@@ -249,7 +246,7 @@ void WindowLayer::Leave() {
   if (!full_) return;
   full_ = false;
   realMode_ = false;
-  fsScale_ = 0;
+  fit_ = {};
   platform_->CloseScreen();
   ReconcileAll();
   UpdateCursor();
@@ -264,10 +261,8 @@ void WindowLayer::ShowScreen(int fromRow, int toRow) {
   if (y0 >= y1) return;
   ComposeRows(y0, y1);
   const DisplayMode area = platform_->ScreenArea();
-  fsScale_ = FillScaleFor(area.width, area.height, mode_.width, mode_.height);
-  fsLeft_ = std::max(0, (area.width - mode_.width * fsScale_) / 2);
-  fsTop_ = std::max(0, (area.height - mode_.height * fsScale_) / 2);
-  platform_->ShowComposed(composed_, fsScale_, fsLeft_, fsTop_, y0, y1);
+  fit_ = FitFullScreen(area.width, area.height, mode_.width, mode_.height);
+  platform_->ShowComposed(composed_, fit_.k, fit_.left, fit_.top, y0, y1);
 }
 
 // Every visible window in the mode's space, nearest last, on black.
@@ -318,8 +313,8 @@ WindowId WindowLayer::WindowAt(int x, int y) const {
 
 bool WindowLayer::MapPointer(WindowId id, bool onScreen, int px, int py, Event& e) const {
   if (onScreen) {
-    if (!full_ || fsScale_ <= 0) return false;
-    const int sx = FromFullScreen(px, fsLeft_, fsScale_), sy = FromFullScreen(py, fsTop_, fsScale_);
+    if (!full_) return false;
+    const int sx = FromFullScreen(px, fit_.left, fit_.k), sy = FromFullScreen(py, fit_.top, fit_.k);
     e.window = WindowAt(sx, sy);
     const Win* w = Find(e.window);
     if (!w) return false;
@@ -334,6 +329,28 @@ bool WindowLayer::MapPointer(WindowId id, bool onScreen, int px, int py, Event& 
   e.x = FromWindow(px, k);
   e.y = FromWindow(py, k);
   return true;
+}
+
+void WindowLayer::CopyToPlatform(const Surface& frame, void* pixels, std::ptrdiff_t pitch,
+                                 bool holds, int& first, int& last) {
+  const std::size_t bytes = static_cast<std::size_t>(frame.Width()) * sizeof(Color);
+  first = last = -1;
+  for (int y = 0; y < frame.Height(); ++y) {
+    auto* row = static_cast<unsigned char*>(pixels) + y * pitch;
+    if (holds && std::memcmp(row, frame.Row(y), bytes) == 0) continue;
+    std::memcpy(row, frame.Row(y), bytes);
+    if (first < 0) first = y;
+    last = y + 1;
+  }
+}
+
+void WindowLayer::CopyFromPlatform(const void* pixels, std::ptrdiff_t pitch, int width,
+                                   int height, Surface& into) {
+  into.Resize(width, height);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(into.Row(y), static_cast<const unsigned char*>(pixels) + y * pitch,
+                static_cast<std::size_t>(width) * sizeof(Color));
+  }
 }
 
 }  // namespace tk

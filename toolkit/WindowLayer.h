@@ -5,12 +5,14 @@
 // only its platform calls (the hooks below); the layer decides when each is made.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "toolkit/Backend.h"
+#include "toolkit/Scale.h"
 
 namespace tk {
 
@@ -26,7 +28,7 @@ class WindowLayer : public Backend {
   static int ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight);
   int WindowScale(int clientWidth, int clientHeight) const;
   // The factor of the full-screen picture (0 while windowed).
-  int FullScreenScale() const { return full_ ? fsScale_ : 0; }
+  int FullScreenScale() const { return full_ ? fit_.k : 0; }
   bool InFullScreen() const { return full_; }
   // True when full screen is a real display mode, false when it is the scaled picture.
   bool RealModeInForce() const { return full_ && realMode_; }
@@ -123,6 +125,14 @@ class WindowLayer : public Backend {
   void ShowScreen(int fromRow = 0, int toRow = 1 << 30);
   // What the full-screen picture shows now (the windows in the mode's space).
   const Surface& Composed() const { return composed_; }
+  // A frame into a picture the platform holds at its size, with our pixel layout and rows pitch
+  // bytes apart: the rows that differ from what it holds (every row unless holds) are copied;
+  // first..last-1 is the band that changed, first < 0 when none did.
+  static void CopyToPlatform(const Surface& frame, void* pixels, std::ptrdiff_t pitch, bool holds,
+                             int& first, int& last);
+  // Such a picture back into a surface of its size.
+  static void CopyFromPlatform(const void* pixels, std::ptrdiff_t pitch, int width, int height,
+                               Surface& into);
 
   Platform* platform_ = nullptr;  // set by the backend as it starts
   bool ok_ = false;
@@ -132,9 +142,7 @@ class WindowLayer : public Backend {
   bool full_ = false;
   bool realMode_ = false;
   DisplayMode mode_;
-  int fsScale_ = 0;
-  int fsLeft_ = 0;
-  int fsTop_ = 0;
+  FullScreenFit fit_;  // where the mode's picture lies on the full-screen window
   // Whether full screen hides the pointer whatever the counter says.
   bool fullScreenHidesCursor_ = true;
 

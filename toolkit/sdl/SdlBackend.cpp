@@ -373,15 +373,8 @@ struct SdlBackend::Impl : Platform {
     SdlWin& w = S(frame);
     SDL_Surface* s = DirectSurface(w, client);
     if (!s) return false;
-    const std::size_t bytes = static_cast<std::size_t>(client.Width()) * sizeof(Color);
-    int first = -1, last = -1;
-    for (int y = 0; y < client.Height(); ++y) {
-      Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-      if (w.onSurface && std::memcmp(row, client.Row(y), bytes) == 0) continue;
-      std::memcpy(row, client.Row(y), bytes);
-      if (first < 0) first = y;
-      last = y + 1;
-    }
+    int first = 0, last = 0;
+    CopyToPlatform(client, s->pixels, s->pitch, w.onSurface, first, last);
     w.onSurface = true;
     w.hasPixels = true;
     if (first < 0) return true;
@@ -401,12 +394,7 @@ struct SdlBackend::Impl : Platform {
       w.hasPixels = false;
       return;
     }
-    w.pixels.Resize(s->w, s->h);
-    for (int y = 0; y < s->h; ++y) {
-      std::memcpy(w.pixels.Row(y),
-                  static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
-                  static_cast<std::size_t>(s->w) * sizeof(Color));
-    }
+    CopyFromPlatform(s->pixels, s->pitch, s->w, s->h, w.pixels);
   }
 
   void ShowNative(WindowId, Win& w, int first, int last) override { Show(S(w), first, last); }

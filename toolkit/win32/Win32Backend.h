@@ -41,10 +41,6 @@ class Win32Backend : public Backend {
   int ChangeDisplayMode(const DisplayMode& mode) override;
   int ShowCursor(bool show) override;
   int JoyGetPos(int id, JoyState& state) override;
-  // A shortcut without a working folder still finds the data there.
-  std::string ProgramFolder() override;
-  void* LoadLibrary(std::string_view name) override;
-  void* GetProcAddress(void* library, const char* symbol) override;
 
   struct Impl;
 

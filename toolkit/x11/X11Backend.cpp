@@ -351,11 +351,7 @@ struct X11Backend::Impl : Platform {
       w.hasPixels = false;
       return;
     }
-    w.pixels.Resize(w.image.Width(), w.image.Height());
-    for (int y = 0; y < w.image.Height(); ++y) {
-      std::memcpy(w.pixels.Row(y), w.image.Row(y),
-                  static_cast<std::size_t>(w.image.Width()) * sizeof(Color));
-    }
+    CopyFromPlatform(w.image.Row(0), w.image.Pitch(), w.image.Width(), w.image.Height(), w.pixels);
   }
 
   // The window's image at its size; false when there is none.
@@ -379,15 +375,8 @@ struct X11Backend::Impl : Platform {
     const bool sized =
         w.state.clientWidth == client.Width() && w.state.clientHeight == client.Height();
     if (!sized || !ReadyImage(w) || !w.image.Native()) return false;
-    const std::size_t bytes = static_cast<std::size_t>(client.Width()) * sizeof(Color);
-    int first = -1, last = -1;
-    for (int y = 0; y < client.Height(); ++y) {
-      std::uint32_t* row = w.image.Row(y);
-      if (w.onImage && std::memcmp(row, client.Row(y), bytes) == 0) continue;
-      std::memcpy(row, client.Row(y), bytes);
-      if (first < 0) first = y;
-      last = y + 1;
-    }
+    int first = 0, last = 0;
+    CopyToPlatform(client, w.image.Row(0), w.image.Pitch(), w.onImage, first, last);
     w.onImage = true;
     w.hasPixels = true;
     if (first >= 0) w.image.Show(w.xid, 0, 0, first, last);
