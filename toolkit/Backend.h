@@ -70,6 +70,10 @@ struct JoyState {
 
 class Backend {
  public:
+  // A backend owns its platform's windows: it is never copied.
+  Backend() = default;
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
   virtual ~Backend() = default;
 
   // Monotonic milliseconds.

@@ -123,6 +123,16 @@ class WindowLayer : public Backend {
   // The full-screen picture shown again, rows fromRow..toRow-1 of the mode where only they
   // changed; the whole of it when the screen is fresh.
   void ShowScreen(int fromRow = 0, int toRow = 1 << 30);
+  // The window of ours a platform window is: the one whose record matches; the full-screen
+  // window stands for the one that has the keys. 0 for none.
+  template <class Matches>
+  WindowId WindowOf(bool isScreen, Matches matches) const {
+    if (isScreen) return focus_;
+    for (const auto& [id, w] : windows_) {
+      if (matches(*w)) return id;
+    }
+    return 0;
+  }
   // What the full-screen picture shows now (the windows in the mode's space).
   const Surface& Composed() const { return composed_; }
   // A frame into a picture the platform holds at its size, with our pixel layout and rows pitch

@@ -80,15 +80,13 @@ class Layer : public WindowLayer {
 };
 
 WindowState Window(const char* caption, int left, int top, int width, int height) {
-  WindowState s;
-  s.caption = caption;
-  s.left = left;
-  s.top = top;
-  s.clientWidth = width;
-  s.clientHeight = height;
-  s.bordered = false;
-  s.visible = true;
-  return s;
+  return {.caption = caption,
+          .left = left,
+          .top = top,
+          .clientWidth = width,
+          .clientHeight = height,
+          .bordered = false,
+          .visible = true};
 }
 
 std::vector<std::string> Raises(const Recorder& r) {

@@ -6,16 +6,12 @@ void HeadlessBackend::PushCall(std::function<void()> work) {
   calls_.push_back(std::move(work));
   Event e;
   e.type = EventType::Call;
-  events_.push_back(e);
+  events_.Push(e);
 }
 
 bool HeadlessBackend::WaitEvent(Event& e, std::int64_t untilMs) {
   for (;;) {
-    if (!events_.empty()) {
-      e = events_.front();
-      events_.pop_front();
-      return true;
-    }
+    if (events_.Pop(e)) return true;
     if (clock_.Advance(untilMs)) return false;
     if (OnIdle && OnIdle()) continue;
     // Nothing more to do: the user closes the newest window.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "toolkit/Backend.h"
+#include "toolkit/EventQueue.h"
 #include "toolkit/VirtualClock.h"
 
 namespace tk {
@@ -23,7 +24,7 @@ class HeadlessBackend : public Backend {
   };
 
   // Events waiting for the loop; the loop takes them before time moves on.
-  void Push(const Event& e) { events_.push_back(e); }
+  void Push(const Event& e) { events_.Push(e); }
   // Lets time run up to this point (the loop fires the timers that fall due on the way).
   void AllowTimeUntil(std::int64_t ms) { clock_.AllowUntil(ms); }
   std::int64_t AllowedMs() const { return clock_.Allowed(); }
@@ -82,7 +83,7 @@ class HeadlessBackend : public Backend {
 
  private:
   VirtualClock clock_;
-  std::deque<Event> events_;
+  EventQueue events_;
   std::deque<std::function<void()>> calls_;
   std::deque<MsgResult> answers_;
   DisplayMode current_{};

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <vector>
 
+#include "toolkit/EventQueue.h"
 #include "toolkit/Utf8.h"
 #include "toolkit/sdl/X11Icons.h"
 #include "toolkit/sdl/X11Keys.h"
@@ -189,7 +189,7 @@ struct SdlBackend::Impl : Platform {
       keyHeld[sc] = false;
       keyReleasedAt[sc] = SDL_GetTicks() ? SDL_GetTicks() : 1;
       if (!b.Find(u.up.window)) u.up.window = b.focus_;
-      if (u.up.key != 0 && u.up.window != 0) pending.push_back(u.up);
+      if (u.up.key != 0 && u.up.window != 0) pending.Push(u.up);
     }
     waitingReleases = waiting;
     return waiting > 0;
@@ -222,7 +222,7 @@ struct SdlBackend::Impl : Platform {
   // The game controller behind a stick when SDL knows its layout; the stick is then its own.
   SDL_GameController* pads[2] = {nullptr, nullptr};
   SDL_Joystick* sticks[2] = {nullptr, nullptr};
-  std::deque<Event> pending;
+  EventQueue pending;
   std::vector<SDL_Window*> spareDialogs;
 
   DisplayMode Desktop() const override {
@@ -491,11 +491,7 @@ struct SdlBackend::Impl : Platform {
 
   WindowId FromSdl(Uint32 sdlId) const {
     if (sdlId == 0) return 0;
-    if (sdlId == screenId) return b.focus_;
-    for (const auto& [id, w] : b.windows_) {
-      if (S(*w).sdlId == sdlId) return id;
-    }
-    return 0;
+    return b.WindowOf(sdlId == screenId, [sdlId](const Win& w) { return S(w).sdlId == sdlId; });
   }
 
   // A pointer position on an SDL window as a window and its client pixel.
@@ -722,11 +718,7 @@ bool SdlBackend::WaitEvent(Event& e, std::int64_t untilMs) {
   for (;;) {
     // A key whose release SDL will not report is looked at every 10 ms.
     const bool watching = impl_->CheckReleases();
-    if (!impl_->pending.empty()) {
-      e = impl_->pending.front();
-      impl_->pending.pop_front();
-      return true;
-    }
+    if (impl_->pending.Pop(e)) return true;
     const std::int64_t now = NowMs();
     SDL_Event ev;
     int got = 0;

@@ -14,8 +14,6 @@ class SdlBackend : public WindowLayer {
  public:
   SdlBackend();
   ~SdlBackend() override;
-  SdlBackend(const SdlBackend&) = delete;
-  SdlBackend& operator=(const SdlBackend&) = delete;
 
   std::int64_t NowMs() override;
   bool WaitEvent(Event& e, std::int64_t untilMs) override;

@@ -228,7 +228,7 @@ std::int64_t WebBackend::NowMs() {
 }
 
 void WebBackend::Push(const Event& e) {
-  events_.push_back(e);
+  events_.Push(e);
   web_wake();
 }
 
@@ -288,35 +288,27 @@ void WebBackend::ProvideLibrary(std::string name, Lookup lookup) {
 
 bool WebBackend::WaitEvent(Event& e, std::int64_t untilMs) {
   for (;;) {
-    if (!events_.empty()) {
-      e = events_.front();
-      events_.pop_front();
-      return true;
-    }
+    if (events_.Pop(e)) return true;
     if (virtual_) {
       // As vorpa-sim's clock: time runs only as far as the page allows.
       if (clock_.Advance(untilMs)) return false;
       web_idle(static_cast<double>(clock_.Now()));
-      if (events_.empty() && clock_.Allowed() <= clock_.Now()) web_sleep(-1);
+      if (events_.Empty() && clock_.Allowed() <= clock_.Now()) web_sleep(-1);
       continue;
     }
     const std::int64_t now = NowMs();
     if (untilMs <= now) return false;
     web_sleep(static_cast<double>(untilMs - now));
-    if (events_.empty() && NowMs() >= untilMs) return false;
+    if (events_.Empty() && NowMs() >= untilMs) return false;
   }
 }
 
 bool WebBackend::WaitInput(Event& e) {
   if (!virtual_) return WaitEvent(e, NowMs() + 1000);
   for (;;) {
-    if (!events_.empty()) {
-      e = events_.front();
-      events_.pop_front();
-      return true;
-    }
+    if (events_.Pop(e)) return true;
     web_idle_held(static_cast<double>(clock_.Now()));
-    if (events_.empty()) web_sleep(-1);
+    if (events_.Empty()) web_sleep(-1);
   }
 }
 

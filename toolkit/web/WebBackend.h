@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/EventQueue.h"
 #include "toolkit/VirtualClock.h"
 #include "toolkit/WindowLayer.h"
 
@@ -20,8 +21,6 @@ class WebBackend : public WindowLayer {
   // virtualClock: time stands still until the page allows more (AllowTime), as in vorpa-sim.
   explicit WebBackend(bool virtualClock);
   ~WebBackend() override;
-  WebBackend(const WebBackend&) = delete;
-  WebBackend& operator=(const WebBackend&) = delete;
 
   // The backend the page's events go to (there is one page).
   static WebBackend* Current();
@@ -74,7 +73,7 @@ class WebBackend : public WindowLayer {
   bool virtual_;
   VirtualClock clock_;
   double startMs_ = 0;
-  std::deque<Event> events_;
+  EventQueue events_;
   std::deque<Call> calls_;
   DisplayMode desktop_{1024, 768, 32};
   std::vector<std::uint8_t> rgba_;

@@ -53,7 +53,7 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
     WebBackend& b;
     std::vector<Event> calls;
     ~Restore() {
-      b.events_.insert(b.events_.begin(), calls.begin(), calls.end());
+      for (auto it = calls.rbegin(); it != calls.rend(); ++it) b.events_.PushFront(*it);
       b.Show();
     }
   } restore{*this, {}};
@@ -70,7 +70,7 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
     if (!WaitInput(e)) continue;
     bool changed = false, answered = false;
     switch (e.type) {
-      case EventType::Quit: events_.push_front(e); return view.CancelAnswer();
+      case EventType::Quit: events_.PushFront(e); return view.CancelAnswer();
       case EventType::Call: restore.calls.push_back(e); break;
       case EventType::KeyDown: answered = view.KeyDown(e.key, e.shift, changed); break;
       case EventType::MouseMove: answered = view.MouseMove(e.x + dx, e.y + dy, changed); break;

@@ -14,8 +14,6 @@ class Win32Backend : public Backend {
  public:
   Win32Backend();
   ~Win32Backend() override;
-  Win32Backend(const Win32Backend&) = delete;
-  Win32Backend& operator=(const Win32Backend&) = delete;
 
   // False when the window class could not be registered; Error() says why.
   bool Ok() const;

@@ -10,9 +10,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <vector>
 
+#include "toolkit/EventQueue.h"
 #include "toolkit/Library.h"
 #include "toolkit/Utf8.h"
 #include "toolkit/linux/EvdevJoysticks.h"
@@ -126,7 +126,7 @@ struct X11Backend::Impl : Platform {
   Window root = 0;
   bool useShm = false;
   std::int64_t startMs = MonotonicMs();
-  std::deque<Event> pending;
+  EventQueue pending;
   std::string className = ProgramName();
 
   struct Atoms {
@@ -502,11 +502,7 @@ struct X11Backend::Impl : Platform {
 
   WindowId FromX(Window xid) const {
     if (xid == 0) return 0;
-    if (xid == screen) return b.focus_;
-    for (const auto& [id, w] : b.windows_) {
-      if (X(*w).xid == xid) return id;
-    }
-    return 0;
+    return b.WindowOf(xid == screen, [xid](const Win& w) { return X(w).xid == xid; });
   }
 
   XWin* WinOf(Window xid) {
@@ -571,7 +567,7 @@ struct X11Backend::Impl : Platform {
       const KeySym shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 1);
       up.key = VirtualKeyOf(unshifted, shifted);
       up.window = b.focus_;
-      if (up.key != 0 && up.window != 0) pending.push_back(up);
+      if (up.key != 0 && up.window != 0) pending.Push(up);
     }
   }
 
@@ -759,18 +755,14 @@ bool X11Backend::WaitEvent(Event& e, std::int64_t untilMs) {
     return true;
   }
   for (;;) {
-    if (!m.pending.empty()) {
-      e = m.pending.front();
-      m.pending.pop_front();
-      return true;
-    }
+    if (m.pending.Pop(e)) return true;
     while (XPending(m.display) > 0) {
       XEvent ev;
       XNextEvent(m.display, &ev);
       if (m.Translate(ev, e)) return true;
-      if (!m.pending.empty()) break;
+      if (!m.pending.Empty()) break;
     }
-    if (!m.pending.empty()) continue;
+    if (!m.pending.Empty()) continue;
     const std::int64_t now = NowMs();
     if (now >= untilMs) return false;
     if (m.Sleep(untilMs, now)) {

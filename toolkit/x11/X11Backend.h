@@ -15,8 +15,6 @@ class X11Backend : public WindowLayer {
  public:
   X11Backend();
   ~X11Backend() override;
-  X11Backend(const X11Backend&) = delete;
-  X11Backend& operator=(const X11Backend&) = delete;
 
   // True when frames go through shared memory.
   bool SharedMemory() const;
