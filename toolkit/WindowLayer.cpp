@@ -70,10 +70,16 @@ bool WindowLayer::Nearer(const Win& a, const Win& b) {
 void WindowLayer::RaiseNearerThan(const Win& w) {
   stack_.clear();
   for (const auto& [id, other] : windows_) {
-    if (other.get() != &w && platform_->HasNative(*other) && Nearer(*other, w)) stack_.push_back(other.get());
+    const bool nearer = other.get() != &w && Nearer(*other, w);
+    if (nearer && platform_->HasNative(*other)) stack_.push_back(other.get());
   }
-  std::sort(stack_.begin(), stack_.end(), [](const Win* a, const Win* b) { return Nearer(*b, *a); });
+  SortNearestLast();
   for (const Win* other : stack_) platform_->RaiseNative(*other);
+}
+
+void WindowLayer::SortNearestLast() {
+  std::sort(stack_.begin(), stack_.end(),
+            [](const Win* a, const Win* b) { return Nearer(*b, *a); });
 }
 
 // A window wholly off the desktop (the background window parked at (-5, -5)) needs no
@@ -148,7 +154,8 @@ void WindowLayer::Present(WindowId id, const Surface& client) {
   Win* found = Find(id);
   if (!found) return;
   Win& w = *found;
-  if (ok_ && !full_ && platform_->HasNative(w) && ScaleOf(w) == 1 && platform_->PresentDirect(w, client)) return;
+  const bool direct = ok_ && !full_ && platform_->HasNative(w) && ScaleOf(w) == 1;
+  if (direct && platform_->PresentDirect(w, client)) return;
   if (ok_) platform_->Keep(w);
   // Compared and taken in one pass; only the band of changed rows goes to the screen.
   int first = 0, last = 0;
@@ -166,7 +173,8 @@ void WindowLayer::DestroyWindow(WindowId id) {
   Win& w = *it->second;
   const bool hadFocus = ok_ && platform_->HasNative(w) && platform_->NativeHasFocus(w);
   Win* owner = w.state.dialog && w.state.owner != 0 ? Find(w.state.owner) : nullptr;
-  if (ok_ && platform_->HasNative(w)) platform_->CloseNative(w, false);  // its last frame is not wanted again
+  // Its last frame is not wanted again.
+  if (ok_ && platform_->HasNative(w)) platform_->CloseNative(w, false);
   windows_.erase(it);
   // The keys go back to the window the box was for.
   if (hadFocus && owner && platform_->HasNative(*owner)) platform_->FocusNative(*owner);
@@ -273,7 +281,7 @@ void WindowLayer::ComposeRows(int y0, int y1) {
   for (const auto& [id, w] : windows_) {
     if (w->state.visible && w->hasPixels) stack_.push_back(w.get());
   }
-  std::sort(stack_.begin(), stack_.end(), [](const Win* a, const Win* b) { return Nearer(*b, *a); });
+  SortNearestLast();
   for (const Win* w : stack_) {
     const int left = ClientLeft(*w), top = ClientTop(*w);
     const int x0 = std::max(0, -left);
@@ -292,7 +300,9 @@ int WindowLayer::ShowCursor(bool show) {
   return cursorCount_;
 }
 
-void WindowLayer::UpdateCursor() { platform_->ApplyCursor(cursorCount_ >= 0 && !(full_ && fullScreenHidesCursor_)); }
+void WindowLayer::UpdateCursor() {
+  platform_->ApplyCursor(cursorCount_ >= 0 && !(full_ && fullScreenHidesCursor_));
+}
 
 // The visible window whose client area holds a pixel of the mode's space, the nearest; 0 for
 // none.
@@ -344,8 +354,8 @@ void WindowLayer::CopyToPlatform(const Surface& frame, void* pixels, std::ptrdif
   }
 }
 
-void WindowLayer::CopyFromPlatform(const void* pixels, std::ptrdiff_t pitch, int width,
-                                   int height, Surface& into) {
+void WindowLayer::CopyFromPlatform(const void* pixels, std::ptrdiff_t pitch, int width, int height,
+                                   Surface& into) {
   into.Resize(width, height);
   for (int y = 0; y < height; ++y) {
     std::memcpy(into.Row(y), static_cast<const unsigned char*>(pixels) + y * pitch,

@@ -68,31 +68,32 @@ class WindowLayer : public Backend {
     virtual bool HasNative(const Win& w) const = 0;
     virtual void OpenNative(WindowId id, Win& w) = 0;
     virtual void CloseNative(Win& w, bool keep) = 0;
-    virtual void NativeCaption(Win& w) { (void)w; }
-    virtual void NativeTopmost(Win& w) { (void)w; }
-    virtual void NativePlace(Win& w, bool resized) { (void)w, (void)resized; }
-    virtual void RaiseNative(const Win& w) { (void)w; }
-    virtual void NativeIcon(Win& w) { (void)w; }
+    virtual void NativeCaption(Win&) {}
+    virtual void NativeTopmost(Win&) {}
+    // Moved, and resized as well when resized.
+    virtual void NativePlace(Win& /*w*/, bool /*resized*/) {}
+    virtual void RaiseNative(const Win&) {}
+    virtual void NativeIcon(Win&) {}
     // Whether the window has the keyboard, and giving it the keyboard.
-    virtual bool NativeHasFocus(const Win& w) const { return (void)w, false; }
-    virtual void FocusNative(Win& w) { (void)w; }
+    virtual bool NativeHasFocus(const Win&) const { return false; }
+    virtual void FocusNative(Win&) {}
     // A frame at scale 1 straight into the platform's own picture; false when it cannot take it.
-    virtual bool PresentDirect(Win& w, const Surface& client) { return (void)w, (void)client, false; }
+    virtual bool PresentDirect(Win&, const Surface&) { return false; }
     // Takes a frame the platform holds (PresentDirect) back into pixels.
-    virtual void Keep(Win& w) { (void)w; }
+    virtual void Keep(Win&) {}
     // Shows rows first..last-1 of the window's pixels on its platform window.
     virtual void ShowNative(WindowId id, Win& w, int first, int last) = 0;
     // The full-screen window: opened (real: the display's own mode was set), closed, named, and
     // its size. ScreenFresh: it shows nothing of ours yet, so the whole picture must go.
     virtual bool OpenScreen(const DisplayMode& mode, const std::string& caption, bool& real) = 0;
     virtual void CloseScreen() = 0;
-    virtual void TitleScreen(const std::string& caption) { (void)caption; }
+    virtual void TitleScreen(const std::string&) {}
     virtual DisplayMode ScreenArea() const { return Desktop(); }
     virtual bool ScreenFresh() const { return false; }
     // Rows y0..y1-1 of the composed picture onto the screen at factor k, its corner at (left, top).
     virtual void ShowComposed(const Surface& composed, int k, int left, int top, int y0,
                               int y1) = 0;
-    virtual void ApplyCursor(bool shown) { (void)shown; }
+    virtual void ApplyCursor(bool /*shown*/) {}
   };
 
  protected:
@@ -163,6 +164,7 @@ class WindowLayer : public Backend {
   bool Enter(const DisplayMode& mode);
   void Leave();
   void ComposeRows(int y0, int y1);
+  void SortNearestLast();  // the windows in stack_
   void UpdateCursor();
   bool OnDesktop(const Win& w) const;
   WindowId WindowAt(int x, int y) const;

@@ -1,8 +1,6 @@
 // The Linux window backend on a private X server: what reaches the screen, the pointer and keys
 // coming back, full screen on a display without a 480 x 360 mode, the toolkit's message boxes,
 // and the application's loop. Built once for each Linux backend (VORPA_BACKEND_SDL: SDL2).
-#include "toolkit/PlatformBackend.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include "tests/toolkit/Xvfb.h"
 #include "toolkit/Application.h"
 #include "toolkit/MessageBoxView.h"
+#include "toolkit/PlatformBackend.h"
 #include "toolkit/Timer.h"
 
 namespace tk {

@@ -88,7 +88,8 @@ void* HeadlessBackend::LoadLibrary(std::string_view name) {
 }
 
 void* HeadlessBackend::GetProcAddress(void* library, const char* symbol) {
-  return getProcAddress ? getProcAddress(library, symbol) : Backend::GetProcAddress(library, symbol);
+  return getProcAddress ? getProcAddress(library, symbol)
+                        : Backend::GetProcAddress(library, symbol);
 }
 
 }  // namespace tk

@@ -705,7 +705,6 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
-
 std::int64_t SdlBackend::NowMs() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
 
 bool SdlBackend::WaitEvent(Event& e, std::int64_t untilMs) {

@@ -111,8 +111,8 @@ std::string ProgramName() {
 struct X11Backend::Impl : Platform {
   struct XWin : Win {
     Window xid = 0;
-    X11Image image;        // what the window shows, at its scale
-    bool onImage = false;  // the last frame lives only in the image, as it is
+    X11Image image;           // what the window shows, at its scale
+    bool onImage = false;     // the last frame lives only in the image, as it is
     bool wantsFocus = false;  // given the keys once it is on the screen
     bool hasFocus = false;
   };
@@ -385,8 +385,8 @@ struct X11Backend::Impl : Platform {
 
   void ShowNative(WindowId, Win& frame, int first, int last) override {
     XWin& w = X(frame);
-    const bool sized = w.state.clientWidth == w.pixels.Width() &&
-                       w.state.clientHeight == w.pixels.Height();
+    const bool sized =
+        w.state.clientWidth == w.pixels.Width() && w.state.clientHeight == w.pixels.Height();
     if (!w.xid || !sized || !ReadyImage(w)) return;
     const int k = b.ScaleOf(w);
     Scale(w.pixels, w.image, k, 0, 0, first, last);
