@@ -104,6 +104,8 @@ class WindowLayer : public Backend {
   // --- The rules, for the platform's part to use ---
   DisplayMode Desktop() const { return platform_->Desktop(); }
   Win* Find(WindowId id) const;
+  // The factor a window's client pixels are shown at while windowed; a box follows its owner,
+  // else the program's largest window on the desktop, else 1.
   int ScaleOf(const Win& w) const;
   int OuterWidth(const Win& w) const;
   int OuterHeight(const Win& w) const;
