@@ -2,16 +2,7 @@
 #include <string>
 
 #include "toolkit/Application.h"
-#ifdef _WIN32
-#include "toolkit/win32/Win32Backend.h"
-using PlatformBackend = tk::Win32Backend;
-#elif defined(VORPA_BACKEND_SDL)
-#include "toolkit/sdl/SdlBackend.h"
-using PlatformBackend = tk::SdlBackend;
-#else
-#include "toolkit/x11/X11Backend.h"
-using PlatformBackend = tk::X11Backend;
-#endif
+#include "toolkit/PlatformBackend.h"
 #include "uninstaller/Uninstall.h"
 #ifdef _WIN32
 #include "uninstaller/AppsEntry.h"
@@ -19,7 +10,7 @@ using PlatformBackend = tk::X11Backend;
 
 int main() {
   try {
-    PlatformBackend backend;
+    tk::PlatformBackend backend;
     tk::Application app(backend);
     const std::string path = uninstaller::OwnProgramPath();
     uninstaller::Options options;
