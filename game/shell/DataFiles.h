@@ -28,6 +28,8 @@ struct DataFiles {
   std::string levelFile = kLevelFileName;
   // Where a save goes when levelFile cannot be written; "" when there is no user folder.
   std::string userLevelFile;
+  // The level file found in the folders when the user's copy stands in for it; "" otherwise.
+  std::string installedLevelFile;
   // Put before a module's name; "" for the working directory, also when none was found.
   std::string moduleFolder;
   // The folders looked in, in order, as the user reads them.

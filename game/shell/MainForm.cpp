@@ -113,6 +113,7 @@ void TForm1::FormCreate() {
   const DataFiles files = FindDataFiles(StandardDataFolders(App().GetBackend().ProgramFolder()));
   LevelFilePath = files.levelFile;
   UserLevelFile = files.userLevelFile;
+  InstalledLevelFile = files.installedLevelFile;
   Music.SetModuleFolder(files.moduleFolder);
   if (!files.levelFound) App().MessageBox(this, MissingLevelFileText(files), App().Title());
 
