@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -51,6 +52,29 @@ inline int fsync(int fd) { return _commit(fd); }
 #endif
 
 namespace tk {
+
+// Whether text is well-formed UTF-8 (ASCII is).
+inline bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t more = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2
+                             : c >= 0xF0 && c < 0xF5                     ? 3
+                                                                         : 4;
+    if (more == 4 || i + more >= text.size() + (more == 0 ? 1 : 0)) return false;
+    unsigned cp = more == 0 ? c : c & (0x3F >> more);
+    for (std::size_t k = 1; k <= more; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) ||
+        (more == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
+      return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
 
 #ifdef _WIN32
 // UTF-8 as the wide calls take it. A byte that starts no valid sequence stands for the code
@@ -136,6 +160,9 @@ inline std::string EnvironmentText(const char* name) {
 
 // Windows keeps no links a save could be led through.
 inline int StatPathNoFollow(const char* path, struct stat& st) { return StatPath(path, st); }
+
+// Text in the system's 8-bit code page as UTF-8 (toolkit/win32/Files.cpp).
+std::string Utf8FromCodePage(std::string_view text);
 
 // Replaces an existing `to`, as rename(2) does (toolkit/win32/Files.cpp).
 int RenamePath(const char* from, const char* to);

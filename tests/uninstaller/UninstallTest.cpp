@@ -283,7 +283,45 @@ TEST(ParseLog, PathsInOrderWithTheRecordsItSkips) {
     EXPECT_EQ(e.paths, c.paths);
     EXPECT_EQ(e.skipped, c.skipped);
     EXPECT_EQ(e.cutShort, c.cutShort);
+
+    // Read as it arrives: in two pieces split anywhere, and a byte at a time.
+    for (std::size_t split = 0; split <= c.bytes.size() + 1; ++split) {
+      std::vector<std::string> paths;
+      uninstaller::LogReader reader([&](std::string_view p) { paths.emplace_back(p); });
+      if (split <= c.bytes.size()) {
+        reader.Feed(std::string_view(c.bytes).substr(0, split));
+        reader.Feed(std::string_view(c.bytes).substr(split));
+      } else {
+        for (const char b : c.bytes) reader.Feed({&b, 1});
+      }
+      EXPECT_EQ(paths, c.paths) << "split at " << split;
+      EXPECT_EQ(reader.Skipped(), c.skipped) << "split at " << split;
+      EXPECT_EQ(reader.InPath(), c.cutShort) << "split at " << split;
+    }
   }
+}
+
+// The log is streamed: a file goes as soon as its record is read, before the rest of the log
+// is. A record added to the log at the first deletion is still read and its file deleted, which
+// a reading of the whole log before deleting anything would never see.
+TEST_F(Uninstall, DeletesEachFileAsItsRecordIsRead) {
+  const std::string a = root_ + "/install/a";
+  const std::string late = root_ + "/install/late";
+  Touch(a);
+  Touch(late);
+  // Far more filler than any read takes at once.
+  WriteLog("\x01" + a + '\0' + std::string(4 << 20, '\x03'));
+  HeadlessBackend backend;
+  backend.QueueAnswer(MsgResult::Yes);
+  tk::Application app(backend);
+  uninstaller::Options options;
+  options.onDelete = [&](std::string_view p) {
+    deleted_.emplace_back(p);
+    if (p == a) std::ofstream(Log(), std::ios::binary | std::ios::app) << "\x01" + late + '\0';
+  };
+  uninstaller::Run(app, program_, options);
+  EXPECT_EQ(deleted_, (std::vector<std::string>{a, late}));
+  EXPECT_FALSE(fs::exists(late));
 }
 
 TEST_F(Uninstall, SeparatorDecidesWhereTheLogIs) {

@@ -1,6 +1,7 @@
 // The file calls of toolkit/FileIo.h that need the Windows API itself.
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "toolkit/FileIo.h"
 #include "toolkit/win32/WinApi.h"
@@ -28,6 +29,15 @@ int ErrnoOf(DWORD error) {
 }
 
 }  // namespace
+
+std::string Utf8FromCodePage(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), n);
+  return Utf8Path(wide.data(), wide.size());
+}
 
 int RenamePath(const char* from, const char* to) {
   if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
