@@ -53,25 +53,32 @@ inline int fsync(int fd) { return _commit(fd); }
 
 namespace tk {
 
+// The length of the well-formed UTF-8 sequence at the start of text (1 to 4), its code point
+// in cp; 0 when none starts there.
+inline std::size_t Utf8Sequence(std::string_view text, unsigned& cp) {
+  if (text.empty()) return 0;
+  const auto c = static_cast<unsigned char>(text[0]);
+  const std::size_t more = c < 0x80 ? 0 : c < 0xC2 ? 4 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF5 ? 3 : 4;
+  if (more == 4 || more >= text.size()) return 0;
+  cp = more == 0 ? c : c & (0x3Fu >> more);
+  for (std::size_t k = 1; k <= more; ++k) {
+    const auto b = static_cast<unsigned char>(text[k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3Fu);
+  }
+  // Overlong forms, surrogates and code points past Unicode's are no UTF-8.
+  if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) ||
+      (more == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
+    return 0;
+  }
+  return more + 1;
+}
+
 // Whether text is well-formed UTF-8 (ASCII is).
 inline bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t more = c < 0x80 ? 0 : c >= 0xC2 && c < 0xE0 ? 1 : c >= 0xE0 && c < 0xF0 ? 2
-                             : c >= 0xF0 && c < 0xF5                     ? 3
-                                                                         : 4;
-    if (more == 4 || i + more >= text.size() + (more == 0 ? 1 : 0)) return false;
-    unsigned cp = more == 0 ? c : c & (0x3F >> more);
-    for (std::size_t k = 1; k <= more; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    if ((more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) ||
-        (more == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
-      return false;
-    }
-    i += more + 1;
+  unsigned cp = 0;
+  for (std::size_t n; !text.empty(); text.remove_prefix(n)) {
+    if ((n = Utf8Sequence(text, cp)) == 0) return false;
   }
   return true;
 }
@@ -81,19 +88,12 @@ inline bool IsUtf8(std::string_view text) {
 // point of its own value, so every name converts to something.
 inline std::wstring WidePath(const char* utf8) {
   std::wstring out;
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s) {
-    unsigned c = *s;
-    int more = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
-    if (c >= 0xF5) more = 0;
-    unsigned cp = more == 3 ? c & 0x07 : more == 2 ? c & 0x0F : more == 1 ? c & 0x1F : c;
-    int i = 1;
-    for (; i <= more && (s[i] & 0xC0) == 0x80; ++i) cp = (cp << 6) | (s[i] & 0x3F);
-    const bool whole = i > more && !(more == 2 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) &&
-                       !(more == 3 && (cp < 0x10000 || cp > 0x10FFFF));
-    if (!whole) {
-      cp = c;
-      i = 1;
+  for (std::string_view rest(utf8); !rest.empty();) {
+    unsigned cp = 0;
+    std::size_t n = Utf8Sequence(rest, cp);
+    if (n == 0) {
+      cp = static_cast<unsigned char>(rest[0]);
+      n = 1;
     }
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -102,7 +102,7 @@ inline std::wstring WidePath(const char* utf8) {
     } else {
       out += static_cast<wchar_t>(cp);
     }
-    s += i;
+    rest.remove_prefix(n);
   }
   return out;
 }

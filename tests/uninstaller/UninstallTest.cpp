@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/Application.h"
+#include "toolkit/FileIo.h"
 #include "toolkit/headless/HeadlessBackend.h"
 
 namespace {
@@ -372,6 +373,26 @@ TEST_F(Uninstall, OwnPathLongerThanThePlatformHoldsIsNotCut) {
               (std::vector<Box>{kConfirm, fits ? kFinished : kLogMissing}));
     EXPECT_EQ(fs::exists(a), !fits);
   }
+}
+
+// On Windows a log path is taken as UTF-8 only when its bytes are well-formed UTF-8; any other
+// is an older installer's, in the system's code page.
+TEST(LogPathText, WellFormedUtf8IsToldFromCodePageText) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"ASCII", "C:\\Games\\Murel Vorpa\\vorpa.exe", true},
+      {"Cyrillic", "C:\\\xd0\x98\xd0\xb3\xd1\x80\xd1\x8b", true},
+      {"Japanese and beyond the first plane", "\xe3\x82\xb2\xf0\x9f\x8e\xae", true},
+      {"code page 1252's e acute", "C:\\install\xe9\\a", false},
+      {"an overlong slash", "a\xc0\xaf" "b", false},
+      {"a surrogate", "\xed\xa0\x80", false},
+      {"a sequence cut by the end", "\xe3\x82", false},
+      {"a code point past Unicode", "\xf4\x90\x80\x80", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tk::IsUtf8(c.bytes), c.utf8) << c.what;
 }
 
 }  // namespace

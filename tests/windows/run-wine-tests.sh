@@ -488,9 +488,11 @@ reaches_play() {
 
 # --- The installer, silent, into a folder of its own: the game folder, a Start-menu shortcut
 # for the game and one for the uninstaller (no desktop one unless chosen), and an install log
-# naming exactly those files, byte for byte as the uninstaller reads it.
-# A folder name beyond ASCII: the log holds it in the ANSI code page (1252 here).
-top="$work/installé"
+# naming exactly those files, byte for byte as the uninstaller reads it. Folders named beyond
+# ASCII (Latin, Cyrillic, CJK): the log holds the names in UTF-8, and the game started from
+# elsewhere and the uninstaller both find their folder.
+install_into() {
+top="$work/$1"
 installed="$top/Murel Vorpa"
 rm -rf "$top"
 programs_win=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')'\Microsoft\Windows\Start Menu\Programs'
@@ -508,7 +510,7 @@ fi
 if [ -f "$installed/_kelvap.log" ]; then
   got=$(cd "$installed" && ls -A | sort | tr '\n' ' ')
   want=$( (echo _kelvap.log; printf '%s\n' "${shipped[@]}") | sort | tr '\n' ' ')
-  [ "$got" = "$want" ] && pass "installed: $got" || fail "installed [$got], not [$want]"
+  [ "$got" = "$want" ] && pass "$1: installed: $got" || fail "installed [$got], not [$want]"
   for f in "${shipped[@]}"; do
     cmp -s "$installed/$f" "$unpacked/Murel Vorpa/$f" || fail "the installed $f is not the zip's"
   done
@@ -522,17 +524,23 @@ if [ -f "$installed/_kelvap.log" ]; then
     done
     printf '\001%s\000\001%s\000' "$programs_win\\Murel Vorpa\\Murel Vorpa.lnk" \
       "$programs_win\\Murel Vorpa\\Uninstall Murel Vorpa.lnk"
-  } | iconv -f UTF-8 -t CP1252 >"$work/expected.log"
+  } >"$work/expected.log"
   if cmp -s "$installed/_kelvap.log" "$work/expected.log"; then
-    pass "_kelvap.log names each installed file and shortcut, type 1, in code page 1252, NUL-ended ($(stat -c %s "$work/expected.log") bytes)"
+    pass "$1: _kelvap.log names each installed file and shortcut, type 1, in UTF-8, NUL-ended ($(stat -c %s "$work/expected.log") bytes)"
   else
     fail "_kelvap.log: $(cmp "$installed/_kelvap.log" "$work/expected.log" 2>&1)"
   fi
 
   # The shortcut starts the game in its folder, from wherever it is opened.
-  reaches_play "the Start-menu shortcut" sh -c "cd / && exec wine start /wait /unix \"$menu/Murel Vorpa.lnk\""
+  # Wine's shortcuts resolve their target through its code-page path, so only a folder
+  # within the code page is reached that way there.
+  if printf '%s' "$1" | iconv -f UTF-8 -t CP1252 >/dev/null 2>&1; then
+    reaches_play "$1: the Start-menu shortcut" sh -c "cd / && exec wine start /wait /unix \"$menu/Murel Vorpa.lnk\""
+  else
+    echo "skip: $1: the Start-menu shortcut (Wine keeps its target in code page 1252)"
+  fi
   # A shortcut without a working folder: the game finds its level and music beside itself.
-  reaches_play "started from another folder" sh -c "cd \"$work\" && exec wine \"$installed/vorpa.exe\""
+  reaches_play "$1: started from another folder" sh -c "cd \"$work\" && exec wine \"$installed/vorpa.exe\""
 
   # The installed uninstaller, answered Yes: the game is gone, the shortcuts too; only the
   # folders, the log and the uninstaller itself stay.
@@ -545,13 +553,15 @@ if [ -f "$installed/_kelvap.log" ]; then
   left=$(cd "$top" && find . "$menu" -mindepth 1 | sort | tr '\n' ' ')
   want_left=$( (echo "./Murel Vorpa"; echo "./Murel Vorpa/_kelvap.log"; echo "./Murel Vorpa/uninstaller.exe") | sort | tr '\n' ' ')
   if [ "$left" = "$want_left" ] && [ -d "$menu" ]; then
-    pass "uninstalled: only the folders, the log and the uninstaller are left"
+    pass "$1: uninstalled: only the folders, the log and the uninstaller are left"
   else
-    fail "uninstalled, left: [$left]"
+    fail "$1: uninstalled, left: [$left]"
   fi
 else
   fail "the installer did not install into $installed"
 fi
+}
+for name in "installé" "Игры" "ゲーム フォルダ"; do install_into "$name"; done
 
 # --- Full screen for real, on a screen that is 480 x 360 in 16 bits (the music library's
 # failing start is the one box): the game window covers the corner without a border, F8 brings the border back, and Alt+F4 ends the program.
