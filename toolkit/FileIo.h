@@ -58,7 +58,12 @@ namespace tk {
 inline std::size_t Utf8Sequence(std::string_view text, unsigned& cp) {
   if (text.empty()) return 0;
   const auto c = static_cast<unsigned char>(text[0]);
-  const std::size_t more = c < 0x80 ? 0 : c < 0xC2 ? 4 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : c < 0xF5 ? 3 : 4;
+  const std::size_t more = c < 0x80   ? 0
+                           : c < 0xC2 ? 4
+                           : c < 0xE0 ? 1
+                           : c < 0xF0 ? 2
+                           : c < 0xF5 ? 3
+                                      : 4;
   if (more == 4 || more >= text.size()) return 0;
   cp = more == 0 ? c : c & (0x3Fu >> more);
   for (std::size_t k = 1; k <= more; ++k) {
@@ -173,9 +178,7 @@ int MakeFolders(const std::string& folder);
 int LockFile(int fd);
 void UnlockFile(int fd);
 #else
-inline int OpenPath(const char* path, int flags, int mode = 0) {
-  return ::open(path, flags, mode);
-}
+inline int OpenPath(const char* path, int flags, int mode = 0) { return ::open(path, flags, mode); }
 inline int StatPath(const char* path, struct stat& st) { return ::stat(path, &st); }
 inline int StatPathNoFollow(const char* path, struct stat& st) { return ::lstat(path, &st); }
 inline int RemovePath(const char* path) { return ::unlink(path); }

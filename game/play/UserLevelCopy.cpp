@@ -150,8 +150,8 @@ Bytes Merged(const Bytes& installed, const Bytes& copy, const SavedLevels& saved
 class CopyLock {
  public:
   explicit CopyLock(const std::string& userCopy) {
-    fd_ = tk::OpenPath((userCopy + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-                       0666);
+    fd_ =
+        tk::OpenPath((userCopy + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ < 0) {
       error_ = errno;
       return;
@@ -235,7 +235,8 @@ int SaveIntoUserCopy(const std::string& installed, const std::string& userCopy, 
   }
   levels.resize(std::min(levels.size(), kMaxBytes) / kRecord * kRecord);
   if (!HasRecord(levels, level)) levels.resize(level * kRecord, 0);
-  std::copy(cells, cells + kRecord, levels.begin() + static_cast<std::ptrdiff_t>((level - 1) * kRecord));
+  std::copy(cells, cells + kRecord,
+            levels.begin() + static_cast<std::ptrdiff_t>((level - 1) * kRecord));
   saved = {};
   saved[level] = true;
   if (const int error = WriteSavedList(list, saved); error != 0) return error;
@@ -271,7 +272,8 @@ bool TForm1::SaveLevelWhereWritable() {
        (IsRegularFile(LevelFilePath) && !tk::WritableInPlace(LevelFilePath.c_str())));
   if (!intoCopy) return SaveLevel();
 
-  const std::string& installed = LevelFilePath == UserLevelFile ? InstalledLevelFile : LevelFilePath;
+  const std::string& installed =
+      LevelFilePath == UserLevelFile ? InstalledLevelFile : LevelFilePath;
   bool created = false;
   const int error = SaveIntoUserCopy(installed, UserLevelFile, Level, Grid.data(), created);
   if (error != 0) {
@@ -284,8 +286,9 @@ bool TForm1::SaveLevelWhereWritable() {
   LevelFilePath = UserLevelFile;
   if (created) {
     App().MessageBox(this,
-                     "Level " + std::to_string(Level) + " is saved in your own copy of the levels, " +
-                         UserLevelFile + ", since the installed file cannot be changed.",
+                     "Level " + std::to_string(Level) +
+                         " is saved in your own copy of the levels, " + UserLevelFile +
+                         ", since the installed file cannot be changed.",
                      "Murel Vorpa", tk::MsgIcon::Information, tk::MsgButtons::Ok);
   }
   return true;

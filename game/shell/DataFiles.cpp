@@ -82,7 +82,8 @@ DataFiles FindDataFiles(const DataFolders& folders) {
     bool seen = false;
     for (std::size_t j = 0; j < i && !seen; ++j) {
       std::error_code ec;
-      seen = fs::equivalent(PathOf(candidates[j].empty() ? "." : candidates[j]), PathOf(folder), ec);
+      seen =
+          fs::equivalent(PathOf(candidates[j].empty() ? "." : candidates[j]), PathOf(folder), ec);
     }
     if (seen) continue;
     files.searched.push_back(i == 0 ? WorkingDirectoryName() : folder);

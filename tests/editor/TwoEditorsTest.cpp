@@ -1,9 +1,9 @@
 // Two editors, two processes, one installed game whose level file cannot be written: their saves
 // go into the one user copy, and neither loses the other's level, whether they save at the same
 // moment or one saves while the other has been open since before the copy existed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,8 +48,8 @@ class Editor {
           (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
         _exit(127);
       }
-      std::string args[] = {simtest::SimPath(), "--dir",  work, "--program-dir",
-                            program,            "--arg", "--editor"};
+      std::string args[] = {simtest::SimPath(), "--dir", work, "--program-dir", program, "--arg",
+                            "--editor"};
       std::vector<char*> argv;
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -98,7 +98,8 @@ class Editor {
     for (std::size_t end; (end = output_.find('\n', start)) != std::string::npos; start = end + 1) {
       const simtest::Json line = simtest::ParseJson(output_.substr(start, end - start));
       const std::string& event = line["event"].text;
-      if (event == "messagebox" || event == "error") said.push_back(event + ": " + line["text"].text);
+      if (event == "messagebox" || event == "error")
+        said.push_back(event + ": " + line["text"].text);
     }
     return said;
   }
@@ -146,9 +147,7 @@ struct Installed {
     ::chmod(data.c_str(), 0555);
     for (const std::string& d : {root, work, program, user}) ::chmod(d.c_str(), 0777);
   }
-  std::unique_ptr<Editor> Start() const {
-    return std::make_unique<Editor>(program, work, user);
-  }
+  std::unique_ptr<Editor> Start() const { return std::make_unique<Editor>(program, work, user); }
 };
 
 // Level's edit: cell 7 of its record set to 9.
@@ -208,7 +207,8 @@ TEST_F(TwoEditors, AnEditorOpenedBeforeTheCopyWasMadeSavesIntoIt) {
     auto a = game.Start();
     a->Send(Edit(1));
     ASSERT_EQ(a->Finish(), 0) << "round " << round;
-    ASSERT_TRUE(ReadAll(game.user + "/vorpa/vorpa.dat") == Expected(game, {1})) << "round " << round;
+    ASSERT_TRUE(ReadAll(game.user + "/vorpa/vorpa.dat") == Expected(game, {1}))
+        << "round " << round;
     b->Send("menu &Save current level\n");
     ASSERT_EQ(b->Finish(), 0) << "round " << round;
     ExpectOneNoteOfTheCopy(*a, *b, round);

@@ -177,7 +177,8 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
   const auto boxes = edit.Events("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0]["text"].text, "Level 2 is saved in your own copy of the levels, " +
-                                       install.user + "/vorpa/vorpa.dat, since the installed "
+                                       install.user +
+                                       "/vorpa/vorpa.dat, since the installed "
                                        "file cannot be changed.");
   EXPECT_EQ(ReadAll(installed), before);
 

@@ -1,5 +1,3 @@
-#include "uninstaller/Uninstall.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -16,6 +14,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/FileIo.h"
 #include "toolkit/headless/HeadlessBackend.h"
+#include "uninstaller/Uninstall.h"
 
 namespace {
 
@@ -387,7 +386,10 @@ TEST(LogPathText, WellFormedUtf8IsToldFromCodePageText) {
       {"Cyrillic", "C:\\\xd0\x98\xd0\xb3\xd1\x80\xd1\x8b", true},
       {"Japanese and beyond the first plane", "\xe3\x82\xb2\xf0\x9f\x8e\xae", true},
       {"code page 1252's e acute", "C:\\install\xe9\\a", false},
-      {"an overlong slash", "a\xc0\xaf" "b", false},
+      {"an overlong slash",
+       "a\xc0\xaf"
+       "b",
+       false},
       {"a surrogate", "\xed\xa0\x80", false},
       {"a sequence cut by the end", "\xe3\x82", false},
       {"a code point past Unicode", "\xf4\x90\x80\x80", false},

@@ -10,11 +10,10 @@
 
 #include "game/play/LevelFile.h"
 #include "game/play/MainUnit.h"
+#include "tests/windows/Check.h"
 #include "toolkit/FileIo.h"
 #include "toolkit/headless/HeadlessBackend.h"
 #include "toolkit/win32/WinApi.h"
-
-#include "tests/windows/Check.h"
 
 namespace {
 
@@ -51,7 +50,8 @@ Bytes ReadNamed(const std::string& path) {
   const int fd = tk::OpenPath(path.c_str(), O_RDONLY);
   if (fd < 0) return bytes;
   std::uint8_t buffer[4096];
-  for (int n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
+  for (int n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   ::close(fd);
   return bytes;
 }
