@@ -22,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using simtest::ReadAll;
 
 constexpr int kRounds = 50;
 constexpr int kLevels = 4;
@@ -122,11 +123,6 @@ class Editor {
   int exitCode_ = -1;
   std::string output_;
 };
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // An installed game of four levels (level L has L in its first cell) that the ordinary user
 // may read but not write, and a user folder that user may write.

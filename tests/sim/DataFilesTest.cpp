@@ -15,6 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using simtest::ReadAll;
 using simtest::Json;
 using simtest::RunSim;
 
@@ -29,11 +30,6 @@ void WriteLevelFile(const std::string& folder, char mark, int levels = 1) {
 void WriteModule(const std::string& folder) {
   fs::create_directories(folder);
   std::ofstream(folder + "/title.mod", std::ios::binary) << "M.K.";
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The three places of a moved install: the player's working directory, the program's folder
