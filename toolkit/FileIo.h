@@ -210,4 +210,29 @@ inline int LockFile(int fd) {
 inline void UnlockFile(int fd) { ::flock(fd, LOCK_UN); }
 #endif
 
+#ifndef _WIN32
+// A file-size limit stops a write with SIGXFSZ, which would end the program; ignored while a
+// save writes, the write comes back short and counts as a full disk.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &was_);
+  }
+  ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &was_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction was_ {};
+};
+#else
+// Windows has no such signal.
+struct FileSizeSignalIgnored {
+  FileSizeSignalIgnored() {}
+};
+#endif
+
 }  // namespace tk

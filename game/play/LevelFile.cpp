@@ -76,30 +76,6 @@ int WriteAt(int fd, const std::uint8_t* data, std::size_t count, off_t offset) {
   return 0;
 }
 
-#ifndef _WIN32
-// A file-size limit stops a write with SIGXFSZ, which would end the program; ignored while the
-// record is written, the write comes back short and counts as a full disk.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &was_);
-  }
-  ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &was_, nullptr); }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction was_ {};
-};
-#else
-// Windows has no such signal.
-struct FileSizeSignalIgnored {
-  FileSizeSignalIgnored() {}
-};
-#endif
 
 // Writes one record in place. A save that fails at any step leaves the file as it was, its
 // size included: the record's old bytes go back, a grown file is cut back, and a file this
@@ -122,7 +98,7 @@ int WriteRecord(const char* path, off_t offset, const std::uint8_t* cells) {
   if (::fstat(fd, &st) != 0 || (oldBytes = ReadAt(fd, old, sizeof old, offset)) < 0) {
     error = errno;
   } else {
-    FileSizeSignalIgnored quiet;
+    tk::FileSizeSignalIgnored quiet;
     error = WriteAt(fd, cells, kCells, offset);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (error != 0) {

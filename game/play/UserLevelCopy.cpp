@@ -74,7 +74,11 @@ int ReplaceWhole(const std::string& path, const Bytes& bytes) {
     if (fd < 0 && errno != EEXIST) return errno;
   }
   if (fd < 0) return EEXIST;
-  int error = WriteAll(fd, bytes.data(), bytes.size());
+  int error = 0;
+  {
+    tk::FileSizeSignalIgnored quiet;
+    error = WriteAll(fd, bytes.data(), bytes.size());
+  }
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && tk::RenamePath(partial.c_str(), path.c_str()) != 0) error = errno;
