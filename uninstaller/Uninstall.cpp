@@ -56,7 +56,8 @@ FileId IdOfPath(const char* path, bool followLink) {
 // removes the link, not what it points to.
 void RemoveFile(const char* path, const FileId& log, const FileId& program) {
   const FileId target = IdOfPath(path, false);
-  if (target == log || target == program) return;
+  // A name that cannot be looked at cannot be unlinked either: one call for a missing file.
+  if (!target.known || target == log || target == program) return;
   unlink(path);
 }
 

@@ -1,6 +1,6 @@
-// Not a test: `uninstall-bench [MEGABYTES]` writes an install log of that size (100 by default)
-// naming files that are not there, runs the uninstaller's whole pass over it in a child process
-// and prints the child's peak memory and the time it took, beside the time of reading the log.
+// Not a test: `uninstall-bench [MEGABYTES]` writes install logs of that size (100 by default),
+// runs the uninstaller's whole pass over each in a child process and prints the child's peak
+// memory and the time it took, beside those of only reading the log.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,6 +46,7 @@ void ReadOnly(const std::string& folder) {
 }
 
 void Uninstall(const std::string& folder) {
+  if (chdir(folder.c_str()) != 0) return;
   tk::HeadlessBackend backend;
   backend.QueueAnswer(tk::MsgResult::Yes);
   tk::Application app(backend);
@@ -60,19 +61,30 @@ int main(int argc, char** argv) {
   if (!mkdtemp(pattern.data())) return 1;
   const std::string folder = pattern;
   std::ofstream(folder + "/uninstaller") << "program";
-  {
-    std::ofstream log(folder + "/_kelvap.log", std::ios::binary);
-    const std::string stem = folder + "/not-installed/some folder of the game/file-";
-    const auto size = static_cast<std::uintmax_t>(megabytes) << 20;
-    for (std::uintmax_t written = 0, n = 0; written < size; ++n) {
-      const std::string record = '\x01' + stem + std::to_string(n) + ".dat" + '\0';
-      log << record;
-      written += record.size();
+  const auto size = static_cast<std::uintmax_t>(megabytes) << 20;
+  // Full paths of files that are not there, each costing a deletion attempt; short names in
+  // the uninstaller's current folder (the temporary one), the most records a log can hold;
+  // then records of other types only, where the pass is the reading alone.
+  enum Kind { kPaths, kShortNames, kOthers };
+  const char* kinds[] = {"paths of files not there", "short names of files not there",
+                         "records of other types only"};
+  for (const Kind kind : {kPaths, kShortNames, kOthers}) {
+    {
+      std::ofstream log(folder + "/_kelvap.log", std::ios::binary | std::ios::trunc);
+      const std::string stem = folder + "/not-installed/some folder of the game/file-";
+      const std::string others(65536, '\x03');
+      for (std::uintmax_t written = 0, n = 0; written < size; ++n) {
+        const std::string record = kind == kPaths        ? '\x01' + stem + std::to_string(n) + '\0'
+                                   : kind == kShortNames ? '\x01' + std::to_string(n) + '\0'
+                                                         : others;
+        log << record;
+        written += record.size();
+      }
     }
+    std::printf("log of %ld MB, %s\n", megabytes, kinds[kind]);
+    InChild("  reading the log", ReadOnly, folder);
+    InChild("  the uninstaller's pass", Uninstall, folder);
   }
-  std::printf("log of %ld MB\n", megabytes);
-  InChild("reading the log", ReadOnly, folder);
-  InChild("the uninstaller's pass", Uninstall, folder);
   fs::remove_all(folder);
   return 0;
 }

@@ -156,6 +156,22 @@ int main() {
   CHECK_EQ(boxes.size(), 1);
   CHECK(ReadNamed(copy + ".saved") == (Bytes{'1', '\n', '2', '\n'}));
 
+  // The copy's lock binds every other handle of the file, as another process's: they are
+  // refused while it is held and get it once it is let go.
+  const std::string lockName = copy + ".lock";
+  const int held = tk::OpenPath(lockName.c_str(), O_RDWR);
+  const int other = tk::OpenPath(lockName.c_str(), O_RDWR);
+  CHECK(held >= 0 && other >= 0);
+  CHECK_EQ(tk::LockFile(held), 0);
+  const auto otherHandle = reinterpret_cast<HANDLE>(_get_osfhandle(other));
+  OVERLAPPED at{};
+  CHECK(!LockFileEx(otherHandle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+  tk::UnlockFile(held);
+  CHECK(LockFileEx(otherHandle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+  UnlockFileEx(otherHandle, 0, 1, 0, &at);
+  ::close(held);
+  ::close(other);
+
   for (const char* name : {".saved", ".lock", ""}) tk::RemovePath((copy + name).c_str());
   tk::RemovePath(installed.c_str());
   RemoveDirectoryW(tk::WidePath(userFolder.c_str()).c_str());
