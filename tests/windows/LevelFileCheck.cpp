@@ -165,9 +165,10 @@ int main() {
   CHECK_EQ(tk::LockFile(held), 0);
   const auto otherHandle = reinterpret_cast<HANDLE>(_get_osfhandle(other));
   OVERLAPPED at{};
-  CHECK(!LockFileEx(otherHandle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+  const DWORD tryOnce = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+  CHECK(!LockFileEx(otherHandle, tryOnce, 0, 1, 0, &at));
   tk::UnlockFile(held);
-  CHECK(LockFileEx(otherHandle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+  CHECK(LockFileEx(otherHandle, tryOnce, 0, 1, 0, &at));
   UnlockFileEx(otherHandle, 0, 1, 0, &at);
   ::close(held);
   ::close(other);
