@@ -76,7 +76,6 @@ int WriteAt(int fd, const std::uint8_t* data, std::size_t count, off_t offset) {
   return 0;
 }
 
-
 // Writes one record in place. A save that fails at any step leaves the file as it was, its
 // size included: the record's old bytes go back, a grown file is cut back, and a file this
 // save created is removed. 0 or the error.

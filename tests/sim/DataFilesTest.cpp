@@ -15,8 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using simtest::ReadAll;
 using simtest::Json;
+using simtest::ReadAll;
 using simtest::RunSim;
 
 // A level file whose every level has `mark` in its first cell, so a dump tells which was read.
