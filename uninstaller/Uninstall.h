@@ -39,6 +39,28 @@ struct LogEntries {
   bool cutShort = false;           // the last path ran into the end of the log without its NUL
 };
 
+// Reads an install log as it comes, in pieces of any size: each path to delete is handed on as
+// soon as its NUL has been read. It holds one path at most, whatever the size of the log.
+class LogReader {
+ public:
+  explicit LogReader(std::function<void(std::string_view path)> onPath)
+      : onPath_(std::move(onPath)) {
+    path_.reserve(kMaxEntryPath);
+  }
+  void Feed(std::string_view bytes);
+  // Paths longer than kMaxEntryPath, not handed on.
+  std::size_t Skipped() const { return skipped_; }
+  // Whether the bytes so far end inside a record's path (at the end of the log: cut short).
+  bool InPath() const { return inPath_; }
+
+ private:
+  std::function<void(std::string_view)> onPath_;
+  std::string path_;
+  bool inPath_ = false;
+  bool tooLong_ = false;
+  std::size_t skipped_ = 0;
+};
+
 // The records of a whole install log.
 LogEntries ParseLog(std::string_view bytes);
 

@@ -42,10 +42,12 @@ class TForm1 : public tk::Form, public TGameState {
 
   TStartup Startup;
   TMusic Music;
-  // The level file read and saved (game/shell/DataFiles.h finds it at start-up), and the
-  // user's copy a save goes to when that file cannot be written ("" for none).
+  // The level file read and saved (game/shell/DataFiles.h finds it at start-up), the user's
+  // copy a save goes to when that file cannot be written ("" for none), and the installed
+  // file that copy follows ("" for none).
   std::string LevelFilePath = "vorpa.dat";
   std::string UserLevelFile;
+  std::string InstalledLevelFile;
   // The screen mode is the shell's to switch (game/shell/DisplayMode.cpp), passed in at
   // construction; without it the keys leave the screen as it is.
   void (*SwitchFullScreen)(TForm1& form, bool on) = nullptr;

@@ -32,6 +32,8 @@ struct DataFiles {
   std::string userLevelFile;
   // Where the furthest level reached is kept; "" when there is no such folder.
   std::string progressFile;
+  // The level file found in the folders when the user's copy stands in for it; "" otherwise.
+  std::string installedLevelFile;
   // Put before a module's name; "" for the working directory, also when none was found.
   std::string moduleFolder;
   // The folders looked in, in order, as the user reads them.

@@ -18,6 +18,7 @@ void FindGameFiles(TForm1& form) {
   const DataFiles files = FindDataFiles(StandardDataFolders(app.GetBackend().ProgramFolder()));
   form.LevelFilePath = files.levelFile;
   form.UserLevelFile = files.userLevelFile;
+  form.InstalledLevelFile = files.installedLevelFile;
   form.ProgressFile = files.progressFile;
   form.Music.SetModuleFolder(files.moduleFolder);
   if (!files.levelFound) app.MessageBox(&form, MissingLevelFileText(files), app.Title());

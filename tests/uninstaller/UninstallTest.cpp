@@ -1,5 +1,3 @@
-#include "uninstaller/Uninstall.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,7 +12,9 @@
 #include <vector>
 
 #include "toolkit/Application.h"
+#include "toolkit/FileIo.h"
 #include "toolkit/headless/HeadlessBackend.h"
+#include "uninstaller/Uninstall.h"
 
 namespace {
 
@@ -316,7 +316,45 @@ TEST(ParseLog, PathsInOrderWithTheRecordsItSkips) {
     EXPECT_EQ(e.paths, c.paths);
     EXPECT_EQ(e.skipped, c.skipped);
     EXPECT_EQ(e.cutShort, c.cutShort);
+
+    // Read as it arrives: in two pieces split anywhere, and a byte at a time.
+    for (std::size_t split = 0; split <= c.bytes.size() + 1; ++split) {
+      std::vector<std::string> paths;
+      uninstaller::LogReader reader([&](std::string_view p) { paths.emplace_back(p); });
+      if (split <= c.bytes.size()) {
+        reader.Feed(std::string_view(c.bytes).substr(0, split));
+        reader.Feed(std::string_view(c.bytes).substr(split));
+      } else {
+        for (const char b : c.bytes) reader.Feed({&b, 1});
+      }
+      EXPECT_EQ(paths, c.paths) << "split at " << split;
+      EXPECT_EQ(reader.Skipped(), c.skipped) << "split at " << split;
+      EXPECT_EQ(reader.InPath(), c.cutShort) << "split at " << split;
+    }
   }
+}
+
+// The log is streamed: a file goes as soon as its record is read, before the rest of the log
+// is. A record added to the log at the first deletion is still read and its file deleted, which
+// a reading of the whole log before deleting anything would never see.
+TEST_F(Uninstall, DeletesEachFileAsItsRecordIsRead) {
+  const std::string a = root_ + "/install/a";
+  const std::string late = root_ + "/install/late";
+  Touch(a);
+  Touch(late);
+  // Far more filler than any read takes at once.
+  WriteLog("\x01" + a + '\0' + std::string(4 << 20, '\x03'));
+  HeadlessBackend backend;
+  backend.QueueAnswer(MsgResult::Yes);
+  tk::Application app(backend);
+  uninstaller::Options options;
+  options.onDelete = [&](std::string_view p) {
+    deleted_.emplace_back(p);
+    if (p == a) std::ofstream(Log(), std::ios::binary | std::ios::app) << "\x01" + late + '\0';
+  };
+  uninstaller::Run(app, program_, options);
+  EXPECT_EQ(deleted_, (std::vector<std::string>{a, late}));
+  EXPECT_FALSE(fs::exists(late));
 }
 
 TEST_F(Uninstall, SeparatorDecidesWhereTheLogIs) {
@@ -367,6 +405,29 @@ TEST_F(Uninstall, OwnPathLongerThanThePlatformHoldsIsNotCut) {
               (std::vector<Box>{kConfirm, fits ? kFinished : kLogMissing}));
     EXPECT_EQ(fs::exists(a), !fits);
   }
+}
+
+// On Windows a log path is taken as UTF-8 only when its bytes are well-formed UTF-8; any other
+// is an older installer's, in the system's code page.
+TEST(LogPathText, WellFormedUtf8IsToldFromCodePageText) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"ASCII", "C:\\Games\\Murel Vorpa\\vorpa.exe", true},
+      {"Cyrillic", "C:\\\xd0\x98\xd0\xb3\xd1\x80\xd1\x8b", true},
+      {"Japanese and beyond the first plane", "\xe3\x82\xb2\xf0\x9f\x8e\xae", true},
+      {"code page 1252's e acute", "C:\\install\xe9\\a", false},
+      {"an overlong slash",
+       "a\xc0\xaf"
+       "b",
+       false},
+      {"a surrogate", "\xed\xa0\x80", false},
+      {"a sequence cut by the end", "\xe3\x82", false},
+      {"a code point past Unicode", "\xf4\x90\x80\x80", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tk::IsUtf8(c.bytes), c.utf8) << c.what;
 }
 
 }  // namespace

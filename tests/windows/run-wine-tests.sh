@@ -559,9 +559,11 @@ fi
 # --- The installer, silent, into a folder of its own: the game folder, a Start-menu shortcut
 # for the game and one for the uninstaller in the menu itself (no folder, no desktop one unless
 # chosen), an install log naming exactly those files, byte for byte as the uninstaller reads
-# it, and the entry of the list of apps.
-# A folder name beyond ASCII: the log holds it in the ANSI code page (1252 here).
-top="$work/installé"
+# it, and the entry of the list of apps. Folders named beyond ASCII (Latin, Cyrillic, CJK): the
+# log holds the names in UTF-8, and the game started from elsewhere and the uninstaller both
+# find their folder.
+install_into() {
+top="$work/$1"
 installed="$top/Murel Vorpa"
 rm -rf "$top"
 programs_win=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')'\Microsoft\Windows\Start Menu\Programs'
@@ -587,7 +589,7 @@ fi
 if [ -f "$installed/_kelvap.log" ]; then
   got=$(cd "$installed" && ls -A | sort | tr '\n' ' ')
   want=$( (echo _kelvap.log; printf '%s\n' "${shipped[@]}") | sort | tr '\n' ' ')
-  [ "$got" = "$want" ] && pass "installed: $got" || fail "installed [$got], not [$want]"
+  [ "$got" = "$want" ] && pass "$1: installed: $got" || fail "installed [$got], not [$want]"
   for f in "${shipped[@]}"; do
     cmp -s "$installed/$f" "$unpacked/Murel Vorpa/$f" || fail "the installed $f is not the zip's"
   done
@@ -602,9 +604,9 @@ if [ -f "$installed/_kelvap.log" ]; then
     done
     printf '\001%s\000\001%s\000' "$programs_win\\Murel Vorpa.lnk" \
       "$programs_win\\Uninstall Murel Vorpa.lnk"
-  } | iconv -f UTF-8 -t CP1252 >"$work/expected.log"
+  } >"$work/expected.log"
   if cmp -s "$installed/_kelvap.log" "$work/expected.log"; then
-    pass "_kelvap.log names each installed file and shortcut, type 1, in code page 1252, NUL-ended ($(stat -c %s "$work/expected.log") bytes)"
+    pass "$1: _kelvap.log names each installed file and shortcut, type 1, in UTF-8, NUL-ended ($(stat -c %s "$work/expected.log") bytes)"
   else
     fail "_kelvap.log: $(cmp "$installed/_kelvap.log" "$work/expected.log" 2>&1)"
   fi
@@ -636,9 +638,15 @@ if [ -f "$installed/_kelvap.log" ]; then
     fail "another install's uninstaller removed the apps entry"
 
   # The shortcut starts the game in its folder, from wherever it is opened.
-  reaches_play "the Start-menu shortcut" sh -c "cd / && exec wine start /wait /unix \"$programs/Murel Vorpa.lnk\""
+  # Wine's shortcuts resolve their target through its code-page path, so only a folder
+  # within the code page is reached that way there.
+  if printf '%s' "$1" | iconv -f UTF-8 -t CP1252 >/dev/null 2>&1; then
+    reaches_play "$1: the Start-menu shortcut" sh -c "cd / && exec wine start /wait /unix \"$programs/Murel Vorpa.lnk\""
+  else
+    echo "skip: $1: the Start-menu shortcut (Wine keeps its target in code page 1252)"
+  fi
   # A shortcut without a working folder: the game finds its level and music beside itself.
-  reaches_play "started from another folder" sh -c "cd \"$work\" && exec wine \"$installed/vorpa.exe\""
+  reaches_play "$1: started from another folder" sh -c "cd \"$work\" && exec wine \"$installed/vorpa.exe\""
 
   # The installed uninstaller, answered Yes: the game is gone, the shortcuts and the apps entry
   # too; only the game folder, the log and the uninstaller itself stay.
@@ -650,18 +658,20 @@ if [ -f "$installed/_kelvap.log" ]; then
   left_in_menu=$(cd "$programs" && ls -A -- *Murel\ Vorpa* 2>/dev/null | tr '\n' ' ')
   want_left=$( (echo "./Murel Vorpa"; echo "./Murel Vorpa/_kelvap.log"; echo "./Murel Vorpa/uninstaller.exe") | sort | tr '\n' ' ')
   if wine reg query "$apps_key" >/dev/null 2>&1; then
-    fail "the uninstaller left the apps entry"
+    fail "$1: the uninstaller left the apps entry"
   else
-    pass "the uninstaller removed the apps entry"
+    pass "$1: the uninstaller removed the apps entry"
   fi
   if [ "$left" = "$want_left" ] && [ -z "$left_in_menu" ]; then
-    pass "uninstalled: only the game folder, the log and the uninstaller are left, nothing in the Start menu"
+    pass "$1: uninstalled: only the game folder, the log and the uninstaller are left, nothing in the Start menu"
   else
-    fail "uninstalled, left: [$left], in the Start menu: [$left_in_menu]"
+    fail "$1: uninstalled, left: [$left], in the Start menu: [$left_in_menu]"
   fi
 else
   fail "the installer did not install into $installed"
 fi
+}
+for name in "installé" "Игры" "ゲーム フォルダ"; do install_into "$name"; done
 
 # --- Full screen for real, on a screen that is 480 x 360 in 16 bits (the music library's
 # failing start is the one box): the game window covers the corner without a border, F8 brings the border back, and Alt+F4 ends the program.

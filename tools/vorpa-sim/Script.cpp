@@ -129,9 +129,18 @@ bool Script::Step() {
     if (Execute(command, rest)) return true;
   }
   if (closeAsked_ || !vorpa::Form1) return false;
+  tk::Event e;
+  if (endClosed_) {
+    // The game refused the one close the end of the script makes (a save that failed, say):
+    // asking again would only be refused again.
+    Error("the game window did not close at the end of the script");
+    e.type = tk::EventType::Quit;
+    platform_.Push(e);
+    return true;
+  }
   // The end of the script closes the game window, as its close button would.
   closeAsked_ = true;
-  tk::Event e;
+  endClosed_ = true;
   e.type = tk::EventType::Close;
   e.window = vorpa::Form1->Id();
   platform_.Push(e);

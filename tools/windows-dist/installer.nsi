@@ -38,12 +38,88 @@ Page instfiles
 
 Var Log
 
-; One record of the install log: type 1, the path in the ANSI code page, a NUL.
+; One record of the install log: type 1, the path in UTF-8, a NUL. The ANSI code page would
+; turn a folder's letters outside it into "?", and NSIS writes text only in that code page or
+; in UTF-16: the path goes through UTF-16 in a scratch file, whose units are encoded here.
 !macro LogFile path
-  FileWriteByte $Log 1
-  FileWrite $Log "${path}"
-  FileWriteByte $Log 0
+  Push "${path}"
+  Call LogRecord
 !macroend
+
+Function LogRecord
+  Exch $R0
+  Push $R1
+  Push $R2
+  Push $R3
+  Push $R4
+  FileOpen $R1 "$INSTDIR\_kelvap.tmp" w
+  FileWriteUTF16LE $R1 "$R0"
+  FileClose $R1
+  FileOpen $R1 "$INSTDIR\_kelvap.tmp" r
+  FileWriteByte $Log 1
+  unit:
+    ClearErrors
+    FileReadByte $R1 $R2
+    IfErrors done
+    FileReadByte $R1 $R3
+    IntOp $R3 $R3 << 8
+    IntOp $R2 $R2 | $R3
+    ; A high surrogate and the low one after it make one code point.
+    IntOp $R3 $R2 & 0xFC00
+    IntCmp $R3 0xD800 0 encode encode
+    FileReadByte $R1 $R3
+    FileReadByte $R1 $R4
+    IntOp $R4 $R4 << 8
+    IntOp $R3 $R3 | $R4
+    IntOp $R3 $R3 & 0x3FF
+    IntOp $R2 $R2 & 0x3FF
+    IntOp $R2 $R2 << 10
+    IntOp $R2 $R2 | $R3
+    IntOp $R2 $R2 + 0x10000
+  encode:
+    IntCmp $R2 0x80 0 one 0
+    IntCmp $R2 0x800 0 two 0
+    IntCmp $R2 0x10000 0 three 0
+    IntOp $R3 $R2 >> 18
+    IntOp $R3 $R3 | 0xF0
+    FileWriteByte $Log $R3
+    IntOp $R3 $R2 >> 12
+    IntOp $R3 $R3 & 0x3F
+    IntOp $R3 $R3 | 0x80
+    FileWriteByte $Log $R3
+    Goto second
+  three:
+    IntOp $R3 $R2 >> 12
+    IntOp $R3 $R3 | 0xE0
+    FileWriteByte $Log $R3
+  second:
+    IntOp $R3 $R2 >> 6
+    IntOp $R3 $R3 & 0x3F
+    IntOp $R3 $R3 | 0x80
+    FileWriteByte $Log $R3
+    Goto last
+  two:
+    IntOp $R3 $R2 >> 6
+    IntOp $R3 $R3 | 0xC0
+    FileWriteByte $Log $R3
+  last:
+    IntOp $R3 $R2 & 0x3F
+    IntOp $R3 $R3 | 0x80
+    FileWriteByte $Log $R3
+    Goto unit
+  one:
+    FileWriteByte $Log $R2
+    Goto unit
+  done:
+  FileClose $R1
+  Delete "$INSTDIR\_kelvap.tmp"
+  FileWriteByte $Log 0
+  Pop $R4
+  Pop $R3
+  Pop $R2
+  Pop $R1
+  Pop $R0
+FunctionEnd
 
 ; A file of the game folder, installed and logged.
 !macro GameFile name
