@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   tk::PlatformBackend platform;
   if (!platform.Ok()) {
     std::fprintf(stderr, "vorpa: cannot open a window: %s\n", platform.Error().c_str());
+    platform.TellStartFailure("Murel Vorpa", "Murel Vorpa cannot start: " + platform.Error() + ".");
     return 1;
   }
   vorpa::RunProgram(platform, vorpa::FirstArgument(argc, argv));

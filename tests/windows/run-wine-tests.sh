@@ -574,10 +574,20 @@ desktop=$(winepath -u "$desktop_win" 2>/dev/null)
 rm -rf "$menu" "$programs/Murel Vorpa.lnk" "$programs/Uninstall Murel Vorpa.lnk"
 apps_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Murel Vorpa'
 wine reg delete "$apps_key" /f >/dev/null 2>&1
-# One value of the apps entry ("" when there is none).
+# One value of the apps entry ("" when there is none), read from an export of the key, which
+# holds every character of a path (reg query prints them in the console's code page).
 apps_value() {
-  wine reg query "$apps_key" /v "$1" 2>/dev/null | tr -d '\r' | iconv -f CP437 -t UTF-8 |
-    sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+  rm -f "$work/apps.reg"
+  wine reg export "$apps_key" "$(winepath -w "$work/apps.reg" 2>/dev/null)" /y >/dev/null 2>&1 || return 0
+  python3 - "$work/apps.reg" "$1" <<'PY'
+import re, sys
+for line in open(sys.argv[1], encoding="utf-16").read().splitlines():
+    m = re.match(r'"%s"=(.*)$' % re.escape(sys.argv[2]), line)
+    if m and m.group(1).startswith("dword:"):
+        print("0x" + m.group(1)[6:])
+    elif m and m.group(1).startswith('"'):
+        print(m.group(1)[1:-1].replace('\\"', '"').replace("\\\\", "\\"))
+PY
 }
 # /D= takes the rest of the command line as it stands, spaces and all, so cmd passes it on
 # unquoted; the installer is waited for by its process.
