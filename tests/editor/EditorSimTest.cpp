@@ -19,7 +19,7 @@ using simtest::Json;
 const TGrid kLevel1 = test::MakeGrid({"####################", "#..g..........b....#", ".", ".", ".",
                                       ".", ".", ".", ".", ".", ".", ".", ".",
                                       "#@................D#", "####################"});
-const TGrid kLevel2 = test::MakeGrid({"#####", "#@.E#", "#####"});
+const TGrid kLevel2 = test::MakeGrid({"#####", "#@.Eg", "#####"});
 
 std::vector<std::uint32_t> CellOf(const simtest::Png& png, int col, int row) {
   return test::CellPixels(col, row, [&](int x, int y) { return png.At(x, y); });
