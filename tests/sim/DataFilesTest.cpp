@@ -164,7 +164,10 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
   const std::string before = ReadAll(installed);
 
   auto edit =
-      install.Run({"--arg", "--editor"}, "goto 2\nset Grid[5] 2\nmenu &Save current level\n", true);
+      install.Run({"--arg", "--editor"},
+                  // A gem, a Start and a door: a level the save asks nothing about.
+                  "goto 2\nset Grid[5] 2\nset Grid[6] 255\nset Grid[7] 5\nmenu &Save current level\n",
+                  true);
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
   EXPECT_TRUE(edit.Events("messagebox").empty());
   EXPECT_EQ(ReadAll(installed), before);
@@ -174,6 +177,8 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
   ASSERT_EQ(copy.size(), before.size());
   std::string expected = before;
   expected[300 + 5] = 2;
+  expected[300 + 6] = static_cast<char>(255);
+  expected[300 + 7] = 5;
   EXPECT_EQ(copy, expected);
   EXPECT_EQ(std::distance(fs::directory_iterator(install.user + "/vorpa"), fs::directory_iterator()), 1);
 
@@ -196,7 +201,9 @@ TEST(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
   const std::string before = ReadAll(installed);
 
   auto edit =
-      install.Run({"--arg", "--editor"}, "set Grid[5] 2\nmenu &Save current level\ndump\n", true);
+      install.Run({"--arg", "--editor"},
+                  "set Grid[5] 2\nset Grid[6] 255\nset Grid[7] 5\nmenu &Save current level\ndump\n",
+                  true);
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
   const auto boxes = edit.Events("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
