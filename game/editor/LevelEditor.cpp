@@ -110,10 +110,8 @@ void TLevelEditor::AddCommands(TForm1& f) {
   f.pmEdit.Add("Restorecurrentlevel1", "&Restore current level",
                [this, form] { Restorecurrentlevel1Click(*form); });
   f.pmEdit.Add("Clear1", "&Clear...", [this, form] { Clear1Click(*form); });
-  f.pmEdit.Add("NextLevel1", "Next Level", [this, form] { NextLevel1Click(*form); },
-               {'X', true});
-  f.pmEdit.Add("PrevLevel1", "Prev Level", [this, form] { PrevLevel1Click(*form); },
-               {'Z', true});
+  f.pmEdit.Add("NextLevel1", "Next Level", [this, form] { NextLevel1Click(*form); }, {'X', true});
+  f.pmEdit.Add("PrevLevel1", "Prev Level", [this, form] { PrevLevel1Click(*form); }, {'Z', true});
   f.pmEdit.Add("Undo1", "&Undo", [this, form] { UndoClick(*form); }, {'U', true});
   f.pmEdit.Add("Redo1", "Re&do", [this, form] { RedoClick(*form); }, {'Y', true});
   f.pmEdit.Add("Walls1", "New level with &walls", [this, form] { WallsClick(*form); });

@@ -21,7 +21,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorpa: cannot open a window: %s\n", platform.Error().c_str());
     return 1;
   }
-  vorpa::RunProgram(platform, vorpa::FirstArgument(argc, argv),
-                    vorpa::LevelsArgument(argc, argv));
+  vorpa::RunProgram(platform, vorpa::FirstArgument(argc, argv), vorpa::LevelsArgument(argc, argv));
   return 0;
 }

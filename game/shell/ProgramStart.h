@@ -37,7 +37,6 @@ extern TBgnd* Bgnd;
 // Runs the program on this platform with its first command-line argument (nullptr when there
 // is none) and the level file of --levels (nullptr for the one the search finds), and returns
 // when it has ended.
-void RunProgram(tk::Backend& platform, const char* firstArgument,
-                const char* levelFile = nullptr);
+void RunProgram(tk::Backend& platform, const char* firstArgument, const char* levelFile = nullptr);
 
 }  // namespace vorpa

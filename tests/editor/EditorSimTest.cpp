@@ -1,6 +1,5 @@
 // An editing session in the real program, started with "--editor", through vorpa-sim.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -41,6 +40,13 @@ class EditorSession : public ::testing::Test {
   std::vector<std::uint8_t> Dat() const {
     std::ifstream in(dir_ + "/vorpa.dat", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // vorpa-sim in the editor on these levels; a line that fails fails the test.
+  simtest::SimResult Edit(const std::string& script) const {
+    auto r = simtest::RunSim({"--arg", "--editor"}, script, dir_);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    return r;
   }
 
   std::string dir_;
@@ -283,7 +289,6 @@ TEST_F(EditorSession, NothingIsLostWithoutAQuestion) {
   }
 }
 
-
 // The cell's top-left pixel plus 5, for clicks.
 std::string Cell(int col, int row) {
   return std::to_string(col * kCellSize + 5) + " " + std::to_string(row * kCellSize + 5);
@@ -314,8 +319,7 @@ TEST_F(EditorSession, TryingTheLevelKeepsItsUnsavedEdits) {
     SetUp();
     const std::string script = std::string("set Lives 3\n") + w.edit + "press F9\ntick 1\ndump\n" +
                                w.play + "up RIGHT\ndump\ntick 5\ndump\nanswer NO\n";
-    auto r = simtest::RunSim({"--arg", "--editor"}, script, dir_);
-    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const auto r = Edit(script);
     const auto d = r.Dumps();
     ASSERT_GE(d.size(), 3u);
     const Json& trial = d.front();
@@ -368,16 +372,15 @@ TEST_F(EditorSession, PageKeysAndTheTileMenuChooseTheTile) {
     const char* command;
     int expected;
   } cases[] = {
-      {29, "press PAGEDOWN", 0}, {0, "press PAGEUP", 29},      {5, "press PAGEDOWN", 6},
-      {5, "press PAGEUP", 4},    {29, "press ADD", 0},         {0, "press SUBTRACT", 29},
+      {29, "press PAGEDOWN", 0},     {0, "press PAGEUP", 29},    {5, "press PAGEDOWN", 6},
+      {5, "press PAGEUP", 4},        {29, "press ADD", 0},       {0, "press SUBTRACT", 29},
       {0, "menu &Tile/Red gem", 20}, {3, "menu &Tile/Empty", 0}, {3, "menu &Tile/Blob frame 2", 15},
   };
   std::string script;
   for (const Case& c : cases) {
     script += "set EditorTile " + std::to_string(c.tile) + "\n" + c.command + "\ndump\n";
   }
-  auto r = simtest::RunSim({"--arg", "--editor"}, script, dir_);
-  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const auto r = Edit(script);
   const auto d = r.Dumps();
   ASSERT_EQ(d.size(), std::size(cases));
   for (std::size_t i = 0; i < d.size(); ++i) {
@@ -402,8 +405,7 @@ TEST_F(EditorSession, TheChosenTilesNameShowsOverTheLevelForOneAndAHalfSeconds) 
       "mouse 200 10\ntick 2\nframe before.png\npress PAGEDOWN\n"
       "frame shown.png\nbackbuffer back.png\n"
       "tick 40\nframe still.png\ntick 10\nframe gone.png\n";
-  auto r = simtest::RunSim({"--arg", "--editor"}, script, dir_);
-  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const auto r = Edit(script);
   const auto before = simtest::ReadPng(dir_ + "/before.png");
   const auto shown = simtest::ReadPng(dir_ + "/shown.png");
   const auto back = simtest::ReadPng(dir_ + "/back.png");
@@ -432,11 +434,18 @@ TEST_F(EditorSession, UndoAndRedoStepOverClicksDragsClearAndRestore) {
       "dump\nctrl U\ndump\nctrl U\ndump\nctrl U\ndump\nctrl U\ndump\nctrl U\ndump\n"
       "ctrl Y\ndump\nctrl Y\ndump\nctrl Y\ndump\nmenu &Undo\ndump\n"
       "click 300 200\nctrl Y\ndump\nanswer NO\n";
-  auto r = simtest::RunSim({"--arg", "--editor"}, script, dir_);
-  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const auto r = Edit(script);
   const auto d = r.Dumps();
-  const TGrid expected[] = {kLevel1, cleared, dragged, clicked, kLevel1, kLevel1,
-                            clicked, dragged, cleared, dragged,
+  const TGrid expected[] = {kLevel1,
+                            cleared,
+                            dragged,
+                            clicked,
+                            kLevel1,
+                            kLevel1,
+                            clicked,
+                            dragged,
+                            cleared,
+                            dragged,
                             With(dragged, 12, 8, Brick)};  // a new change drops the redo
   ASSERT_EQ(d.size(), std::size(expected));
   for (std::size_t i = 0; i < d.size(); ++i) {
@@ -447,11 +456,9 @@ TEST_F(EditorSession, UndoAndRedoStepOverClicksDragsClearAndRestore) {
 }
 
 TEST_F(EditorSession, NewLevelWithWallsBricksTheBorderOfAnEmptyLevelOnly) {
-  auto r = simtest::RunSim({"--arg", "--editor"},
-                           "menu New level with &walls\ndump\nctrl X\nctrl X\n"
-                           "menu New level with &walls\ndump\nctrl U\ndump\nanswer NO\n",
-                           dir_);
-  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const auto r = Edit(
+      "menu New level with &walls\ndump\nctrl X\nctrl X\n"
+      "menu New level with &walls\ndump\nctrl U\ndump\nanswer NO\n");
   const auto d = r.Dumps();
   ASSERT_EQ(d.size(), 3u);
   EXPECT_EQ(d[0]["Grid"].text, Hex(kLevel1));
@@ -478,9 +485,9 @@ TEST_F(EditorSession, SavingALevelThatCannotBeFinishedAsksFirst) {
     const char* lacking;
     int col, row;  // the cell cleared
   } cases[] = {{"Start", 1, 13}, {"gem", 3, 1}, {"door", 18, 13}};
-  const std::string after[] = {
-      " (the players would start in the top left corner). Save anyway?",
-      " (its doors would never open). Save anyway?", " (it could never be left). Save anyway?"};
+  const std::string after[] = {" (the players would start in the top left corner). Save anyway?",
+                               " (its doors would never open). Save anyway?",
+                               " (it could never be left). Save anyway?"};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     for (const char* answer : {"YES", "NO"}) {
       const Case& c = cases[i];
@@ -489,8 +496,7 @@ TEST_F(EditorSession, SavingALevelThatCannotBeFinishedAsksFirst) {
       SetUp();
       const std::string script = "mouse " + Cell(c.col, c.row) + "\nmenu &Clear...\nanswer " +
                                  answer + "\nmenu &Save current level\ndump\nanswer NO\n";
-      auto r = simtest::RunSim({"--arg", "--editor"}, script, dir_);
-      ASSERT_EQ(r.exitCode, 0) << r.errors;
+      const auto r = Edit(script);
       const auto boxes = r.Events("messagebox");
       const bool yes = std::string(answer) == "YES";
       // The question, and with No the close's "Save changes" question.
@@ -525,10 +531,10 @@ TEST_F(LevelsOption, PlaysAndEditsTheFileNamedAndNeverTouchesVorpaDat) {
   EXPECT_EQ(d["Grid"].text.substr(0, 20), Hex(kMine).substr(0, 20));
   EXPECT_EQ(d["PlayerY"][0].Int(), 24) << "from mine.dat's Start";
 
-  auto edit = simtest::RunSim({"--arg", "--levels=mine.dat", "--arg", "--editor"},
-                              "dump\nset EditorTile 1\nclick " + Cell(2, 1) +
-                                  "\nmenu &Save current level\nctrl X\ndump\n",
-                              dir_);
+  auto edit = simtest::RunSim(
+      {"--arg", "--levels=mine.dat", "--arg", "--editor"},
+      "dump\nset EditorTile 1\nclick " + Cell(2, 1) + "\nmenu &Save current level\nctrl X\ndump\n",
+      dir_);
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
   const auto dumps = edit.Dumps();
   ASSERT_EQ(dumps.size(), 2u);
@@ -541,8 +547,8 @@ TEST_F(LevelsOption, PlaysAndEditsTheFileNamedAndNeverTouchesVorpaDat) {
 }
 
 TEST_F(LevelsOption, AFileThatCannotBeReadIsOneBoxAndAnEmptyLevel) {
-  auto r = simtest::RunSim({"--arg", "--levels=" + dir_ + "/missing.dat"}, "press F1\ndump\n",
-                           dir_);
+  auto r =
+      simtest::RunSim({"--arg", "--levels=" + dir_ + "/missing.dat"}, "press F1\ndump\n", dir_);
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   const auto boxes = r.Events("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
@@ -557,10 +563,10 @@ TEST_F(LevelsOption, AReadOnlyFileIsNotCopied) {
   ::chmod((dir_ + "/mine.dat").c_str(), 0444);
   const std::string user = simtest::MakeTempDir();
   ::chmod(user.c_str(), 0777);
-  auto r = simtest::RunSim({"--arg", "--levels=mine.dat", "--arg", "--editor"},
-                           "set EditorTile 1\nclick " + Cell(2, 1) +
-                               "\nmenu &Save current level\nanswer NO\n",
-                           dir_, user, true);
+  auto r = simtest::RunSim(
+      {"--arg", "--levels=mine.dat", "--arg", "--editor"},
+      "set EditorTile 1\nclick " + Cell(2, 1) + "\nmenu &Save current level\nanswer NO\n", dir_,
+      user, true);
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   const auto boxes = r.Events("messagebox");
   ASSERT_GE(boxes.size(), 1u);

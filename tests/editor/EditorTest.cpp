@@ -436,15 +436,10 @@ TEST_F(Editor, TheMenuItemsInOrderRunTheirCommands) {
     const char* caption;
     tk::ShortCut shortcut;
   };
-  const Item items[] = {{"&Save current level", {}},
-                        {"&Restore current level", {}},
-                        {"&Clear...", {}},
-                        {"Next Level", {'X', true}},
-                        {"Prev Level", {'Z', true}},
-                        {"&Undo", {'U', true}},
-                        {"Re&do", {'Y', true}},
-                        {"New level with &walls", {}},
-                        {"&Tile", {}}};
+  const Item items[] = {
+      {"&Save current level", {}}, {"&Restore current level", {}}, {"&Clear...", {}},
+      {"Next Level", {'X', true}}, {"Prev Level", {'Z', true}},    {"&Undo", {'U', true}},
+      {"Re&do", {'Y', true}},      {"New level with &walls", {}},  {"&Tile", {}}};
   ASSERT_EQ(f.pmEdit.Count(), std::size(items));
   for (std::size_t i = 0; i < std::size(items); ++i) {
     SCOPED_TRACE(items[i].caption);

@@ -163,11 +163,10 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
   const std::string installed = install.InstallReadOnly(3, 0777);
   const std::string before = ReadAll(installed);
 
-  auto edit =
-      install.Run({"--arg", "--editor"},
-                  // A gem, a Start and a door: a level the save asks nothing about.
-                  "goto 2\nset Grid[5] 2\nset Grid[6] 255\nset Grid[7] 5\nmenu &Save current level\n",
-                  true);
+  auto edit = install.Run(
+      {"--arg", "--editor"},
+      // A gem, a Start and a door: a level the save asks nothing about.
+      "goto 2\nset Grid[5] 2\nset Grid[6] 255\nset Grid[7] 5\nmenu &Save current level\n", true);
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
   EXPECT_TRUE(edit.Events("messagebox").empty());
   EXPECT_EQ(ReadAll(installed), before);
@@ -200,10 +199,9 @@ TEST(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
   const std::string installed = install.InstallReadOnly(2, 0555);
   const std::string before = ReadAll(installed);
 
-  auto edit =
-      install.Run({"--arg", "--editor"},
-                  "set Grid[5] 2\nset Grid[6] 255\nset Grid[7] 5\nmenu &Save current level\ndump\n",
-                  true);
+  auto edit = install.Run(
+      {"--arg", "--editor"},
+      "set Grid[5] 2\nset Grid[6] 255\nset Grid[7] 5\nmenu &Save current level\ndump\n", true);
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
   const auto boxes = edit.Events("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
