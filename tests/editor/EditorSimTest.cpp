@@ -351,6 +351,30 @@ TEST_F(EditorSession, TryingTheLevelKeepsItsUnsavedEdits) {
   }
 }
 
+// A restart after a death plays the edits again, and leaving the program from a trial saves
+// the level as edited, not as play left it.
+TEST_F(EditorSession, ATrialRestartsOnTheEditsAndAQuitSavesThemAsEdited) {
+  const TGrid edited = With(kLevel1, 3, 13, Water);
+  const auto r = Edit(
+      "set EditorTile 3\nclick " + Cell(3, 13) +
+      "\npress F9\ndown RIGHT\ntick 40\nup RIGHT\ndump\npress SPACE\ntick 1\ndump\n"
+      "answer YES\nclose\n");
+  const auto d = r.Dumps();
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_TRUE(d[0]["Dead"][0].boolean);
+  EXPECT_EQ(d[0]["Lives"].Int(), 5);
+  EXPECT_FALSE(d[1]["Dead"][0].boolean);
+  EXPECT_EQ(d[1]["Caption"].text, "Trying level 1");
+  // Set up again from the edited grid: the water is there, the Start marker taken out.
+  const std::string grid = d[1]["Grid"].text;
+  EXPECT_EQ(grid.substr(2 * CellIndex(3, 13), 2), "03");
+  EXPECT_EQ(grid.substr(2 * CellIndex(1, 13), 2), "00");
+  const auto boxes = r.Events("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]["text"].text, "Save changes to level 1?");
+  EXPECT_EQ(Dat(), Bytes(edited, kLevel2)) << "with its Start and its gem";
+}
+
 TEST_F(EditorSession, F9InAGameDoesNothing) {
   auto r = simtest::RunSim({}, "press F1\ntick 3\ndump\npress F9\ntick 3\ndump\n", dir_);
   ASSERT_EQ(r.exitCode, 0) << r.errors;

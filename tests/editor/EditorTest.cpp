@@ -513,5 +513,36 @@ TEST_F(Editor, EditingAllocatesNothing) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// The ring keeps the last kSteps changes: the oldest give way, undo stops there, and redo
+// brings back exactly what was undone.
+TEST(EditHistory, KeepsTheLastStepsInItsRing) {
+  TEditHistory history;
+  TGrid grid{};
+  const int steps = TEditHistory::kSteps + 7;
+  for (int i = 1; i <= steps; ++i) {
+    history.Record(grid);  // the grid before change i, which writes i into cell 0
+    grid[0] = static_cast<std::uint8_t>(i);
+    grid[1] = static_cast<std::uint8_t>(i / 256);
+  }
+  int undone = 0;
+  while (history.Undo(grid)) ++undone;
+  EXPECT_EQ(undone, TEditHistory::kSteps);
+  EXPECT_EQ(grid[0], steps - TEditHistory::kSteps) << "the oldest kept step's grid";
+  EXPECT_TRUE(history.Redo(grid));
+  EXPECT_EQ(grid[0], steps - TEditHistory::kSteps + 1);
+  int redone = 1;
+  while (history.Redo(grid)) ++redone;
+  EXPECT_EQ(redone, TEditHistory::kSteps);
+  EXPECT_EQ(grid[0], steps % 256);
+
+  // A change after an undo drops what could have been redone.
+  ASSERT_TRUE(history.Undo(grid));
+  history.Record(grid);
+  grid[0] = 200;
+  EXPECT_FALSE(history.Redo(grid));
+  ASSERT_TRUE(history.Undo(grid));
+  EXPECT_EQ(grid[0], steps - 1);
+}
+
 }  // namespace
 }  // namespace vorpa
