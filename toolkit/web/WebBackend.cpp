@@ -42,7 +42,8 @@ EM_JS(void, web_install, (int virtualClock), {
     const code = codeOf(e);
     if (!code) return;
     if (free[code]) return;
-    if (e.ctrlKey && code !== 17 && code !== 88 && code !== 90) return;
+    // Of the Ctrl keys only the editor's shortcuts: X, Z, U (undo) and Y (redo).
+    if (e.ctrlKey && code !== 17 && code !== 88 && code !== 90 && code !== 85 && code !== 89) return;
     e.preventDefault();
     Module._webKey(e.type === "keydown" ? 1 : 0, code, mask(e));
   };
