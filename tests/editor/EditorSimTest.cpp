@@ -355,10 +355,9 @@ TEST_F(EditorSession, TryingTheLevelKeepsItsUnsavedEdits) {
 // the level as edited, not as play left it.
 TEST_F(EditorSession, ATrialRestartsOnTheEditsAndAQuitSavesThemAsEdited) {
   const TGrid edited = With(kLevel1, 3, 13, Water);
-  const auto r = Edit(
-      "set EditorTile 3\nclick " + Cell(3, 13) +
-      "\npress F9\ndown RIGHT\ntick 40\nup RIGHT\ndump\npress SPACE\ntick 1\ndump\n"
-      "answer YES\nclose\n");
+  const auto r = Edit("set EditorTile 3\nclick " + Cell(3, 13) +
+                      "\npress F9\ndown RIGHT\ntick 40\nup RIGHT\ndump\npress SPACE\ntick 1\ndump\n"
+                      "answer YES\nclose\n");
   const auto d = r.Dumps();
   ASSERT_EQ(d.size(), 2u);
   EXPECT_TRUE(d[0]["Dead"][0].boolean);
