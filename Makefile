@@ -72,8 +72,10 @@ bench: build
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-web build-mingw
 
-# The Debian packages, built from a copy of the sources into build/deb and checked by lintian.
-deb: deps
+# The Debian packages, built from a copy of the sources into build/deb and checked by lintian:
+# only the build dependencies and the Debian tools are installed for it.
+deb:
+	@tools/install-deps.sh build deb
 	tools/build-deb.sh build/deb
 
 # The Windows build runs this machine's artgen, levelc and modgen from ./build; its tests compare

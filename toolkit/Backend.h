@@ -8,6 +8,7 @@
 
 #include "toolkit/Dialogs.h"
 #include "toolkit/Keys.h"
+#include "toolkit/Library.h"
 #include "toolkit/Surface.h"
 
 namespace tk {
@@ -69,6 +70,10 @@ struct JoyState {
 
 class Backend {
  public:
+  // A backend owns its platform's windows: it is never copied.
+  Backend() = default;
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
   virtual ~Backend() = default;
 
   // Monotonic milliseconds.
@@ -113,14 +118,17 @@ class Backend {
   // Joystick id 0 or 1; 0 on success.
   virtual int JoyGetPos(int id, JoyState& state) = 0;
 
-  // name as the game writes it, e.g. "tonrix.dll": the backend maps it onto the platform's own
-  // file name and search. nullptr when it cannot be loaded.
-  virtual void* LoadLibrary(std::string_view name) = 0;
-  virtual void* GetProcAddress(void* library, const char* symbol) = 0;
+  // name as the game writes it, e.g. "tonrix.dll": mapped onto the platform's own file name
+  // and search (toolkit/Library.h). nullptr when it cannot be loaded.
+  virtual void* LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }
+  virtual void* GetProcAddress(void* library, const char* symbol) {
+    return LookUpFunction(library, symbol);
+  }
 
   // The folder of the running program, ending in the platform's separator; empty when it
-  // cannot be told. The game looks for its data files there.
-  virtual std::string ProgramFolder() { return {}; }
+  // cannot be told. The game looks for its data files there (a shortcut without a working
+  // folder still finds them).
+  virtual std::string ProgramFolder() { return RunningProgramFolder(); }
 };
 
 }  // namespace tk

@@ -24,6 +24,7 @@ constexpr std::uint16_t Add = 107;       // numeric keypad +
 constexpr std::uint16_t Subtract = 109;  // numeric keypad -
 constexpr std::uint16_t F1 = 112;
 constexpr std::uint16_t F2 = 113;
+constexpr std::uint16_t F3 = 114;
 constexpr std::uint16_t F4 = 115;
 constexpr std::uint16_t F8 = 119;
 constexpr std::uint16_t F9 = 120;

@@ -19,8 +19,9 @@ void* LookUpFunction(void* library, const char* name);
 // The running program's folder with a trailing "/"; empty when /proc cannot tell.
 std::string RunningProgramFolder();
 
-// The running program's full path, cut to at most `limit` bytes (so a longer one shows as
-// longer than limit - 1); empty when the platform cannot tell.
+// The running program's full path in UTF-8, cut to at most `limit` of the platform's units
+// (bytes; UTF-16 units on Windows), so a longer one shows as longer than limit - 1; empty when
+// the platform cannot tell.
 std::string ProgramPath(std::size_t limit);
 
 }  // namespace tk

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+#include "toolkit/FileIo.h"
+
 #ifdef _WIN32
 #include <io.h>
 #ifndef O_NONBLOCK
@@ -32,18 +34,15 @@ inline constexpr int kNotRegularFile = EACCES;
 // A descriptor as open(2) gives it, or -1 with errno set; kNotRegularFile for a name that
 // exists but is no regular file.
 inline int OpenRegularFile(const char* path, int flags, int mode = 0) {
-#ifdef _WIN32
-  flags |= _O_BINARY;  // every file opened here is read as bytes
-#endif
   struct stat st;
   // Looked at first, so a device is never even opened (opening some has effects of its own).
-  if (::stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (StatPath(path, st) == 0 && !S_ISREG(st.st_mode)) {
     errno = kNotRegularFile;
     return -1;
   }
   // Non-blocking, so a FIFO put in its place meanwhile cannot hold the open; checked again on
   // what was opened.
-  const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY, mode);
+  const int fd = OpenPath(path, flags | O_NONBLOCK | O_NOCTTY, mode);
   if (fd < 0) return -1;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);

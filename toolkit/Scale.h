@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <utility>
 
 namespace tk {
 
@@ -32,40 +31,32 @@ inline int FromFullScreen(int p, int origin, int k) {
 // A pointer on a window shown at factor k as its client pixel, rounding down.
 inline int FromWindow(int p, int k) { return p >= 0 ? p / k : (p - k + 1) / k; }
 
-// The window under a pixel of the full-screen picture: the visible one whose client area holds
-// it, topmost windows above the others, and among equals the one shown last; 0 for none.
-// windows maps ids to records with state and order; clientOrigin(w) gives {left, top}.
-template <class Windows, class ClientOrigin>
-typename Windows::key_type WindowAt(const Windows& windows, int x, int y,
-                                    ClientOrigin clientOrigin) {
-  typename Windows::key_type bestId{};
-  const typename Windows::mapped_type* best = nullptr;
-  for (const auto& [id, w] : windows) {
-    if (!w.state.visible) continue;
-    const auto [l, t] = clientOrigin(w);
-    if (x < l || y < t || x >= l + w.state.clientWidth || y >= t + w.state.clientHeight) continue;
-    if (!best || (w.state.topmost && !best->state.topmost) ||
-        (w.state.topmost == best->state.topmost && w.order > best->order)) {
-      best = &w;
-      bestId = id;
-    }
-  }
-  return bestId;
+// A point of the desktop as a window scaled by k shows it: windows grow about the desktop's
+// centre, so a centred window stays centred.
+inline int AboutCentre(int p, int desktopSize, int k) {
+  return desktopSize / 2 + k * (p - desktopSize / 2);
 }
 
-// A pointer on the full-screen picture, shown at factor k from (left, top), as the window under
-// it and that window's client pixel; false when it is over none.
-template <class Windows, class ClientOrigin>
-bool FullScreenPointer(const Windows& windows, int px, int py, int left, int top, int k,
-                       ClientOrigin clientOrigin, typename Windows::key_type& id, int& x, int& y) {
-  if (k <= 0) return false;
-  const int sx = FromFullScreen(px, left, k), sy = FromFullScreen(py, top, k);
-  id = WindowAt(windows, sx, sy, clientOrigin);
-  if (id == typename Windows::key_type{}) return false;
-  const auto [l, t] = clientOrigin(windows.at(id));
-  x = sx - l;
-  y = sy - t;
-  return true;
+// A full-screen mode the display lacks, shown on the whole desktop: the factor and where the
+// picture's top-left corner goes, centred.
+struct FullScreenFit {
+  int k = 1;
+  int left = 0;
+  int top = 0;
+};
+inline FullScreenFit FitFullScreen(int desktopWidth, int desktopHeight, int modeWidth,
+                                   int modeHeight) {
+  FullScreenFit f;
+  f.k = FillScaleFor(desktopWidth, desktopHeight, modeWidth, modeHeight);
+  f.left = std::max(0, (desktopWidth - modeWidth * f.k) / 2);
+  f.top = std::max(0, (desktopHeight - modeHeight * f.k) / 2);
+  return f;
+}
+
+// A mode that can be shown on the desktop: a size at most the desktop's.
+inline bool FitsDesktop(int modeWidth, int modeHeight, int desktopWidth, int desktopHeight) {
+  return modeWidth > 0 && modeHeight > 0 && modeWidth <= desktopWidth &&
+         modeHeight <= desktopHeight;
 }
 
 }  // namespace tk

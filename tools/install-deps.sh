@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of tools/packages.txt that are missing, and nothing else.
-# Usage: tools/install-deps.sh [GROUP...]   (build, run, test, variants, windows; default: all)
+# Usage: tools/install-deps.sh [GROUP...]   (build, deb, run, test, variants, windows, check;
+# default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,8 @@ while read -r line; do
 done < tools/packages.txt
 
 [ ${#missing[@]} -eq 0 ] && exit 0
+# Once each, in the order first named.
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
 
 echo "Installing: ${missing[*]}"
 sudo=""

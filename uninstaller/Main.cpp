@@ -1,22 +1,24 @@
 // The uninstaller program: the platform's message boxes, no window of its own, no arguments read.
+#include <string>
+
 #include "toolkit/Application.h"
-#ifdef _WIN32
-#include "toolkit/win32/Win32Backend.h"
-using PlatformBackend = tk::Win32Backend;
-#elif defined(VORPA_BACKEND_SDL)
-#include "toolkit/sdl/SdlBackend.h"
-using PlatformBackend = tk::SdlBackend;
-#else
-#include "toolkit/x11/X11Backend.h"
-using PlatformBackend = tk::X11Backend;
-#endif
+#include "toolkit/PlatformBackend.h"
 #include "uninstaller/Uninstall.h"
+#ifdef _WIN32
+#include "uninstaller/AppsEntry.h"
+#endif
 
 int main() {
   try {
-    PlatformBackend backend;
+    tk::PlatformBackend backend;
     tk::Application app(backend);
-    uninstaller::Run(app, uninstaller::OwnProgramPath());
+    const std::string path = uninstaller::OwnProgramPath();
+    uninstaller::Options options;
+#ifdef _WIN32
+    // The installer's entry in the list of apps goes with the files.
+    options.afterDeleting = [&path] { uninstaller::RemoveAppsEntry(path); };
+#endif
+    uninstaller::Run(app, path, options);
   } catch (...) {
     // Whatever happens, the exit code is 0.
   }

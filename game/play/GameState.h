@@ -34,6 +34,10 @@ constexpr std::uint8_t kStickKeyRight = 2;    // D
 constexpr std::uint8_t kStickKeyButton1 = 4;  // W
 constexpr std::uint8_t kStickKeyButton2 = 8;  // S
 
+// Bits of ArrowKeys.
+constexpr std::uint8_t kArrowKeyLeft = 1;
+constexpr std::uint8_t kArrowKeyRight = 2;
+
 enum TileCode : std::uint8_t {
   Empty = 0,
   Brick = 1,
@@ -162,6 +166,7 @@ constexpr StateRange EnemyCount{0, kMaxEnemies};
 constexpr StateRange EnemyDir{0, kStanding};
 constexpr StateRange Frame{0, 255};
 constexpr StateRange StickKeys{0, 15};
+constexpr StateRange ArrowKeys{0, 3};
 constexpr StateRange ParticleCount{0, kMaxParticles};
 constexpr StateRange Seed{0, UINT32_MAX};
 constexpr StateRange None{0, 0};  // not a number a script sets, or ranged per field
@@ -185,6 +190,10 @@ constexpr StateRange None{0, 0};  // not a number a script sets, or ranged per f
   F(bool, Unsaved, false, Setup, Bool)                                          \
   /* W, A, S, D held (kStickKey...): player 2's stick while none is plugged in. */ \
   F(std::uint8_t, StickKeys, 0, Rules, StickKeys)                               \
+  /* W, A, S, D pressed since player 2's last poll, which sees them held. */    \
+  F(std::uint8_t, StickTaps, 0, Rules, StickKeys)                               \
+  /* Left and Right held (kArrowKey...): one let go hands the walk to the other. */ \
+  F(std::uint8_t, ArrowKeys, 0, Rules, ArrowKeys)                               \
   F(PerPlayer<std::int32_t>, PlayerX, {}, Rules, Pixel)                         \
   F(PerPlayer<std::int32_t>, PlayerY, {}, Rules, Pixel)                         \
   F(PerPlayer<std::int32_t>, AnimStep, {}, Look, AnimStep)                      \

@@ -112,6 +112,7 @@ void TForm1::FormCreate() {
   LoadLevel();
   SetupLevel();
   EditorTile = 0;
+  KeepProgressIn(ProgressFile);
 
   if (Startup.fullScreen && SwitchFullScreen) SwitchFullScreen(*this, true);
 

@@ -16,16 +16,22 @@ std::uint8_t StickKeyOf(std::uint16_t key) {
   }
 }
 
+// The ArrowKeys bit of Left or Right, or 0.
+std::uint8_t ArrowKeyOf(std::uint16_t key) {
+  return key == tk::vk::Left ? kArrowKeyLeft : key == tk::vk::Right ? kArrowKeyRight : 0;
+}
+
 }  // namespace
 
 tk::JoyState TForm1::KeyboardStick() const {
   // A and D alone push fully; both together cancel out, as a stick cannot point both ways.
   tk::JoyState stick;
-  const bool left = (StickKeys & kStickKeyLeft) != 0;
-  const bool right = (StickKeys & kStickKeyRight) != 0;
+  // A key let go again since the last poll counts as held, so no tap falls between two ticks.
+  const std::uint8_t keys = StickKeys | StickTaps;
+  const bool left = (keys & kStickKeyLeft) != 0;
+  const bool right = (keys & kStickKeyRight) != 0;
   stick.x = left && !right ? 0 : right && !left ? 65535 : 32767;
-  stick.buttons = ((StickKeys & kStickKeyButton1) ? 1u : 0u) |
-                  ((StickKeys & kStickKeyButton2) ? 2u : 0u);
+  stick.buttons = ((keys & kStickKeyButton1) ? 1u : 0u) | ((keys & kStickKeyButton2) ? 2u : 0u);
   return stick;
 }
 
@@ -34,6 +40,14 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
   const bool newGame = key == tk::vk::F1 || key == tk::vk::F2;
   // Held or not in every state, so that play resumes with the keys as they are.
   StickKeys |= StickKeyOf(key);
+  ArrowKeys |= ArrowKeyOf(key);
+  // A tap while paused is gone by the time play goes on.
+  if (!Paused) StickTaps |= StickKeyOf(key);
+
+  if (key == tk::vk::F3 || key == tk::vk::F4) {
+    ContinueKeyDown(key);
+    return;
+  }
 
   if (key == 'P' || key == tk::vk::Pause) {
     // Only while the tick runs a game: not on the title screen, in the editor or at the end.
@@ -87,6 +101,20 @@ void TForm1::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {
   if (key == tk::vk::Space && (Tag == 1 || Tag == 2)) FlipSwitch(Tag);
 }
 
+void TForm1::ContinueKeyDown(std::uint16_t key) {
+  // Only the title screen offers to continue, and only once a door led beyond level 1.
+  if (!Title.Visible) return;
+  const std::uint8_t level = ContinueLevel();
+  if (level > 1) StartGame(key, level);
+}
+
+void TForm1::StickButtonDown(int p, std::uint16_t key) {
+  // The stick's SPACE is its own player's; the keyboard's stays player 1's.
+  Tag = p;
+  FormKeyDown(key);
+  Tag = 1;
+}
+
 void TForm1::FlipSwitch(int t) {
   // The switch under the top-left pixel of player t's sprite.
   const int col = PlayerX[t] / kCellSize;
@@ -108,7 +136,7 @@ void TForm1::FlipSwitch(int t) {
   AddScore(t, 5);
 }
 
-void TForm1::StartGame(std::uint16_t key) {
+void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
   // The editor's changes are saved or dropped first, or the game does not start.
   if (!EditorMayLeaveLevel()) return;
   Unsaved = false;
@@ -116,7 +144,7 @@ void TForm1::StartGame(std::uint16_t key) {
   Paused = false;
   Score[1] = 0;
   Score[2] = 0;
-  if (key == tk::vk::F1) {
+  if (key == tk::vk::F1 || key == tk::vk::F3) {
     Lives = 6;
     TwoPlayers = false;
     Tag = 1;
@@ -129,20 +157,30 @@ void TForm1::StartGame(std::uint16_t key) {
   SetContextMenu(nullptr);
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
-  Level = 1;
+  StickTaps = 0;
+  Level = level;
   LoadLevel();
   SetupLevel();
   FormPaint();
   Timer1.SetEnabled(true);
   EditorMode = false;
-  Music.playModule("music1.mod");
+  Music.playModule(BandModule(Level));
 }
 
 void TForm1::FormKeyUp(std::uint16_t key, tk::ShiftState shift) {
-  (void)shift;
   StickKeys &= static_cast<std::uint8_t>(~StickKeyOf(key));
-  if (key == tk::vk::Right && Walk[1] == 1) Walk[1] = 0;
-  if (key == tk::vk::Left && Walk[1] == 2) Walk[1] = 0;
+  ArrowKeys &= static_cast<std::uint8_t>(~ArrowKeyOf(key));
+  const bool stops =
+      (key == tk::vk::Right && Walk[1] == 1) || (key == tk::vk::Left && Walk[1] == 2);
+  if (!stops) return;
+  // The other arrow, still held, walks on its way as if pressed again.
+  if (ArrowKeys == kArrowKeyLeft) {
+    PlayKeyDown(tk::vk::Left, shift);
+  } else if (ArrowKeys == kArrowKeyRight) {
+    PlayKeyDown(tk::vk::Right, shift);
+  } else {
+    Walk[1] = 0;
+  }
 }
 
 }  // namespace vorpa

@@ -76,35 +76,10 @@ int WriteAt(int fd, const std::uint8_t* data, std::size_t count, off_t offset) {
   return 0;
 }
 
-#ifndef _WIN32
-// A file-size limit stops a write with SIGXFSZ, which would end the program; ignored while the
-// record is written, the write comes back short and counts as a full disk.
-class FileSizeSignalIgnored {
- public:
-  FileSizeSignalIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, &was_);
-  }
-  ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &was_, nullptr); }
-  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-
- private:
-  struct sigaction was_ {};
-};
-#else
-// Windows has no such signal.
-struct FileSizeSignalIgnored {
-  FileSizeSignalIgnored() {}
-};
-#endif
-
 // Writes one record in place. A save that fails at any step leaves the file as it was, its
 // size included: the record's old bytes go back, a grown file is cut back, and a file this
 // save created is removed. 0 or the error.
-int WriteRecord(const char* path, off_t offset, const TGrid& grid) {
+int WriteRecord(const char* path, off_t offset, const std::uint8_t* cells) {
   // Create the file only when there is none: an existing file is never truncated or replaced,
   // whatever kept it from opening.
   bool created = false;
@@ -122,8 +97,8 @@ int WriteRecord(const char* path, off_t offset, const TGrid& grid) {
   if (::fstat(fd, &st) != 0 || (oldBytes = ReadAt(fd, old, sizeof old, offset)) < 0) {
     error = errno;
   } else {
-    FileSizeSignalIgnored quiet;
-    error = WriteAt(fd, grid.data(), grid.size(), offset);
+    tk::FileSizeSignalIgnored quiet;
+    error = WriteAt(fd, cells, kCells, offset);
     if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (error != 0) {
       WriteAt(fd, old, static_cast<std::size_t>(oldBytes), offset);
@@ -140,6 +115,12 @@ int WriteRecord(const char* path, off_t offset, const TGrid& grid) {
 }
 
 }  // namespace
+
+int WriteLevelRecord(const char* path, std::uint8_t level, const std::uint8_t* cells) {
+  off_t offset = 0;
+  // Level 0 has no record: no file is touched.
+  return RecordOffset(level, offset) ? WriteRecord(path, offset, cells) : EINVAL;
+}
 
 const char* LevelFileFault(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return "The level file is empty.";
@@ -191,9 +172,7 @@ bool TForm1::LevelStored(std::uint8_t level) {
 }
 
 bool TForm1::SaveLevel() {
-  off_t offset = 0;
-  // Level 0 has no record: report it and touch no file.
-  const int error = RecordOffset(Level, offset) ? WriteRecord(LevelFilePath.c_str(), offset, Grid) : EINVAL;
+  const int error = WriteLevelRecord(LevelFilePath.c_str(), Level, Grid.data());
   if (error != 0) {
     char buffer[32];
     App().MessageBox(this, FailureText(error, buffer), "Murel Vorpa", tk::MsgIcon::Error,

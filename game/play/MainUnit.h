@@ -42,10 +42,12 @@ class TForm1 : public tk::Form, public TGameState {
 
   TStartup Startup;
   TMusic Music;
-  // The level file read and saved (game/shell/DataFiles.h finds it at start-up), and the
-  // user's copy a save goes to when that file cannot be written ("" for none).
+  // The level file read and saved (game/shell/DataFiles.h finds it at start-up), the user's
+  // copy a save goes to when that file cannot be written ("" for none), and the installed
+  // file that copy follows ("" for none).
   std::string LevelFilePath = "vorpa.dat";
   std::string UserLevelFile;
+  std::string InstalledLevelFile;
   // While the editor has its level tried, the grid LoadLevel reads in place of the level file;
   // nullptr at other times.
   const TGrid* TrialGrid = nullptr;
@@ -84,6 +86,18 @@ class TForm1 : public tk::Form, public TGameState {
   // written (game/play/UserLevelCopy.cpp). false when nothing was saved (the user has been told).
   bool SaveLevelWhereWritable();
   void SetupLevel();
+
+  // Progress (game/play/Progress.cpp): the file the furthest level reached is kept in ("" for
+  // none) and that level, 1 while no door has led beyond the first.
+  std::string ProgressFile;
+  std::uint8_t FurthestLevel = 1;
+  // Reads the file at path and, with a level beyond 1 to continue at, writes the Continue line
+  // onto the title picture.
+  void KeepProgressIn(const std::string& path);
+  // A door has led into Level: kept when it is the furthest yet.
+  void NoteLevelReached();
+  // Where F3 and F4 start: FurthestLevel, or the level file's last level when it is shorter.
+  std::uint8_t ContinueLevel();
 
   // Drawing (game/play/Drawing.cpp).
   void RedrawCell(int col, int row);
@@ -177,7 +191,12 @@ class TForm1 : public tk::Form, public TGameState {
   tk::JoyState KeyboardStick() const;
   void PlayKeyDown(std::uint16_t key, tk::ShiftState shift);
   void FlipSwitch(int p);
-  void StartGame(std::uint16_t key);  // F1 or F2
+  // F3 or F4: a game at ContinueLevel.
+  void ContinueKeyDown(std::uint16_t key);
+  // Joystick p's button forwarded as key, with SPACE acting for player p.
+  void StickButtonDown(int p, std::uint16_t key);
+  // F1 or F3 one player, F2 or F4 two, at level.
+  void StartGame(std::uint16_t key, std::uint8_t level = 1);
 
   // The level editor's way in, handed to Startup.editor (game/play/GameWindow.cpp); without
   // an editor the window has none.

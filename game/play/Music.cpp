@@ -4,6 +4,13 @@
 
 namespace vorpa {
 
+const char* BandModule(int level) {
+  static constexpr const char* kModules[] = {"music1.mod", "music2.mod", "music3.mod", "music4.mod",
+                                             "music5.mod"};
+  const int band = level < 5 ? 0 : level >= 20 ? 4 : level / 5;
+  return kModules[band];
+}
+
 void TMusic::SetModuleFolder(const std::string& folder) {
   // A folder too long to hold leaves the names bare: the working directory's modules.
   folderLength_ = folder.size() + 64 <= sizeof path_ ? folder.size() : 0;

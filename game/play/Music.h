@@ -7,6 +7,10 @@
 
 namespace vorpa {
 
+// The tune of the band of five levels that level belongs to: music1.mod for levels 1 to 4,
+// music2.mod from 5, music3.mod from 10, music4.mod from 15, music5.mod from 20 on.
+const char* BandModule(int level);
+
 class TMusic {
  public:
   using InitFn = unsigned char (*)();

@@ -10,15 +10,10 @@ namespace {
 constexpr std::uint32_t kStickLeft = 20000;
 constexpr std::uint32_t kStickRight = 40000;
 
-// The tune that starts with a level, or nullptr when it keeps the one playing.
+// The tune that starts with a level: the first of each band up to the last, or nullptr when
+// it keeps the one playing.
 const char* LevelMusic(int level) {
-  switch (level) {
-    case 5: return "music2.mod";
-    case 10: return "music3.mod";
-    case 15: return "music4.mod";
-    case 20: return "music5.mod";
-    default: return nullptr;
-  }
+  return level % 5 == 0 && level >= 5 && level <= 20 ? BandModule(level) : nullptr;
 }
 
 void AdvanceAnimation(std::int32_t& step) { step = (step + 1) % 4; }
@@ -59,6 +54,7 @@ void TForm1::PlayerStick(int p) {
     stick = KeyboardStick();
     present = true;
   }
+  if (p == 2) StickTaps = 0;
   if (!present) return;
   if (!Dead[p]) {
     if (stick.x > kStickRight) {
@@ -82,12 +78,11 @@ void TForm1::PlayerStick(int p) {
     if (stick.buttons == 1) {
       if (PlayerBlocked(PlayerX[p], PlayerY[p] + 1)) JumpPhase[p] = 1;
     } else if (stick.buttons == 2) {
-      Tag = p;
-      FormKeyDown(tk::vk::Space);
+      StickButtonDown(p, tk::vk::Space);
     }
   } else if (stick.buttons != 0) {
-    Tag = p;
-    FormKeyDown(Lives <= kGameOver ? tk::vk::F1 : tk::vk::Space);
+    // A new game only when the game is over for everyone: a partner alive plays on.
+    StickButtonDown(p, Lives <= kGameOver && AllPlayersDead() ? tk::vk::F1 : tk::vk::Space);
   }
 }
 
@@ -165,6 +160,7 @@ void TForm1::PlayerLeavesLevel(int p) {
     PerPlayer<bool> stayDead;
     for (int q = 1; q <= 2; ++q) stayDead[q] = Lives <= kGameOver && Dead[q];
     Level = static_cast<std::uint8_t>(Level + 1);
+    NoteLevelReached();
     AddScore(p, 10);
     if (const char* tune = LevelMusic(Level)) Music.playModule(tune);
     LoadLevel();

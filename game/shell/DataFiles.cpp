@@ -15,12 +15,20 @@ namespace fs = std::filesystem;
 // A regular file (through symlinks) that opens for reading, or for writing. Non-blocking, so a
 // FIFO put in the way cannot hang the start.
 bool Opens(const std::string& path, int access) {
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::path(path), ec)) return false;
-  int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC);
+  const int fd = tk::OpenRegularFile(path.c_str(), access | O_CLOEXEC);
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+// Our names are UTF-8; the library's own narrow conversion on Windows is the code page's.
+fs::path PathOf(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
 }
 
 std::string WithSeparator(std::string folder) {
@@ -33,7 +41,7 @@ std::string WithSeparator(std::string folder) {
 std::string WorkingDirectoryName() {
   std::error_code ec;
   fs::path cwd = fs::current_path(ec);
-  return ec ? std::string("the working directory") : WithSeparator(cwd.string());
+  return ec ? std::string("the working directory") : WithSeparator(Utf8Of(cwd));
 }
 
 }  // namespace
@@ -43,22 +51,30 @@ DataFolders StandardDataFolders(const std::string& programFolder) {
   folders.programFolder = WithSeparator(programFolder);
 #ifdef VORPA_DATA_FROM_PROGRAM
   if (!programFolder.empty()) {
-    fs::path installed = fs::path(folders.programFolder) / VORPA_DATA_FROM_PROGRAM;
-    folders.installedFolder = WithSeparator(installed.lexically_normal().string());
+    fs::path installed = PathOf(folders.programFolder) / VORPA_DATA_FROM_PROGRAM;
+    folders.installedFolder = WithSeparator(Utf8Of(installed.lexically_normal()));
   }
 #endif
   // XDG asks to ignore a relative XDG_DATA_HOME.
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  if (dataHome && dataHome[0] == '/') {
-    folders.userFolder = WithSeparator(std::string(dataHome) + "/vorpa");
-  } else if (home && home[0] != '\0') {
-    folders.userFolder = WithSeparator(std::string(home) + "/.local/share/vorpa");
+  const std::string dataHome = tk::EnvironmentText("XDG_DATA_HOME");
+  const std::string home = tk::EnvironmentText("HOME");
+  if (!dataHome.empty() && dataHome[0] == '/') {
+    folders.userFolder = WithSeparator(dataHome + "/vorpa");
+  } else if (!home.empty()) {
+    folders.userFolder = WithSeparator(home + "/.local/share/vorpa");
 #ifdef _WIN32
-  } else if (const char* local = std::getenv("LOCALAPPDATA"); local && local[0] != '\0') {
-    folders.userFolder = WithSeparator(std::string(local) + "\\vorpa");
+  } else if (const std::string local = tk::EnvironmentText("LOCALAPPDATA"); !local.empty()) {
+    folders.userFolder = WithSeparator(local + "\\vorpa");
 #endif
   }
+#ifdef _WIN32
+  // Where Windows keeps a program's settings that roam with the user.
+  if (const char* roaming = std::getenv("APPDATA"); roaming && roaming[0] != '\0') {
+    folders.progressFolder = WithSeparator(std::string(roaming) + "\\Murel Vorpa");
+  }
+#else
+  folders.progressFolder = folders.userFolder;
+#endif
   return folders;
 }
 
@@ -74,7 +90,8 @@ DataFiles FindDataFiles(const DataFolders& folders) {
     bool seen = false;
     for (std::size_t j = 0; j < i && !seen; ++j) {
       std::error_code ec;
-      seen = fs::equivalent(candidates[j].empty() ? "." : candidates[j], folder, ec);
+      seen =
+          fs::equivalent(PathOf(candidates[j].empty() ? "." : candidates[j]), PathOf(folder), ec);
     }
     if (seen) continue;
     files.searched.push_back(i == 0 ? WorkingDirectoryName() : folder);
@@ -87,11 +104,18 @@ DataFiles FindDataFiles(const DataFolders& folders) {
       files.moduleFolder = folder;
     }
   }
+  if (!folders.progressFolder.empty())
+    files.progressFile = folders.progressFolder + kProgressFileName;
   if (!folders.userFolder.empty()) {
     files.userLevelFile = folders.userFolder + kLevelFileName;
-    // The copy the editor made of a file it could not write stands in for that file.
+    // The copy the editor made of a file it could not write stands in for that file, brought
+    // up to date with it first (a failure leaves the copy as it was, still the player's).
     if ((!files.levelFound || !tk::WritableInPlace(files.levelFile.c_str())) &&
         Opens(files.userLevelFile, O_RDONLY)) {
+      if (files.levelFound) {
+        files.installedLevelFile = files.levelFile;
+        RefreshUserLevelCopy(files.installedLevelFile, files.userLevelFile);
+      }
       files.levelFound = true;
       files.levelFile = files.userLevelFile;
     } else if (!files.levelFound) {

@@ -9,12 +9,14 @@
 namespace vorpa {
 
 constexpr const char* kTitleModule = "title.mod";
+constexpr const char* kProgressFileName = "furthest-level";
 
 // The folders looked in besides the working directory, each "" or ending in its separator.
 struct DataFolders {
   std::string programFolder;    // the program's own; "" when the platform cannot tell
   std::string installedFolder;  // the installed data folder; "" for none
   std::string userFolder;       // the user's copy of a read-only level file lives here
+  std::string progressFolder;   // the furthest level reached is kept here; "" for nowhere
 };
 
 // This program's folders: programFolder as the platform tells it, the installed data folder
@@ -28,6 +30,10 @@ struct DataFiles {
   std::string levelFile = kLevelFileName;
   // Where a save goes when levelFile cannot be written; "" when there is no user folder.
   std::string userLevelFile;
+  // Where the furthest level reached is kept; "" when there is no such folder.
+  std::string progressFile;
+  // The level file found in the folders when the user's copy stands in for it; "" otherwise.
+  std::string installedLevelFile;
   // Put before a module's name; "" for the working directory, also when none was found.
   std::string moduleFolder;
   // The folders looked in, in order, as the user reads them.

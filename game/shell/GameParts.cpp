@@ -20,6 +20,8 @@ void FindGameFiles(TForm1& form) {
   if (named) files = WithLevelFile(files, named);
   form.LevelFilePath = files.levelFile;
   form.UserLevelFile = files.userLevelFile;
+  form.InstalledLevelFile = files.installedLevelFile;
+  form.ProgressFile = files.progressFile;
   form.Music.SetModuleFolder(files.moduleFolder);
   if (!files.levelFound) {
     app.MessageBox(&form, named ? UnreadableLevelFileText(named) : MissingLevelFileText(files),

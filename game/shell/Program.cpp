@@ -2,21 +2,13 @@
 #include <cstdio>
 
 #include "game/shell/ProgramStart.h"
-#ifdef _WIN32
-#include "toolkit/win32/Win32Backend.h"
-using PlatformBackend = tk::Win32Backend;
-#elif defined(VORPA_BACKEND_SDL)
-#include "toolkit/sdl/SdlBackend.h"
-using PlatformBackend = tk::SdlBackend;
-#else
-#include "toolkit/x11/X11Backend.h"
-using PlatformBackend = tk::X11Backend;
-#endif
+#include "toolkit/PlatformBackend.h"
 
 int main(int argc, char** argv) {
   // Answered before any window opens.
   if (vorpa::AnswerInfoArgument(vorpa::FirstArgument(argc, argv), stdout)) return 0;
-  PlatformBackend platform;
+  vorpa::WarnOfUnknownOption(vorpa::FirstArgument(argc, argv), stderr);
+  tk::PlatformBackend platform;
   if (!platform.Ok()) {
     std::fprintf(stderr, "vorpa: cannot open a window: %s\n", platform.Error().c_str());
     return 1;

@@ -13,8 +13,15 @@ namespace vorpa {
 TBgnd* Bgnd = nullptr;
 
 namespace {
+
+constexpr const char* kFullScreenOption = "--fullscreen";
+constexpr const char* kEditorOption = "--editor";
+constexpr const char* kHelpOption = "--help";
+constexpr const char* kVersionOption = "--version";
 constexpr std::string_view kLevelsOption = "--levels=";
+
 bool IsLevelsOption(const char* a) { return std::string_view(a).starts_with(kLevelsOption); }
+
 }  // namespace
 
 const char* FirstArgument(int argc, char** argv) {
@@ -32,21 +39,21 @@ const char* LevelsArgument(int argc, char** argv) {
 
 StartMode StartModeOf(const char* firstArgument) {
   if (!firstArgument) return StartMode::Window;
-  if (std::strcmp(firstArgument, "--fullscreen") == 0) return StartMode::FullScreen;
-  if (std::strcmp(firstArgument, "--editor") == 0) return StartMode::Editor;
+  if (std::strcmp(firstArgument, kFullScreenOption) == 0) return StartMode::FullScreen;
+  if (std::strcmp(firstArgument, kEditorOption) == 0) return StartMode::Editor;
   // "w" and "W" ask for a window, which is also where every other start begins.
   return StartMode::Window;
 }
 
 bool AnswerInfoArgument(const char* firstArgument, std::FILE* out) {
   if (!firstArgument) return false;
-  if (std::strcmp(firstArgument, "--version") == 0) {
+  if (std::strcmp(firstArgument, kVersionOption) == 0) {
     std::fprintf(out, "vorpa %s\n", VORPA_VERSION);
     return true;
   }
-  if (std::strcmp(firstArgument, "--help") != 0) return false;
+  if (std::strcmp(firstArgument, kHelpOption) != 0) return false;
   std::fputs(
-      "Usage: vorpa [--levels=FILE] [--fullscreen | w | --editor]\n"
+      "Usage: vorpa [--levels=FILE] [--fullscreen | w | --editor | --help | --version]\n"
       "A one-screen arcade platform game for one player or two.\n"
       "\n"
       "  --fullscreen  start in the 480 x 360 full-screen mode\n"
@@ -55,13 +62,38 @@ bool AnswerInfoArgument(const char* firstArgument, std::FILE* out) {
       "  --levels=FILE play (and edit) the levels of FILE in place of vorpa.dat\n"
       "  --help        show this help and exit\n"
       "  --version     show the version and exit\n"
+      "Only the first argument counts; anything else starts in a window.\n"
       "\n"
-      "Keys: F1 one player, F2 two players, arrows walk and jump, SPACE works a switch,\n"
-      "F8 toggles full screen, Esc leaves it. Only the first argument counts.\n"
+      "Keys:\n"
+      "  F1            new one-player game\n"
+      "  F2            new two-player game\n"
+      "  Left, Right   player 1 walks\n"
+      "  Up            player 1 jumps\n"
+      "  SPACE         player 1 works a switch; after a death, restarts the level\n"
+      "  A, D          player 2 walks (without a second joystick)\n"
+      "  W             player 2 jumps\n"
+      "  S             player 2 works a switch; after a death, restarts the level\n"
+      "  P, Pause      pause and resume\n"
+      "  F8            full screen on and off\n"
+      "  Esc           leave full screen\n"
+      "Joysticks: the first moves player 1, the second player 2; button 1 jumps and\n"
+      "button 2 works a switch.\n"
+      "\n"
       "vorpa.dat and the music are looked for in the working directory, the program's\n"
       "folder and the installed data folder; edited levels of an installed game are\n"
       "saved to $XDG_DATA_HOME/vorpa/.\n",
       out);
+  return true;
+}
+
+bool WarnOfUnknownOption(const char* firstArgument, std::FILE* err) {
+  // Only what looks like an option: a plain word such as "x" starts in a window unremarked.
+  if (!firstArgument || firstArgument[0] != '-') return false;
+  for (const char* known : {kFullScreenOption, kEditorOption, kHelpOption, kVersionOption})
+    if (std::strcmp(firstArgument, known) == 0) return false;
+  std::fprintf(err,
+               "vorpa: unknown option %s, starting in a window; vorpa --help lists the options\n",
+               firstArgument);
   return true;
 }
 

@@ -28,6 +28,10 @@ StartMode StartModeOf(const char* firstArgument);
 // one of them and the program has nothing more to do.
 bool AnswerInfoArgument(const char* firstArgument, std::FILE* out);
 
+// An argument that looks like an option but is none (a typo such as "--fulscreen") is said on
+// err before the windowed start it gets; true when it was said.
+bool WarnOfUnknownOption(const char* firstArgument, std::FILE* err);
+
 constexpr const char* kApplicationTitle = "Murel Vorpa";
 
 // The background window, set when it is built; nullptr outside a run of the program. The game

@@ -1,5 +1,6 @@
-// The game in the browser: the program on the web backend, the level file kept in the page's
-// storage, level files brought in and taken out by the page, and the page's test hooks.
+// The game in the browser: the program on the web backend, the level file and the furthest level
+// reached kept in the page's storage, level files brought in and taken out by the page, and the
+// page's test hooks.
 #include <emscripten.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,12 +8,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/play/LevelFile.h"
 #include "game/play/MainUnit.h"
+#include "game/play/Progress.h"
 #include "game/play/StateDump.h"
 #include "game/shell/BgndUnit.h"
+#include "game/shell/DataFiles.h"
 #include "game/shell/ProgramStart.h"
 #include "tonrix/web/Tonrix.h"
 #include "toolkit/web/WebBackend.h"
@@ -30,6 +34,13 @@ EM_JS(void, page_store, (const std::uint8_t* from, int size), {
   let text = "";
   for (let i = 0; i < size; ++i) text += String.fromCharCode(HEAPU8[from + i]);
   try { localStorage.setItem("vorpa.dat", btoa(text)); } catch (e) { console.error("vorpa: cannot keep the levels: " + e); }
+});
+// A storage that throws (turned off, full) costs only the Continue line.
+EM_JS(int, page_progress_read, (), {
+  try { return parseInt(localStorage.getItem("vorpa.furthest-level"), 10) || 0; } catch (e) { return 0; }
+});
+EM_JS(void, page_progress_store, (int level), {
+  try { localStorage.setItem("vorpa.furthest-level", String(level)); } catch (e) { console.error("vorpa: cannot keep the furthest level: " + e); }
 });
 EM_JS(int, page_argument, (char* out, int room), {
   const a = new URLSearchParams(location.search);
@@ -50,16 +61,23 @@ bool WriteAll(const char* path, const std::vector<std::uint8_t>& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-// The editor writes vorpa.dat in the page's memory; whatever it wrote goes to the page's
-// storage before the game waits again, so a reload finds it. Fixed buffers: the check runs on
-// every turn of the loop and allocates nothing.
+// The editor writes vorpa.dat in the page's memory, and a door the progress file; whatever they
+// wrote goes to the page's storage before the game waits again, so a reload finds it. Fixed
+// buffers: the check runs on every turn of the loop and allocates nothing.
 class PageBackend final : public tk::WebBackend {
  public:
-  explicit PageBackend(bool virtualClock) : WebBackend(virtualClock) {
+  PageBackend(bool virtualClock, std::string progressFile)
+      : WebBackend(virtualClock), progressFile_(std::move(progressFile)) {
     kept_ = Read(keptBytes_);
+    keptLevel_ = vorpa::ReadFurthestLevel(progressFile_.c_str());
   }
 
   bool WaitEvent(tk::Event& e, std::int64_t untilMs) override {
+    const std::uint8_t level = vorpa::ReadFurthestLevel(progressFile_.c_str());
+    if (level != keptLevel_) {
+      page_progress_store(level);
+      keptLevel_ = level;
+    }
     const long now = Read(nowBytes_);
     if (now >= 0 && (now != kept_ || std::memcmp(nowBytes_, keptBytes_, static_cast<std::size_t>(now)) != 0)) {
       page_store(nowBytes_, static_cast<int>(now));
@@ -83,6 +101,8 @@ class PageBackend final : public tk::WebBackend {
     return n < 0 ? -1 : static_cast<long>(got);
   }
 
+  std::string progressFile_;
+  std::uint8_t keptLevel_ = 1;
   long kept_ = -1;
   static std::uint8_t keptBytes_[kMaxBytes];
   static std::uint8_t nowBytes_[kMaxBytes];
@@ -174,7 +194,14 @@ EMSCRIPTEN_KEEPALIVE void vorpaGoto(int level) {
 
 int main() {
   RestoreStoredLevels();
-  PageBackend backend(page_virtual_clock() != 0);
+  // The furthest level this browser reached, where the game looks for it.
+  const vorpa::DataFolders folders = vorpa::StandardDataFolders("");
+  const std::string progressFile =
+      folders.progressFolder.empty() ? "" : folders.progressFolder + vorpa::kProgressFileName;
+  const int reached = page_progress_read();
+  if (!progressFile.empty() && reached >= 2 && reached <= 255)
+    vorpa::WriteFurthestLevel(progressFile.c_str(), static_cast<std::uint8_t>(reached));
+  PageBackend backend(page_virtual_clock() != 0, progressFile);
   page = &backend;
   backend.ProvideLibrary("tonrix.dll", &TonrixSymbol);
   char argument[32] = {};

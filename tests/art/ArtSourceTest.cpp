@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "tools/artgen/ArtSource.h"
@@ -226,5 +228,97 @@ TEST(IconFile, HoldsEverySizeAskedFor) {
   EXPECT_THROW(artgen::MakeIconFile(image, {300}), std::runtime_error);
 }
 
-}  // namespace
+// Drawn pictures of different sizes, each with fifteen colours of its own (thirty in all):
+// each entry holds its picture exactly, so one palette cannot have been shared.
+TEST(IconFile, HoldsEachDrawnPictureWithItsOwnColours) {
+  std::vector<Image> pictures;
+  for (int size : {16, 32}) {
+    Image image(size, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x)
+        if ((x + 2 * y) % 7)
+          image.At(x, y) = static_cast<Rgb>(size * 0x010203 + (x * 5 + y) % 15 + 1);
+    pictures.push_back(image);
+  }
+  std::vector<std::uint8_t> file = artgen::MakeIconFile(pictures);
+  for (std::size_t n = 0; n < pictures.size(); ++n) {
+    const Image& image = pictures[n];
+    DecodedIcon back = Decode(file, n);
+    ASSERT_EQ(back.width, image.width);
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        std::size_t i = static_cast<std::size_t>(y) * image.width + x;
+        ASSERT_EQ(back.transparent[i], !image.At(x, y)) << n << ": " << x << "," << y;
+        ASSERT_EQ(back.colours[i], image.At(x, y).value_or(0)) << n << ": " << x << "," << y;
+      }
+  }
+  Image many(16, 16);
+  for (int i = 0; i < 16; ++i) many.At(i, 0) = static_cast<Rgb>(i + 1);
+  EXPECT_THROW(artgen::MakeIconFile(std::vector<Image>{many}), std::runtime_error);
+}
 
+Image FromRows(const std::vector<std::string>& rows) {
+  Image image(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != '.')
+        image.At(x, y) =
+            static_cast<Rgb>(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+  return image;
+}
+
+std::string Rows(const Image& image) {
+  std::string text;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x)
+      text += image.At(x, y) ? static_cast<char>(*image.At(x, y)) : '.';
+    text += '\n';
+  }
+  return text;
+}
+
+// Scale2x rounds a step of a diagonal edge and leaves straight edges, lone pixels and flat
+// areas as plain doubling would; it adds no colour.
+TEST(Scale2x, RoundsDiagonalStepsOnly) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> in, out;
+  };
+  const std::vector<Case> cases = {
+      // The outer corner of the step is cut and its inner corner filled.
+      {"a step of a diagonal",
+       {"....", ".aa.", ".a..", "...."},
+       {"........", "........", "...aaa..", "..aaaa..", "..aaa...", "..aa....", "........",
+        "........"}},
+      {"a straight edge", {"aa", ".."}, {"aaaa", "aaaa", "....", "...."}},
+      {"a lone pixel",
+       {"...", ".b.", "..."},
+       {"......", "......", "..bb..", "..bb..", "......", "......"}},
+  };
+  for (const Case& c : cases) {
+    const Image got = artgen::Scale2x(FromRows(c.in));
+    EXPECT_TRUE(got == FromRows(c.out)) << c.what << ":\n" << Rows(got);
+  }
+}
+
+// The scalable icon, read back one rectangle at a time, is the picture: every opaque pixel in
+// its colour, nothing where it is clear.
+TEST(Svg, IsThePictureRectangleByRectangle) {
+  const Image image = FromRows({"aab.", "a..b", "bbbb", "...a"});
+  const std::string svg = artgen::MakeSvg(image);
+  EXPECT_NE(svg.find("viewBox=\"0 0 4 4\""), std::string::npos) << svg;
+  Image back(4, 4);
+  const std::regex rect(
+      R"re(<rect x="(\d+)" y="(\d+)" width="(\d+)" height="1" fill="#([0-9a-f]{6})"/>)re");
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), rect); m != std::sregex_iterator();
+       ++m) {
+    const int x = std::stoi((*m)[1]), y = std::stoi((*m)[2]), w = std::stoi((*m)[3]);
+    for (int i = x; i < x + w; ++i) {
+      ASSERT_FALSE(back.At(i, y)) << "painted twice at " << i << "," << y;
+      back.At(i, y) = static_cast<Rgb>(std::stoul((*m)[4], nullptr, 16));
+    }
+  }
+  EXPECT_EQ(back, image) << svg;
+}
+
+}  // namespace

@@ -223,7 +223,7 @@ TEST(Pictures, TitleHasADarkBandAndLeavesThePreviewCornerPlain) {
       ASSERT_EQ(PixelOf(title, x, y), PixelOf(back, x, y)) << x << "," << y;
 }
 
-TEST(Pictures, IconsUseSixteenColoursAndTheWindowIconIsGrey) {
+TEST(Pictures, IconsUseSixteenColours) {
   struct Case {
     const char* name;
     Picture picture;
@@ -234,12 +234,6 @@ TEST(Pictures, IconsUseSixteenColoursAndTheWindowIconIsGrey) {
     for (int i = 0; i < c.picture.width * c.picture.height; ++i) colours.insert(c.picture.pixels[i]);
     EXPECT_LE(colours.size(), 16u) << c.name;
     EXPECT_GE(colours.size(), 3u) << c.name;
-  }
-  Picture icon = vorpa::assets::WindowIcon();
-  for (int i = 0; i < 16 * 16; ++i) {
-    std::uint32_t c = icon.pixels[i];
-    int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
-    ASSERT_LE(std::max({r, g, b}) - std::min({r, g, b}), 40) << "pixel " << i << " is not grey";
   }
 }
 

@@ -599,5 +599,28 @@ TEST_F(LevelsOption, AReadOnlyFileIsNotCopied) {
   std::filesystem::remove_all(user);
 }
 
+// The end of a script closes once: when the save its question asks for fails and the game
+// stays open, vorpa-sim says so and ends with status 1 instead of closing again and again.
+TEST(EditorScriptEnd, ASaveThatFailsAtTheEndIsAnErrorNotALoop) {
+  // A folder where the level file should be: the save cannot write it, as any user.
+  const std::string dir = simtest::MakeTempDir();
+  std::filesystem::create_directory(dir + "/vorpa.dat");
+  auto r = simtest::RunSim({"--arg", "--editor"}, "press ADD\nclick 60 30\nanswer YES\n", dir);
+  EXPECT_EQ(r.exitCode, 1) << r.errors;
+  const std::vector<std::string> trace = r.Trace();
+  std::vector<std::string> said;
+  for (const std::string& t : trace) {
+    if (t.rfind("music:", 0) != 0 && t.rfind("messagebox:Cannot find", 0) != 0) said.push_back(t);
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "messagebox:Save changes to level 1?",
+                      "messagebox:Level 1 has no Start (the players would start in the top left "
+                      "corner). Save anyway?",
+                      "messagebox:Level 1 has no gem (its doors would never open). Save anyway?",
+                      "messagebox:Level 1 has no door (it could never be left). Save anyway?",
+                      "messagebox:File access denied.",
+                      "error:line 3: the game window did not close at the end of the script"}));
+}
+
 }  // namespace
 }  // namespace vorpa

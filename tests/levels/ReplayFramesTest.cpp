@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -140,8 +141,15 @@ TEST_P(ReplayFrames, ShowEveryHazardWhole) {
     script = std::regex_replace(script, std::regex("(^|\n)press F1\n"), "$1press F2\n");
   std::istringstream in(script);
 
-  // The game reads vorpa.dat from its working directory.
+  // The game reads vorpa.dat from its working directory; the furthest level reached goes to a
+  // data folder of the test's own, not the user's.
   const std::filesystem::path home = std::filesystem::current_path();
+  const std::filesystem::path userData =
+      std::filesystem::path(::testing::TempDir()) /
+      ("replay-frames-user-data-" + std::to_string(replay.players) + "-" +
+       std::filesystem::path(replay.file).stem().string());
+  std::filesystem::remove_all(userData);
+  ::setenv("XDG_DATA_HOME", userData.c_str(), 1);
   std::filesystem::current_path(VORPA_GAME_DIR);
 
   tk::HeadlessBackend platform;
@@ -171,6 +179,7 @@ TEST_P(ReplayFrames, ShowEveryHazardWhole) {
   };
   RunProgram(platform, nullptr);
   std::filesystem::current_path(home);
+  std::filesystem::remove_all(userData);
 
   EXPECT_FALSE(runner.Failed()) << name << ": a line of the replay could not be carried out";
   EXPECT_GT(ticks, 100) << name << ": the replay hardly played";

@@ -52,7 +52,13 @@ if(PLAYERS EQUAL 2)
   file(WRITE "${SCRIPT}" "${text}")
 endif()
 
-execute_process(COMMAND "${SIM}" --dir "${GAME_DIR}" "${SCRIPT}"
+# A user data folder of the replay's own: the furthest level it reaches is kept there, not in
+# the user's.
+get_filename_component(user_data "${SCRIPT}" NAME_WE)
+set(user_data "${CMAKE_CURRENT_BINARY_DIR}/user-data/${MODE}-${LEVEL}-${user_data}")
+file(REMOVE_RECURSE "${user_data}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_HOME=${user_data}"
+  "${SIM}" --dir "${GAME_DIR}" "${SCRIPT}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "level ${LEVEL}: vorpa-sim exited with ${rc}\n${out}\n${err}")

@@ -4,9 +4,12 @@
 // (tests/engine/AllocationCounter.cpp).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "game/play/MainUnit.h"
+#include "game/play/Progress.h"
 #include "game/shell/ProgramStart.h"
 #include "tests/engine/AllocationCounter.h"
 #include "tests/play/Fixtures.h"
@@ -114,7 +117,11 @@ bool BusyPlayer::Step() {
     ++newGames;
     return true;
   }
-  if (ticks == warmup_) testing::CountAllocations(true);
+  if (ticks == warmup_) {
+    // Forgotten, so that the doors while counting keep the furthest level again.
+    f->FurthestLevel = 1;
+    testing::CountAllocations(true);
+  }
   if (ticks == total_) {
     testing::CountAllocations(false);
     closing_ = true;
@@ -183,6 +190,8 @@ bool BusyPlayer::Step() {
 TEST(NoAllocation, ThousandsOfTicksOfBusyPlay) {
   test::ScratchDir dir;
   dir.WriteLevels({kLevel1, kLevel2, kLevel3});
+  const std::string userData = dir.Path() + "/user-data";
+  ::setenv("XDG_DATA_HOME", userData.c_str(), 1);
 
   tk::HeadlessBackend backend;
   backend.loadLibrary = [](std::string_view name) -> void* {
@@ -202,6 +211,8 @@ TEST(NoAllocation, ThousandsOfTicksOfBusyPlay) {
   RunProgram(backend, nullptr);
 
   EXPECT_EQ(testing::AllocationsCounted(), 0);
+  EXPECT_EQ(ReadFurthestLevel((userData + "/vorpa/furthest-level").c_str()), 3)
+      << "the doors kept the furthest level";
   // The play really was busy.
   EXPECT_EQ(player.ticks, 8500);
   EXPECT_GE(player.newGames, 4);

@@ -206,7 +206,6 @@ TEST_F(PlayerUpdate, ASecondStickButtonActsForPlayerTwo) {
   game.Place(2, 24, 312);
   game.Stick(2, 32767, 2);
   f.UpdatePlayer(2);
-  EXPECT_EQ(f.Tag, 2);
   EXPECT_EQ(f.Score[2], 5);
   EXPECT_EQ(f.Score[1], 0);
 }

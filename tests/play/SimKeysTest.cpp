@@ -115,6 +115,65 @@ TEST(SimKeyboardStick, ASecondJoystickTakesOverAndOnePlayerIgnoresTheKeys) {
   }
 }
 
+// Player 1 at (24, 312) and player 2 at (36, 312) between two switches, water further right.
+TGrid SwitchesLevel() {
+  TGrid g =
+      test::MakeGrid({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "o@o...w"});
+  for (int col = 0; col < kCols; ++col) g[static_cast<std::size_t>(CellIndex(col, 14))] = Brick;
+  return g;
+}
+
+TEST(SimKeyMends, HeldKeysAndButtonsActForTheirOwnPlayerAndNoTapIsLost) {
+  struct Case {
+    const char* why;
+    const char* setup;  // then a dump: the state before
+    const char* keys;   // then a dump: the state after
+    const char* field;
+    int player;  // 1 or 2; 0 for a field of the whole game
+    long long before, after;
+  } cases[] = {
+      {"Right held, Left tapped: the walk goes on right",
+       "press F1\ntick 2\ndown RIGHT\ntick 2\ndown LEFT\ntick\n", "up LEFT\ntick\n", "Walk", 1, 2,
+       1},
+      {"Left held, Right tapped: the walk goes on left",
+       "press F1\ntick 2\ndown LEFT\ntick\ndown RIGHT\ntick\n", "up RIGHT\ntick\n", "Walk", 1, 1,
+       2},
+      {"the only arrow let go still stops the walk", "press F1\ntick 2\ndown RIGHT\ntick 2\n",
+       "up RIGHT\ntick\n", "Walk", 1, 1, 0},
+      {"after player 2 worked a switch, SPACE is still player 1's",
+       "press F2\ntick 2\ndown D\ntick 3\nup D\ndown S\ntick\nup S\ndown LEFT\ntick\nup LEFT\n"
+       "tick\n",
+       "press SPACE\ntick\n", "Score", 1, 0, 5},
+      {"player 2 dead on an empty pool: W does not end player 1's game",
+       "press F2\ntick 2\nset Lives 0\ndown D\ntick 30\nup D\n", "down W\ntick\nup W\ntick\n",
+       "Lives", 0, -1, -1},
+      {"both dead on an empty pool: W starts a new game",
+       "press F2\ntick 2\nset Lives 1\ndown D\ndown RIGHT\ntick 40\nup D\nup RIGHT\n",
+       "down W\ntick\nup W\ntick\n", "Lives", 0, -1, 6},
+      {"W pressed and let go between two ticks jumps", "press F2\ntick 2\n", "press W\ntick\n",
+       "JumpPhase", 2, 0, 2},
+      {"D pressed and let go between two ticks steps", "press F2\ntick 2\n", "press D\ntick\n",
+       "PlayerX", 2, 36, 40},
+      {"S pressed and let go between two ticks works the switch",
+       "press F2\ntick 2\ndown D\ntick 3\nup D\n", "press S\ntick\n", "Score", 2, 0, 5},
+  };
+  std::string dir = simtest::MakeTempDir();
+  test::WriteLevelFile(dir, {SwitchesLevel()});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto r = RunSim({}, std::string(c.setup) + "dump\n" + c.keys + "dump\n", dir);
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const auto d = r.Dumps();
+    ASSERT_EQ(d.size(), 2u);
+    const auto value = [&](const Json& dump) {
+      return c.player == 0 ? dump[c.field].Int()
+                           : dump[c.field][static_cast<std::size_t>(c.player - 1)].Int();
+    };
+    EXPECT_EQ(value(d[0]), c.before) << c.field << " before";
+    EXPECT_EQ(value(d[1]), c.after) << c.field << " after";
+  }
+}
+
 // White pixels in the band across the middle, where "Paused" stands.
 int WhiteInTheMiddle(const std::string& path) {
   const simtest::Png png = simtest::ReadPng(path);
@@ -140,7 +199,8 @@ TEST(SimPause, NothingChangesWhilePausedAndPResumes) {
   ASSERT_EQ(d.size(), 5u);
   EXPECT_TRUE(d[1]["Paused"].boolean);
   for (const auto& [key, value] : d[0].members) {
-    if (key == "tick" || key == "Paused" || key == "StickKeys") continue;
+    // Held keys are followed while paused, so that play resumes with them as they are.
+    if (key == "tick" || key == "Paused" || key == "StickKeys" || key == "ArrowKeys") continue;
     EXPECT_EQ(value, d[1][key]) << key << " changed while paused";
   }
   EXPECT_EQ(WhiteInTheMiddle(dir + "/before.png"), 0);

@@ -100,6 +100,9 @@ pid_t StartGame() {
     // From the game folder, as a player starts it.
     if (chdir(VORPA_GAME_DIR) != 0) _exit(126);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // A user data folder that holds nothing: no Continue line, whatever the user reached.
+    const std::string userData = std::string(::testing::TempDir()) + "vorpa-no-user-data";
+    setenv("XDG_DATA_HOME", userData.c_str(), 1);
     // Sanitized builds: what the system's libraries keep is not ours to find.
     setenv("LSAN_OPTIONS", "suppressions=" VORPA_LSAN_SUPPRESSIONS, 1);
     if (!std::freopen("/dev/null", "w", stdout)) _exit(126);

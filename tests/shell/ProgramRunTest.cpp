@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "game/assets/Pictures.h"
 #include "game/play/MainUnit.h"
@@ -18,6 +19,8 @@ using shelltest::RecordingPlatform;
 // platform close the game window.
 void RunGame(RecordingPlatform& platform, const char* argument,
          const std::function<void()>& look = {}) {
+  // A user data folder that holds nothing: the title shows as a new player sees it.
+  ::setenv("XDG_DATA_HOME", (::testing::TempDir() + "vorpa-no-user-data").c_str(), 1);
   bool looked = false;
   platform.OnIdle = [&] {
     if (!looked && look) look();

@@ -2,11 +2,13 @@
 // file of an installed game cannot be written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/sim/SimRun.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using simtest::Json;
+using simtest::ReadAll;
 using simtest::RunSim;
 
 // A level file whose every level has `mark` in its first cell, so a dump tells which was read.
@@ -27,11 +30,6 @@ void WriteLevelFile(const std::string& folder, char mark, int levels = 1) {
 void WriteModule(const std::string& folder) {
   fs::create_directories(folder);
   std::ofstream(folder + "/title.mod", std::ios::binary) << "M.K.";
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The three places of a moved install: the player's working directory, the program's folder
@@ -153,8 +151,17 @@ TEST(DataSearch, AProgramStartedInItsOwnFolderLooksThereOnce) {
   EXPECT_EQ(text.find(folder + "\n", first + 1), std::string::npos) << text;
 }
 
+// Names in the user's folder that a save left behind unfinished.
+std::vector<std::string> PartialFiles(const std::string& folder) {
+  std::vector<std::string> partial;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() == ".new") partial.push_back(entry.path().filename().string());
+  }
+  return partial;
+}
+
 // The installed game with its level file read-only: the editor's first save copies the whole
-// file into the user's folder and saves there; the next start reads the copy.
+// file into the user's folder, saves there and says so once; the next start reads the copy.
 TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy) {
   if (::geteuid() == 0 && !simtest::OrdinaryUserCanRunSim()) {
     GTEST_SKIP() << "vorpa-sim lies in a folder the ordinary user cannot enter";
@@ -163,29 +170,136 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
   const std::string installed = install.InstallReadOnly(3, 0777);
   const std::string before = ReadAll(installed);
 
-  auto edit = install.Run(
-      {"--arg", "--editor"},
-      // A gem, a Start and a door: a level the save asks nothing about.
-      "goto 2\nset Grid[5] 2\nset Grid[6] 255\nset Grid[7] 5\nmenu &Save current level\n", true);
+  auto edit = install.Run({"--arg", "--editor"},
+                          // A Start and a door, so that the saves ask nothing about them.
+                          "goto 2\nset Grid[7] 255\nset Grid[8] 5\nset Grid[5] 2\n"
+                          "menu &Save current level\nset Grid[6] 2\nmenu &Save current level\n",
+                          true);
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
-  EXPECT_TRUE(edit.Events("messagebox").empty());
+  const auto boxes = edit.Events("messagebox");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0]["text"].text, "Level 2 is saved in your own copy of the levels, " +
+                                       install.user +
+                                       "/vorpa/vorpa.dat, since the installed "
+                                       "file cannot be changed.");
   EXPECT_EQ(ReadAll(installed), before);
 
-  // The whole file, with only level 2's record changed, and nothing else left in the folder.
+  // The whole file, with only level 2's record changed, and no unfinished file left.
   const std::string copy = ReadAll(install.user + "/vorpa/vorpa.dat");
   ASSERT_EQ(copy.size(), before.size());
   std::string expected = before;
   expected[300 + 5] = 2;
-  expected[300 + 6] = static_cast<char>(255);
-  expected[300 + 7] = 5;
+  expected[300 + 6] = 2;
+  expected[300 + 7] = static_cast<char>(255);
+  expected[300 + 8] = 5;
   EXPECT_EQ(copy, expected);
-  EXPECT_EQ(std::distance(fs::directory_iterator(install.user + "/vorpa"), fs::directory_iterator()), 1);
+  EXPECT_EQ(ReadAll(install.user + "/vorpa/vorpa.dat.saved"), "2\n");
+  EXPECT_TRUE(PartialFiles(install.user + "/vorpa").empty());
 
   auto next = install.Run({}, "goto 2\ndump\ngoto 1\ndump\n", true);
   ASSERT_EQ(next.exitCode, 0) << next.errors;
   EXPECT_TRUE(next.Events("messagebox").empty());
   EXPECT_EQ(next.Dumps().at(0)["Grid"].text.substr(0, 12), "030000000002");
   EXPECT_EQ(next.Dumps().at(1)["Grid"].text.substr(0, 12), "030000000000");
+}
+
+// A package upgrade under an existing user copy: the new and mended installed levels show, and
+// the player's saved level stays over the installed one. A copy written whole by an older game
+// that meets an upgraded file at once cannot tell an older installed level from the player's:
+// it keeps both (level 1 as it was), and shows only the levels it did not have.
+struct UpgradeCase {
+  const char* name;
+  bool copyFromOlderGame;
+  bool startedBeforeTheUpgrade;  // the game has read the copy once before the upgrade
+  const char* level1;            // level 1's first cells after the upgrade
+  const char* savedList;
+};
+
+class UserCopyUpgrade : public testing::TestWithParam<UpgradeCase> {};
+
+TEST_P(UserCopyUpgrade, ShowsTheNewInstalledLevelsWithThePlayersOverThem) {
+  if (::geteuid() == 0 && !simtest::OrdinaryUserCanRunSim()) {
+    GTEST_SKIP() << "vorpa-sim lies in a folder the ordinary user cannot enter";
+  }
+  const UpgradeCase& c = GetParam();
+  Install install;
+  const std::string installed = install.InstallReadOnly(3, 0777);
+  const std::string copyPath = install.user + "/vorpa/vorpa.dat";
+  if (c.copyFromOlderGame) {
+    std::string copy = ReadAll(installed);
+    copy[300 + 5] = 2;
+    fs::create_directories(install.user + "/vorpa");
+    std::ofstream(copyPath, std::ios::binary) << copy;
+    ::chown((install.user + "/vorpa").c_str(), 65534, 65534);
+    ::chown(copyPath.c_str(), 65534, 65534);
+  } else {
+    auto edit = RunSim(install.Options({"--arg", "--editor"}),
+                       "goto 2\nset Grid[5] 2\nmenu &Save current level\n", install.work,
+                       install.user, true);
+    ASSERT_EQ(edit.exitCode, 0) << edit.errors;
+  }
+  if (c.startedBeforeTheUpgrade) {
+    ASSERT_EQ(RunSim(install.Options(), "", install.work, install.user, true).exitCode, 0);
+  }
+
+  // The upgrade mends levels 1 and 2 (mark 7) and adds level 4 (mark 8).
+  ::chmod(install.data.c_str(), 0755);
+  ::chmod(installed.c_str(), 0644);
+  std::string upgraded(1200, '\0');
+  upgraded[0] = 7;
+  upgraded[300] = 7;
+  upgraded[600] = 3;
+  upgraded[900] = 8;
+  std::ofstream(installed, std::ios::binary | std::ios::trunc) << upgraded;
+  ::chmod(installed.c_str(), 0444);
+  ::chmod(install.data.c_str(), 0555);
+
+  auto next = RunSim(install.Options(), "goto 1\ndump\ngoto 2\ndump\ngoto 3\ndump\ngoto 4\ndump\n",
+                     install.work, install.user, true);
+  ASSERT_EQ(next.exitCode, 0) << next.errors;
+  EXPECT_TRUE(next.Events("messagebox").empty());
+  const auto dumps = next.Dumps();
+  ASSERT_EQ(dumps.size(), 4u);
+  EXPECT_EQ(dumps[0]["Grid"].text.substr(0, 12), c.level1);
+  EXPECT_EQ(dumps[1]["Grid"].text.substr(0, 12), "030000000002");
+  EXPECT_EQ(dumps[2]["Grid"].text.substr(0, 12), "030000000000");
+  EXPECT_EQ(dumps[3]["Grid"].text.substr(0, 12), "080000000000");
+  EXPECT_EQ(ReadAll(install.user + "/vorpa/vorpa.dat.saved"), c.savedList);
+  EXPECT_EQ(ReadAll(installed), upgraded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, UserCopyUpgrade,
+    testing::Values(
+        UpgradeCase{"ListingItsSavedLevels", false, false, "070000000000", "2\n"},
+        UpgradeCase{"ByAnOlderGameReadBeforeTheUpgrade", true, true, "070000000000", "2\n"},
+        UpgradeCase{"ByAnOlderGameMeetingTheUpgrade", true, false, "030000000000", "1\n2\n"}),
+    [](const testing::TestParamInfo<UpgradeCase>& info) { return info.param.name; });
+
+// Links left at the names a save might write through (the old fixed temporary name, the list
+// of saved levels) are replaced or passed by, never followed: the file they point to stays.
+TEST(UserLevelCopy, ASaveNeverWritesThroughALinkInTheUsersFolder) {
+  if (::geteuid() == 0 && !simtest::OrdinaryUserCanRunSim()) {
+    GTEST_SKIP() << "vorpa-sim lies in a folder the ordinary user cannot enter";
+  }
+  Install install;
+  install.InstallReadOnly(2, 0777);
+  const std::string folder = install.user + "/vorpa";
+  const std::string victim = install.root + "/victim.txt";
+  std::ofstream(victim) << "keep me";
+  ::chmod(victim.c_str(), 0666);
+  fs::create_directories(folder);
+  ::chmod(folder.c_str(), 0777);
+  fs::create_symlink(victim, folder + "/vorpa.dat.new");
+  fs::create_symlink(victim, folder + "/vorpa.dat.saved");
+
+  auto edit = RunSim(install.Options({"--arg", "--editor"}),
+                     "set Grid[5] 2\nmenu &Save current level\n", install.work, install.user, true);
+  ASSERT_EQ(edit.exitCode, 0) << edit.errors;
+  EXPECT_EQ(ReadAll(victim), "keep me");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder + "/vorpa.dat")));
+  EXPECT_EQ(ReadAll(folder + "/vorpa.dat").substr(0, 6), std::string("\3\0\0\0\0\2", 6));
+  EXPECT_EQ(ReadAll(folder + "/vorpa.dat.saved"), "1\n");
 }
 
 // A copy that cannot be made is reported; neither the installed file nor the user's folder

@@ -79,6 +79,9 @@ struct Png {
 };
 Png ReadPng(const std::string& path);
 
+// A file's whole contents; "" when it cannot be read.
+std::string ReadAll(const std::string& path);
+
 // A fresh empty directory under the test's temporary folder.
 std::string MakeTempDir();
 // A fresh directory holding a level file of one empty level: the game starts as without a

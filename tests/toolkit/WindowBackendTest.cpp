@@ -1,14 +1,6 @@
 // The Linux window backend on a private X server: what reaches the screen, the pointer and keys
 // coming back, full screen on a display without a 480 x 360 mode, the toolkit's message boxes,
-// and the application's loop. Built against the backend the programs use.
-#ifdef VORPA_BACKEND_SDL
-#include "toolkit/sdl/SdlBackend.h"
-using PlatformBackend = tk::SdlBackend;
-#else
-#include "toolkit/x11/X11Backend.h"
-using PlatformBackend = tk::X11Backend;
-#endif
-
+// and the application's loop. Built once for each Linux backend (VORPA_BACKEND_SDL: SDL2).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -26,6 +18,7 @@ using PlatformBackend = tk::X11Backend;
 #include "tests/toolkit/Xvfb.h"
 #include "toolkit/Application.h"
 #include "toolkit/MessageBoxView.h"
+#include "toolkit/PlatformBackend.h"
 #include "toolkit/Timer.h"
 
 namespace tk {
@@ -347,7 +340,6 @@ TEST(WindowBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
   EXPECT_EQ(windowed.Height(), kH * k);
 }
 
-#ifndef VORPA_BACKEND_SDL
 // Stay on top on a bare X server, where no window manager keeps the order: a window made
 // topmost shows above one made later than it, and above windows made after the switch.
 TEST(WindowBackend, StayOnTopKeepsAWindowAboveTheOthers) {
@@ -374,7 +366,6 @@ TEST(WindowBackend, StayOnTopKeepsAWindowAboveTheOthers) {
   make(0, Rgb(0, 0, 200));
   EXPECT_EQ(middle("order-newer"), Rgb(200, 0, 0)) << "a newer window stays beneath it";
 }
-#endif
 
 // Where the toolkit's box shows on the screen: its caption bar is the only navy there.
 struct Found {

@@ -1,5 +1,3 @@
-#include "uninstaller/Uninstall.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,7 +12,9 @@
 #include <vector>
 
 #include "toolkit/Application.h"
+#include "toolkit/FileIo.h"
 #include "toolkit/headless/HeadlessBackend.h"
+#include "uninstaller/Uninstall.h"
 
 namespace {
 
@@ -97,11 +97,16 @@ class Uninstall : public ::testing::Test {
     std::vector<Box> boxes;
     backend.OnMessageBox = [&](const HeadlessBackend::MessageBoxRecord& r) {
       boxes.push_back({r.caption, r.text, r.icon, r.buttons});
+      steps_.push_back("box " + r.caption);
     };
     tk::Application app(backend);
     uninstaller::Options options;
     options.separator = separator;
-    options.onDelete = [this](std::string_view p) { deleted_.emplace_back(p); };
+    options.onDelete = [this](std::string_view p) {
+      deleted_.emplace_back(p);
+      steps_.emplace_back("delete");
+    };
+    options.afterDeleting = [this] { steps_.emplace_back("after deleting"); };
     uninstaller::Run(app, programPath, options);
     return boxes;
   }
@@ -110,6 +115,7 @@ class Uninstall : public ::testing::Test {
   std::string program_;
   fs::path oldCwd_;
   std::vector<std::string> deleted_;
+  std::vector<std::string> steps_;  // deletions, the after-deleting call and boxes, in order
 };
 
 // Every log below runs over the same tree; what it does not delete must still be there.
@@ -205,6 +211,33 @@ TEST_F(LogTable, DeletesWhatTheLogNamesAndNothingElse) {
   }
 }
 
+// The step after the deletions (Windows: the list of apps' entry goes) comes once every file
+// has been tried and before the closing box, and only on a run that got that far.
+TEST_F(Uninstall, AfterDeletingComesOnceBetweenTheFilesAndTheClosingBox) {
+  struct Case {
+    const char* what;
+    bool writeLog;
+    MsgResult answer;
+    std::vector<std::string> steps;
+  };
+  const std::vector<Case> cases = {
+      {"two files",
+       true,
+       MsgResult::Yes,
+       {"box Program extermination", "delete", "delete", "after deleting", "box Finished"}},
+      {"answered No", true, MsgResult::No, {"box Program extermination"}},
+      {"no log", false, MsgResult::Yes, {"box Program extermination", "box Error"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    steps_.clear();
+    fs::remove(Log());
+    if (c.writeLog) WriteLog("\x01"s + root_ + "/install/x\0\x01"s + root_ + "/install/y\0"s);
+    RunWith({c.answer}, program_);
+    EXPECT_EQ(steps_, c.steps);
+  }
+}
+
 TEST_F(Uninstall, NoTouchesNothing) {
   const std::string a = root_ + "/install/a";
   Touch(a);
@@ -283,7 +316,45 @@ TEST(ParseLog, PathsInOrderWithTheRecordsItSkips) {
     EXPECT_EQ(e.paths, c.paths);
     EXPECT_EQ(e.skipped, c.skipped);
     EXPECT_EQ(e.cutShort, c.cutShort);
+
+    // Read as it arrives: in two pieces split anywhere, and a byte at a time.
+    for (std::size_t split = 0; split <= c.bytes.size() + 1; ++split) {
+      std::vector<std::string> paths;
+      uninstaller::LogReader reader([&](std::string_view p) { paths.emplace_back(p); });
+      if (split <= c.bytes.size()) {
+        reader.Feed(std::string_view(c.bytes).substr(0, split));
+        reader.Feed(std::string_view(c.bytes).substr(split));
+      } else {
+        for (const char b : c.bytes) reader.Feed({&b, 1});
+      }
+      EXPECT_EQ(paths, c.paths) << "split at " << split;
+      EXPECT_EQ(reader.Skipped(), c.skipped) << "split at " << split;
+      EXPECT_EQ(reader.InPath(), c.cutShort) << "split at " << split;
+    }
   }
+}
+
+// The log is streamed: a file goes as soon as its record is read, before the rest of the log
+// is. A record added to the log at the first deletion is still read and its file deleted, which
+// a reading of the whole log before deleting anything would never see.
+TEST_F(Uninstall, DeletesEachFileAsItsRecordIsRead) {
+  const std::string a = root_ + "/install/a";
+  const std::string late = root_ + "/install/late";
+  Touch(a);
+  Touch(late);
+  // Far more filler than any read takes at once.
+  WriteLog("\x01" + a + '\0' + std::string(4 << 20, '\x03'));
+  HeadlessBackend backend;
+  backend.QueueAnswer(MsgResult::Yes);
+  tk::Application app(backend);
+  uninstaller::Options options;
+  options.onDelete = [&](std::string_view p) {
+    deleted_.emplace_back(p);
+    if (p == a) std::ofstream(Log(), std::ios::binary | std::ios::app) << "\x01" + late + '\0';
+  };
+  uninstaller::Run(app, program_, options);
+  EXPECT_EQ(deleted_, (std::vector<std::string>{a, late}));
+  EXPECT_FALSE(fs::exists(late));
 }
 
 TEST_F(Uninstall, SeparatorDecidesWhereTheLogIs) {
@@ -334,6 +405,29 @@ TEST_F(Uninstall, OwnPathLongerThanThePlatformHoldsIsNotCut) {
               (std::vector<Box>{kConfirm, fits ? kFinished : kLogMissing}));
     EXPECT_EQ(fs::exists(a), !fits);
   }
+}
+
+// On Windows a log path is taken as UTF-8 only when its bytes are well-formed UTF-8; any other
+// is an older installer's, in the system's code page.
+TEST(LogPathText, WellFormedUtf8IsToldFromCodePageText) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"ASCII", "C:\\Games\\Murel Vorpa\\vorpa.exe", true},
+      {"Cyrillic", "C:\\\xd0\x98\xd0\xb3\xd1\x80\xd1\x8b", true},
+      {"Japanese and beyond the first plane", "\xe3\x82\xb2\xf0\x9f\x8e\xae", true},
+      {"code page 1252's e acute", "C:\\install\xe9\\a", false},
+      {"an overlong slash",
+       "a\xc0\xaf"
+       "b",
+       false},
+      {"a surrogate", "\xed\xa0\x80", false},
+      {"a sequence cut by the end", "\xe3\x82", false},
+      {"a code point past Unicode", "\xf4\x90\x80\x80", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tk::IsUtf8(c.bytes), c.utf8) << c.what;
 }
 
 }  // namespace

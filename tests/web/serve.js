@@ -9,6 +9,7 @@ const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.dat': 'application/octet-stream',
   '.mod': 'application/octet-stream', '.png': 'image/png',
+  '.ico': 'image/vnd.microsoft.icon', '.svg': 'image/svg+xml',
 };
 
 function serve(root, port) {

@@ -47,8 +47,9 @@ test.after(async () => {
   fs.rmSync(tmp, { recursive: true, force: true });
 });
 
-// A page of its own (its own storage), opened at query and ready.
-async function open(query = '?virtual', context = null) {
+// A page of its own (its own storage), opened at query and ready; beforeLoad(page) runs before
+// the page loads.
+async function open(query = '?virtual', context = null, beforeLoad = null) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
@@ -66,17 +67,20 @@ async function open(query = '?virtual', context = null) {
     window.testPads = [null, null];
     navigator.getGamepads = () => window.testPads.slice();
   });
+  if (beforeLoad) await beforeLoad(page);
   await page.goto(base + query);
   await page.evaluate(() => window.vorpa.ready);
   if (query.includes('virtual')) await page.evaluate(() => window.vorpa.settle());
   return { page, ctx };
 }
 
-// Runs vorpa-sim on a script in a folder holding the site's level file; its JSON lines.
-function runSim(script, args = []) {
+// Runs vorpa-sim on a script in a folder holding the site's level file, with userData as its
+// user data folder (a fresh one by default); its JSON lines.
+function runSim(script, args = [], userData = null) {
   const dir = fs.mkdtempSync(path.join(tmp, 'sim-'));
   fs.copyFileSync(path.join(site, 'vorpa.dat'), path.join(dir, 'vorpa.dat'));
-  const out = execFileSync(simProgram, ['--dir', dir, ...args], { input: script, encoding: 'utf8' });
+  const env = { ...process.env, XDG_DATA_HOME: userData || path.join(dir, 'user-data') };
+  const out = execFileSync(simProgram, ['--dir', dir, ...args], { input: script, encoding: 'utf8', env });
   return { dir, lines: out.split('\n').filter(Boolean).map((l) => JSON.parse(l)) };
 }
 
@@ -112,7 +116,7 @@ async function compareCanvas(page, pngFile) {
   }, png);
 }
 
-const keyNames = { F1: 'F1', F2: 'F2', F4: 'F4', F8: 'F8', ESC: 'Escape', SPACE: 'Space',
+const keyNames = { F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F8: 'F8', ESC: 'Escape', SPACE: 'Space',
                    LEFT: 'ArrowLeft', UP: 'ArrowUp', RIGHT: 'ArrowRight', DOWN: 'ArrowDown',
                    ADD: 'NumpadAdd', SUBTRACT: 'NumpadSubtract' };
 
@@ -320,6 +324,61 @@ test('the editor tries the level with F9 and undoes with Ctrl+U in the browser',
   await ctx.close();
 });
 
+// vorpa-sim's title frame with the furthest level reached kept as level (none for 0).
+function simTitle(level) {
+  const userData = fs.mkdtempSync(path.join(tmp, 'user-'));
+  if (level) {
+    fs.mkdirSync(path.join(userData, 'vorpa'));
+    fs.writeFileSync(path.join(userData, 'vorpa', 'furthest-level'), `${level}\n`);
+  }
+  const title = path.join(userData, 'title.png');
+  runSim(`frame ${title}\n`, [], userData);
+  return title;
+}
+
+test('the furthest level reached is kept in the page\'s storage, and F3 continues there', async () => {
+  const { page, ctx } = await open();
+  const dumps = await playInPage(page, fs.readFileSync(path.join(replays, 'level01.vsim'), 'utf8'));
+  assert.equal(dumps[dumps.length - 1].Level, 2);
+  assert.equal(await page.evaluate(() => localStorage.getItem('vorpa.furthest-level')), '2');
+
+  await page.reload();
+  await page.evaluate(() => window.vorpa.ready);
+  await page.evaluate(() => window.vorpa.settle());
+  assert.deepEqual(await compareCanvas(page, simTitle(2)), { differ: 0, first: null });
+  const [dump] = await playInPage(page, 'press F3\ntick\ndump\n');
+  assert.equal(dump.Level, 2);
+  assert.equal(dump.Lives, 6);
+  await ctx.close();
+});
+
+test('a storage that refuses the furthest level costs only the Continue line', async () => {
+  const errors = [];
+  const { page, ctx } = await open('?virtual', null, async (p) => {
+    p.on('pageerror', (e) => errors.push(e.message));
+    await p.evaluateOnNewDocument(() => {
+      const get = Storage.prototype.getItem;
+      const set = Storage.prototype.setItem;
+      const refuse = (key) => {
+        if (key === 'vorpa.furthest-level') throw new DOMException('refused', 'SecurityError');
+      };
+      Storage.prototype.getItem = function (key) { refuse(key); return get.call(this, key); };
+      Storage.prototype.setItem = function (key, v) { refuse(key); return set.call(this, key, v); };
+    });
+  });
+  const dumps = await playInPage(page, fs.readFileSync(path.join(replays, 'level01.vsim'), 'utf8'));
+  assert.equal(dumps[dumps.length - 1].Level, 2, 'the door leads on as ever');
+
+  await page.reload();
+  await page.evaluate(() => window.vorpa.ready);
+  await page.evaluate(() => window.vorpa.settle());
+  assert.deepEqual(await compareCanvas(page, simTitle(0)), { differ: 0, first: null });
+  const [dump] = await playInPage(page, 'press F3\ntick\ndump\n');
+  assert.equal(dump.TitleVisible, true, 'nothing to continue at');
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
 test('a level file from disk is checked: broken ones are refused, a good one is taken', async (t) => {
   const original = fs.readFileSync(path.join(site, 'vorpa.dat'));
   const goodLevels = Buffer.from(original);
@@ -428,4 +487,31 @@ test('F8 shows the picture full screen at a whole scale, and Esc comes back', as
     game: window.vorpa.dump().FullScreen, width: document.getElementById('screen').width }));
   assert.deepEqual(back, { game: false, width: 479 });
   await ctx.close();
+});
+
+test('the page\'s icons load, each at the sizes its link names', async () => {
+  const { page, ctx } = await open('');
+  const icons = await page.evaluate(async () => Promise.all(
+    [...document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')].map(async (link) => {
+      const img = new Image();
+      img.src = link.href;
+      try {
+        await img.decode();
+      } catch (e) {
+        return { href: link.getAttribute('href'), failed: String(e) };
+      }
+      return { href: link.getAttribute('href'), sizes: link.getAttribute('sizes'),
+               width: img.naturalWidth, height: img.naturalHeight };
+    })));
+  await ctx.close();
+  assert.deepEqual(icons.map((i) => i.href).sort(), ['favicon.ico', 'icon-256.png', 'icon.svg']);
+  for (const icon of icons) assert.equal(icon.failed, undefined, `${icon.href}: ${icon.failed}`);
+  const byName = Object.fromEntries(icons.map((i) => [i.href, i]));
+  assert.deepEqual([byName['icon-256.png'].width, byName['icon-256.png'].height], [256, 256]);
+  assert.deepEqual([byName['icon.svg'].width, byName['icon.svg'].height], [64, 64]);
+  // The icon file's directory holds exactly the sizes the link names (a size byte 0 is 256).
+  const ico = fs.readFileSync(path.join(site, 'favicon.ico'));
+  const held = [];
+  for (let i = 0; i < ico.readUInt16LE(4); i++) held.push(`${ico[6 + 16 * i] || 256}x${ico[7 + 16 * i] || 256}`);
+  assert.deepEqual(held.join(' '), byName['favicon.ico'].sizes);
 });

@@ -36,22 +36,27 @@ void Drain(tk::Win32Backend& b) {
   }
 }
 
+// The window's outer rectangle on the screen, and a client area of the game's 479 x 359.
+void CheckPlaced(HWND hwnd, const RECT& outer) {
+  RECT now, client;
+  GetWindowRect(hwnd, &now);
+  GetClientRect(hwnd, &client);
+  CHECK_EQ(now.left, outer.left);
+  CHECK_EQ(now.top, outer.top);
+  CHECK_EQ(now.right, outer.right);
+  CHECK_EQ(now.bottom, outer.bottom);
+  CHECK_EQ(client.right, 479);
+  CHECK_EQ(client.bottom, 359);
+}
+
 void FramesAndStyles(tk::Win32Backend& b) {
   const tk::WindowId id = b.CreateWindow(GameWindow());
   CHECK(id != 0);
   HWND hwnd = Hwnd(b, id);
   CHECK(hwnd != nullptr);
   Drain(b);
-  RECT outer, client;
-  GetWindowRect(hwnd, &outer);
-  GetClientRect(hwnd, &client);
   // The client is the size asked for, and the frame the backend reports is the real one.
-  CHECK_EQ(client.right, 479);
-  CHECK_EQ(client.bottom, 359);
-  CHECK_EQ(outer.left, 40);
-  CHECK_EQ(outer.top, 30);
-  CHECK_EQ(outer.right - outer.left, 479 + b.FrameWidth());
-  CHECK_EQ(outer.bottom - outer.top, 359 + b.FrameHeight());
+  CheckPlaced(hwnd, {40, 30, 40 + 479 + b.FrameWidth(), 30 + 359 + b.FrameHeight()});
   CHECK(b.FrameHeight() > b.FrameWidth());  // the caption bar
   char caption[64] = {};
   GetWindowTextA(hwnd, caption, sizeof caption);
@@ -69,13 +74,7 @@ void FramesAndStyles(tk::Win32Backend& b) {
   s.caption = "Check window 2";
   b.UpdateWindow(id, s);
   Drain(b);
-  GetWindowRect(hwnd, &outer);
-  GetClientRect(hwnd, &client);
-  CHECK_EQ(outer.left, 0);
-  CHECK_EQ(outer.top, 0);
-  CHECK_EQ(outer.right, 479);
-  CHECK_EQ(outer.bottom, 359);
-  CHECK_EQ(client.right, 479);
+  CheckPlaced(hwnd, {0, 0, 479, 359});
   CHECK((GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CAPTION) == 0);
   CHECK((GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0);
   CHECK(IsWindowVisible(hwnd));
@@ -84,9 +83,7 @@ void FramesAndStyles(tk::Win32Backend& b) {
 
   b.UpdateWindow(id, GameWindow());
   Drain(b);
-  GetClientRect(hwnd, &client);
-  CHECK_EQ(client.right, 479);
-  CHECK_EQ(client.bottom, 359);
+  CheckPlaced(hwnd, {40, 30, 40 + 479 + b.FrameWidth(), 30 + 359 + b.FrameHeight()});
   CHECK((GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION);
   CHECK((GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0);
 

@@ -2,6 +2,9 @@
 // of failures.
 //   program-check resources FILE VERSION: the manifest (per-monitor DPI aware, common controls
 //     6, asInvoker), the icon's sizes and the version information of a program file.
+//   program-check version FILE VERSION: the version information of a library (.dll) or of a
+//     program without our manifest (the installer).
+//   program-check shows CAPTION TEXT: the window so named, or one of its controls, holds TEXT.
 //   program-check taskbar CAPTION: of the running program that shows a window so named, only
 //     that window has a task-bar button; its background window is a tool window.
 #include <cstdio>
@@ -46,6 +49,8 @@ std::string Utf16(const std::string& block) {
   return out;
 }
 
+void VersionInfo(HMODULE file, const char* version, DWORD kind);
+
 void Resources(const char* path, const char* version) {
   HMODULE file = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   CHECK(file != nullptr);
@@ -73,9 +78,14 @@ void Resources(const char* path, const char* version) {
   }
   CHECK((sizes == std::multiset<int>{16, 32, 48, 256}));
 
-  // The version block as Explorer's details show it: the fixed numbers and the strings.
-  const std::string block = Resource(file, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));
+  VersionInfo(file, version, VFT_APP);
   FreeLibrary(file);
+}
+
+// The version block as Explorer's details show it: the fixed numbers, the file's kind and the
+// strings, the licence's copyright line among them.
+void VersionInfo(HMODULE file, const char* version, DWORD kind) {
+  const std::string block = Resource(file, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(16));
   const std::size_t fixedAt = block.find("\xBD\x04\xEF\xFE");
   CHECK(fixedAt != std::string::npos && fixedAt + sizeof(VS_FIXEDFILEINFO) <= block.size());
   if (fixedAt != std::string::npos && fixedAt + sizeof(VS_FIXEDFILEINFO) <= block.size()) {
@@ -85,11 +95,22 @@ void Resources(const char* path, const char* version) {
     std::snprintf(numbers, sizeof numbers, "%u.%u.%u", HIWORD(fixed.dwProductVersionMS),
                   LOWORD(fixed.dwProductVersionMS), HIWORD(fixed.dwProductVersionLS));
     CHECK(std::string(numbers) == version);
+    CHECK_EQ(fixed.dwFileType, kind);
   }
   CHECK(Has(Utf16(block), "ProductName|Murel Vorpa|"));
   CHECK(Has(Utf16(block), (std::string("ProductVersion|") + version + "|").c_str()));
   CHECK(Has(Utf16(block), (std::string("FileVersion|") + version + "|").c_str()));
-  CHECK(Has(Utf16(block), "LegalCopyright|MIT licence|"));
+  CHECK(Has(Utf16(block), "LegalCopyright|Copyright (c) 2026 Murel Vorpa developers|"));
+}
+
+void FileVersion(const char* path, const char* version) {
+  HMODULE file = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  CHECK(file != nullptr);
+  if (!file) return;
+  const std::string name(path);
+  const bool library = name.size() > 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".dll") == 0;
+  VersionInfo(file, version, library ? VFT_DLL : VFT_APP);
+  FreeLibrary(file);
 }
 
 struct Windows {
@@ -141,16 +162,48 @@ void Taskbar(const char* caption) {
   }
 }
 
+// The text of a window of another process, as the system passes it across.
+std::string TextOf(HWND hwnd) {
+  const LRESULT length = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
+  std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+  SendMessageA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+BOOL CALLBACK CollectChild(HWND hwnd, LPARAM lp) {
+  reinterpret_cast<std::vector<HWND>*>(lp)->push_back(hwnd);
+  return TRUE;
+}
+
+void Shows(const char* caption, const char* wanted) {
+  HWND top = FindWindowA(nullptr, caption);
+  CHECK(top != nullptr);
+  if (!top) return;
+  std::vector<HWND> windows{top};
+  EnumChildWindows(top, &CollectChild, reinterpret_cast<LPARAM>(&windows));
+  bool found = false;
+  for (HWND hwnd : windows) found = found || TextOf(hwnd).find(wanted) != std::string::npos;
+  if (!found) std::printf("\"%s\" shows no \"%s\"\n", caption, wanted);
+  CHECK(found);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "resources" && argc == 4) {
     Resources(argv[2], argv[3]);
+  } else if (mode == "version" && argc == 4) {
+    FileVersion(argv[2], argv[3]);
+  } else if (mode == "shows" && argc == 4) {
+    Shows(argv[2], argv[3]);
   } else if (mode == "taskbar" && argc == 3) {
     Taskbar(argv[2]);
   } else {
-    std::printf("usage: program-check resources FILE VERSION | taskbar CAPTION\n");
+    std::printf(
+        "usage: program-check resources FILE VERSION | version FILE VERSION | taskbar CAPTION"
+        " | shows CAPTION TEXT\n");
     return 2;
   }
   if (failures) std::printf("program-check %s: %d failure(s)\n", mode.c_str(), failures);

@@ -10,6 +10,7 @@
 set -u
 build=$(cd "${1:-build-mingw}" && pwd)
 native=$(cd "${2:-$build/../build}" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 game="$build/game"
 title_png="$build/game-build/assets/art/title.png"
 work="$build/wine"
@@ -176,10 +177,13 @@ wait_exit() {
   exit_code=$?
 }
 
-# --- Only the system's own DLLs are imported.
+# --- Only the system's own DLLs are imported (the uninstaller's registry calls, for the list of
+# apps, come from ADVAPI32).
 for exe in "$game/vorpa.exe" "$game/uninstaller.exe" "$game/tonrix.dll"; do
   imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | sort | tr '\n' ' ')
-  extra=$(echo "$imports" | tr ' ' '\n' | grep -v -i -x -E 'GDI32.dll|KERNEL32.dll|msvcrt.dll|USER32.dll|WINMM.dll|' )
+  system='GDI32.dll|KERNEL32.dll|msvcrt.dll|USER32.dll|WINMM.dll|'
+  case "$exe" in */uninstaller.exe) system="ADVAPI32.dll|$system";; esac
+  extra=$(echo "$imports" | tr ' ' '\n' | grep -v -i -x -E "$system")
   if [ -z "$extra" ]; then pass "$(basename "$exe") imports $imports"; else fail "$(basename "$exe") imports $extra"; fi
   case "$exe" in *.exe)
     x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "$(basename "$exe") has no icon resource";;
@@ -241,7 +245,8 @@ fi
 if wine "$build/tests/windows/backend-check.exe" 1024x768; then pass "backend-check"; else fail "backend-check"; fi
 
 # The frames the Linux build shows for the same input.
-(cd "$game" && "$native/game/vorpa-sim") >/dev/null 2>&1 <<SIM
+# A user data folder that holds nothing: the title without a Continue line.
+(cd "$game" && XDG_DATA_HOME="$work/no-user-data" "$native/game/vorpa-sim") >/dev/null 2>&1 <<SIM
 tick 5
 frame $work/sim-title.png
 press F2
@@ -439,7 +444,7 @@ setup=$(ls "$dist"/murel-vorpa-*-setup.exe 2>/dev/null | head -1)
 version=${zip_file##*/murel-vorpa-}
 version=${version%-windows.zip}
 shipped=(uninstaller.exe vorpa.exe tonrix.dll vorpa.dat title.mod music1.mod music2.mod music3.mod
-         music4.mod music5.mod README.txt)
+         music4.mod music5.mod README.txt LICENSE.txt)
 unpacked="$work/unpacked"
 rm -rf "$unpacked"
 mkdir -p "$unpacked"
@@ -467,6 +472,21 @@ if [ -f "$zip_file" ] && [ -f "$setup" ] && (cd "$unpacked" && unzip -q "$zip_fi
       fail "$f: manifest, icons or version"
     fi
   done
+  # The music library carries its version and copyright too, as does the installer.
+  for f in "$folder/tonrix.dll" "$setup"; do
+    if wine "$build/tests/windows/program-check.exe" version "$(winepath -w "$f" 2>/dev/null)" "$version"; then
+      pass "$(basename "$f"): version $version and the licence's copyright line"
+    else
+      fail "$(basename "$f"): version information"
+    fi
+  done
+  # The licence's notice goes with the copy: LICENSE.txt is the licence, in CRLF lines.
+  if [ "$(tr -d '\r' <"$folder/LICENSE.txt")" = "$(cat "$source_dir/LICENSE")" ] &&
+     [ "$(grep -c $'\r$' "$folder/LICENSE.txt")" = "$(wc -l <"$source_dir/LICENSE")" ]; then
+    pass "LICENSE.txt is the licence, in CRLF lines"
+  else
+    fail "LICENSE.txt is not the licence in CRLF lines"
+  fi
   grep -q 'F1 ' "$folder/README.txt" && grep -q 'uninstaller.exe' "$folder/README.txt" &&
     [ "$(head -c 200 "$folder/README.txt" | grep -c $'\r$')" -gt 0 ] &&
     pass "README.txt gives the keys and how to uninstall, in CRLF lines" || fail "README.txt"
@@ -517,18 +537,48 @@ reaches_play() {
   expect_boxes "$log" "$what" "Cannot initialize Tonrix"
 }
 
+# --- The installer shown: its first page is the licence.
+if [ -f "$setup" ]; then
+  (cd "$work" && exec wine "$setup") >/dev/null 2>&1 &
+  p=$!
+  if wait_window "Murel Vorpa $version Setup: License Agreement" 30 >/dev/null; then
+    sleep 1
+    if wine "$build/tests/windows/program-check.exe" shows "Murel Vorpa $version Setup: License Agreement" \
+         "Permission is hereby granted, free of charge"; then
+      pass "the installer's first page shows the licence"
+    else
+      fail "the installer's first page does not show the licence"
+    fi
+  else
+    fail "the installer shows no window"
+  fi
+  wine taskkill /f /im "$(basename "$setup")" >/dev/null 2>&1
+  wait_exit "$p" 10
+fi
+
 # --- The installer, silent, into a folder of its own: the game folder, a Start-menu shortcut
-# for the game and one for the uninstaller (no desktop one unless chosen), and an install log
-# naming exactly those files, byte for byte as the uninstaller reads it.
-# A folder name beyond ASCII: the log holds it in the ANSI code page (1252 here).
-top="$work/installé"
+# for the game and one for the uninstaller in the menu itself (no folder, no desktop one unless
+# chosen), an install log naming exactly those files, byte for byte as the uninstaller reads
+# it, and the entry of the list of apps. Folders named beyond ASCII (Latin, Cyrillic, CJK): the
+# log holds the names in UTF-8, and the game started from elsewhere and the uninstaller both
+# find their folder.
+install_into() {
+top="$work/$1"
 installed="$top/Murel Vorpa"
 rm -rf "$top"
 programs_win=$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')'\Microsoft\Windows\Start Menu\Programs'
 desktop_win=$(wine cmd /c 'echo %USERPROFILE%' 2>/dev/null | tr -d '\r')'\Desktop'
-menu=$(winepath -u "$programs_win\\Murel Vorpa" 2>/dev/null)
+programs=$(winepath -u "$programs_win" 2>/dev/null)
+menu="$programs/Murel Vorpa"
 desktop=$(winepath -u "$desktop_win" 2>/dev/null)
-rm -rf "$menu"
+rm -rf "$menu" "$programs/Murel Vorpa.lnk" "$programs/Uninstall Murel Vorpa.lnk"
+apps_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Murel Vorpa'
+wine reg delete "$apps_key" /f >/dev/null 2>&1
+# One value of the apps entry ("" when there is none).
+apps_value() {
+  wine reg query "$apps_key" /v "$1" 2>/dev/null | tr -d '\r' | iconv -f CP437 -t UTF-8 |
+    sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+}
 # /D= takes the rest of the command line as it stands, spaces and all, so cmd passes it on
 # unquoted; the installer is waited for by its process.
 if [ -f "$setup" ]; then
@@ -539,48 +589,89 @@ fi
 if [ -f "$installed/_kelvap.log" ]; then
   got=$(cd "$installed" && ls -A | sort | tr '\n' ' ')
   want=$( (echo _kelvap.log; printf '%s\n' "${shipped[@]}") | sort | tr '\n' ' ')
-  [ "$got" = "$want" ] && pass "installed: $got" || fail "installed [$got], not [$want]"
+  [ "$got" = "$want" ] && pass "$1: installed: $got" || fail "installed [$got], not [$want]"
   for f in "${shipped[@]}"; do
     cmp -s "$installed/$f" "$unpacked/Murel Vorpa/$f" || fail "the installed $f is not the zip's"
   done
-  links=$(ls -A "$menu" 2>/dev/null | tr '\n' '|')
-  [ "$links" = "Murel Vorpa.lnk|Uninstall Murel Vorpa.lnk|" ] && pass "Start menu: $links" || fail "Start menu: [$links]"
+  links=$(cd "$programs" && ls -A -- *Murel\ Vorpa* 2>/dev/null | tr '\n' '|')
+  [ "$links" = "Murel Vorpa.lnk|Uninstall Murel Vorpa.lnk|" ] && [ ! -e "$menu" ] &&
+    pass "Start menu: $links" || fail "Start menu: [$links]$([ -e "$menu" ] && echo ", a folder")"
   [ ! -e "$desktop/Murel Vorpa.lnk" ] && pass "no desktop shortcut unless chosen" || fail "a desktop shortcut nobody chose"
   dir_win=$(winepath -w "$installed" 2>/dev/null)
   {
     for f in "${shipped[@]}"; do
       printf '\001%s\000' "$dir_win\\$f"
     done
-    printf '\001%s\000\001%s\000' "$programs_win\\Murel Vorpa\\Murel Vorpa.lnk" \
-      "$programs_win\\Murel Vorpa\\Uninstall Murel Vorpa.lnk"
-  } | iconv -f UTF-8 -t CP1252 >"$work/expected.log"
+    printf '\001%s\000\001%s\000' "$programs_win\\Murel Vorpa.lnk" \
+      "$programs_win\\Uninstall Murel Vorpa.lnk"
+  } >"$work/expected.log"
   if cmp -s "$installed/_kelvap.log" "$work/expected.log"; then
-    pass "_kelvap.log names each installed file and shortcut, type 1, in code page 1252, NUL-ended ($(stat -c %s "$work/expected.log") bytes)"
+    pass "$1: _kelvap.log names each installed file and shortcut, type 1, in UTF-8, NUL-ended ($(stat -c %s "$work/expected.log") bytes)"
   else
     fail "_kelvap.log: $(cmp "$installed/_kelvap.log" "$work/expected.log" 2>&1)"
   fi
 
-  # The shortcut starts the game in its folder, from wherever it is opened.
-  reaches_play "the Start-menu shortcut" sh -c "cd / && exec wine start /wait /unix \"$menu/Murel Vorpa.lnk\""
-  # A shortcut without a working folder: the game finds its level and music beside itself.
-  reaches_play "started from another folder" sh -c "cd \"$work\" && exec wine \"$installed/vorpa.exe\""
+  # The entry of Settings' "Apps": name, version, publisher, icon, size, and the installed
+  # uninstaller as the command.
+  size_kb=$(du -sk --apparent-size "$installed" | cut -f1)
+  estimated=$(apps_value EstimatedSize)
+  if [ "$(apps_value DisplayName)" = "Murel Vorpa" ] && [ "$(apps_value DisplayVersion)" = "$version" ] &&
+     [ "$(apps_value Publisher)" = "Murel Vorpa developers" ] &&
+     [ "$(apps_value DisplayIcon)" = "$dir_win\\vorpa.exe,0" ] &&
+     [ "$(apps_value UninstallString)" = "\"$dir_win\\uninstaller.exe\"" ] &&
+     [ $((estimated)) -gt $((size_kb / 2)) ] && [ $((estimated)) -le $((size_kb + 64)) ]; then
+    pass "the list of apps names Murel Vorpa $version, its publisher, icon, size ($((estimated)) KB) and uninstaller"
+  else
+    fail "the apps entry: $(wine reg query "$apps_key" 2>&1 | tr -d '\r' | tr '\n' '|') (files: $size_kb KB)"
+  fi
+  # Another install's uninstaller (here with an empty log) leaves this install's entry alone.
+  mkdir -p "$work/other"
+  cp "$installed/uninstaller.exe" "$work/other/"
+  : >"$work/other/_kelvap.log"
+  (cd "$work" && exec wine "$work/other/uninstaller.exe") >/dev/null 2>&1 &
+  p=$!
+  for step in "Program extermination=y" "Finished=Return"; do
+    answer_box "${step%%=*}" "${step#*=}" || fail "other uninstaller: no box \"${step%%=*}\""
+  done
+  wait_exit "$p" 10 || fail "the other uninstaller did not end"
+  [ "$(apps_value DisplayName)" = "Murel Vorpa" ] && pass "another install's uninstaller leaves the apps entry" ||
+    fail "another install's uninstaller removed the apps entry"
 
-  # The installed uninstaller, answered Yes: the game is gone, the shortcuts too; only the
-  # folders, the log and the uninstaller itself stay.
+  # The shortcut starts the game in its folder, from wherever it is opened.
+  # Wine's shortcuts resolve their target through its code-page path, so only a folder
+  # within the code page is reached that way there.
+  if printf '%s' "$1" | iconv -f UTF-8 -t CP1252 >/dev/null 2>&1; then
+    reaches_play "$1: the Start-menu shortcut" sh -c "cd / && exec wine start /wait /unix \"$programs/Murel Vorpa.lnk\""
+  else
+    echo "skip: $1: the Start-menu shortcut (Wine keeps its target in code page 1252)"
+  fi
+  # A shortcut without a working folder: the game finds its level and music beside itself.
+  reaches_play "$1: started from another folder" sh -c "cd \"$work\" && exec wine \"$installed/vorpa.exe\""
+
+  # The installed uninstaller, answered Yes: the game is gone, the shortcuts and the apps entry
+  # too; only the game folder, the log and the uninstaller itself stay.
   (cd "$work" && WINEDEBUG=-all,trace+msgbox exec wine "$installed/uninstaller.exe") >"$work/uninstall-installed.log" 2>&1 &
   p=$!
   answer_boxes "installed uninstaller" "Program extermination=y" "Finished=Return"
   wait_exit "$p" 10 || fail "installed uninstaller did not end"
-  left=$(cd "$top" && find . "$menu" -mindepth 1 | sort | tr '\n' ' ')
+  left=$(cd "$top" && find . -mindepth 1 | sort | tr '\n' ' ')
+  left_in_menu=$(cd "$programs" && ls -A -- *Murel\ Vorpa* 2>/dev/null | tr '\n' ' ')
   want_left=$( (echo "./Murel Vorpa"; echo "./Murel Vorpa/_kelvap.log"; echo "./Murel Vorpa/uninstaller.exe") | sort | tr '\n' ' ')
-  if [ "$left" = "$want_left" ] && [ -d "$menu" ]; then
-    pass "uninstalled: only the folders, the log and the uninstaller are left"
+  if wine reg query "$apps_key" >/dev/null 2>&1; then
+    fail "$1: the uninstaller left the apps entry"
   else
-    fail "uninstalled, left: [$left]"
+    pass "$1: the uninstaller removed the apps entry"
+  fi
+  if [ "$left" = "$want_left" ] && [ -z "$left_in_menu" ]; then
+    pass "$1: uninstalled: only the game folder, the log and the uninstaller are left, nothing in the Start menu"
+  else
+    fail "$1: uninstalled, left: [$left], in the Start menu: [$left_in_menu]"
   fi
 else
   fail "the installer did not install into $installed"
 fi
+}
+for name in "installé" "Игры" "ゲーム フォルダ"; do install_into "$name"; done
 
 # --- Full screen for real, on a screen that is 480 x 360 in 16 bits (the music library's
 # failing start is the one box): the game window covers the corner without a border, F8 brings the border back, and Alt+F4 ends the program.

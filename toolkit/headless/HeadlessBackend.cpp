@@ -1,31 +1,18 @@
 #include "toolkit/headless/HeadlessBackend.h"
 
-#include "toolkit/Library.h"
-
 namespace tk {
 
 void HeadlessBackend::PushCall(std::function<void()> work) {
   calls_.push_back(std::move(work));
   Event e;
   e.type = EventType::Call;
-  events_.push_back(e);
+  events_.Push(e);
 }
 
 bool HeadlessBackend::WaitEvent(Event& e, std::int64_t untilMs) {
   for (;;) {
-    if (!events_.empty()) {
-      e = events_.front();
-      events_.pop_front();
-      return true;
-    }
-    if (untilMs <= allowedMs_) {
-      if (untilMs > nowMs_) nowMs_ = untilMs;
-      return false;
-    }
-    if (allowedMs_ > nowMs_) {
-      nowMs_ = allowedMs_;
-      return false;
-    }
+    if (events_.Pop(e)) return true;
+    if (clock_.Advance(untilMs)) return false;
     if (OnIdle && OnIdle()) continue;
     // Nothing more to do: the user closes the newest window.
     if (windows.empty()) return false;
@@ -97,13 +84,12 @@ int HeadlessBackend::JoyGetPos(int id, JoyState& state) {
 }
 
 void* HeadlessBackend::LoadLibrary(std::string_view name) {
-  if (loadLibrary) return loadLibrary(name);
-  return LoadPlatformLibrary(name);
+  return loadLibrary ? loadLibrary(name) : Backend::LoadLibrary(name);
 }
 
 void* HeadlessBackend::GetProcAddress(void* library, const char* symbol) {
-  if (getProcAddress) return getProcAddress(library, symbol);
-  return library ? LookUpFunction(library, symbol) : nullptr;
+  return getProcAddress ? getProcAddress(library, symbol)
+                        : Backend::GetProcAddress(library, symbol);
 }
 
 }  // namespace tk

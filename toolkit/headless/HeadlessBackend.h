@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "toolkit/Backend.h"
+#include "toolkit/EventQueue.h"
+#include "toolkit/VirtualClock.h"
 
 namespace tk {
 
@@ -22,10 +24,10 @@ class HeadlessBackend : public Backend {
   };
 
   // Events waiting for the loop; the loop takes them before time moves on.
-  void Push(const Event& e) { events_.push_back(e); }
+  void Push(const Event& e) { events_.Push(e); }
   // Lets time run up to this point (the loop fires the timers that fall due on the way).
-  void AllowTimeUntil(std::int64_t ms) { allowedMs_ = ms; }
-  std::int64_t AllowedMs() const { return allowedMs_; }
+  void AllowTimeUntil(std::int64_t ms) { clock_.AllowUntil(ms); }
+  std::int64_t AllowedMs() const { return clock_.Allowed(); }
   // Asked for more when no event is queued and the allowed time has been used up; returns
   // false when there is nothing more (the loop then receives a Close for the last window).
   std::function<bool()> OnIdle;
@@ -58,7 +60,7 @@ class HeadlessBackend : public Backend {
   std::map<WindowId, Icon> icons;
   int presents = 0;
 
-  std::int64_t NowMs() override { return nowMs_; }
+  std::int64_t NowMs() override { return clock_.Now(); }
   bool WaitEvent(Event& e, std::int64_t untilMs) override;
   void RunCall(const Event& e) override;
   WindowId CreateWindow(const WindowState& state) override;
@@ -80,9 +82,8 @@ class HeadlessBackend : public Backend {
   std::string ProgramFolder() override { return programFolder; }
 
  private:
-  std::int64_t nowMs_ = 0;
-  std::int64_t allowedMs_ = 0;
-  std::deque<Event> events_;
+  VirtualClock clock_;
+  EventQueue events_;
   std::deque<std::function<void()>> calls_;
   std::deque<MsgResult> answers_;
   DisplayMode current_{};

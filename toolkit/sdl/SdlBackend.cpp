@@ -7,12 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <map>
 #include <vector>
 
-#include "toolkit/Library.h"
-#include "toolkit/Scale.h"
+#include "toolkit/EventQueue.h"
 #include "toolkit/Utf8.h"
 #include "toolkit/sdl/X11Icons.h"
 #include "toolkit/sdl/X11Keys.h"
@@ -21,8 +18,6 @@ namespace tk {
 namespace {
 
 constexpr int kJoyErrParms = 165;  // what the platform's joystick service answers for no stick
-constexpr int kDispChangeFailed = -1;
-constexpr int kDispChangeBadMode = -2;
 
 // SDL's keys as the platform's virtual-key codes; 0 for keys the game cannot see.
 std::uint16_t VirtualKey(const SDL_Keysym& k) {
@@ -136,26 +131,18 @@ void BlitScaled(const Surface& src, SDL_Surface* dst, int k, int ox, int oy, int
 
 }  // namespace
 
-struct SdlBackend::Impl {
-  struct Win {
-    WindowState state;
-    std::string caption;
+struct SdlBackend::Impl : Platform {
+  struct SdlWin : Win {
     SDL_Window* sdl = nullptr;
     Uint32 sdlId = 0;
-    Surface pixels;  // the last frame presented, unless onSurface
     bool onSurface = false;  // the last frame lives only in the window's own surface
-    Surface icon;
-    std::vector<std::uint8_t> iconMask;
-    bool hasPixels = false;
-    int order = 0;  // stacking: higher is nearer the user
   };
+  static SdlWin& S(Win& w) { return static_cast<SdlWin&>(w); }
+  static const SdlWin& S(const Win& w) { return static_cast<const SdlWin&>(w); }
 
-  bool ok = false;
-  std::string error;
-  std::map<WindowId, Win> windows;
-  WindowId nextId = 1;
-  int orderCounter = 0;
-  WindowId focus = 0;  // where keys go while one window shows the whole screen
+  explicit Impl(SdlBackend& backend) : b(backend) {}
+  SdlBackend& b;
+
   // Keys held, and when each was last released. SDL's own repeat flag is lost whenever the
   // window with the keyboard goes (full screen on and off): SDL then releases every key by
   // itself, and the auto-repeat comes back as fresh presses, or as a release and a press that
@@ -201,8 +188,8 @@ struct SdlBackend::Impl {
       u.waiting = false;
       keyHeld[sc] = false;
       keyReleasedAt[sc] = SDL_GetTicks() ? SDL_GetTicks() : 1;
-      if (!windows.count(u.up.window)) u.up.window = focus;
-      if (u.up.key != 0 && u.up.window != 0) pending.push_back(u.up);
+      if (!b.Find(u.up.window)) u.up.window = b.focus_;
+      if (u.up.key != 0 && u.up.window != 0) pending.Push(u.up);
     }
     waitingReleases = waiting;
     return waiting > 0;
@@ -211,8 +198,8 @@ struct SdlBackend::Impl {
   // Some window of ours, for questions to the window system.
   SDL_Window* AnyWindow() const {
     if (screen) return screen;
-    for (const auto& [id, w] : windows) {
-      if (w.sdl) return w.sdl;
+    for (const auto& [id, w] : b.windows_) {
+      if (S(*w).sdl) return S(*w).sdl;
     }
     return nullptr;
   }
@@ -227,108 +214,56 @@ struct SdlBackend::Impl {
     }
     return false;
   }
-  int frameWidth = 6;
-  int frameHeight = 25;
-
-  // Full screen: one window covering the display shows every window in the mode's space.
-  bool full = false;
-  bool real = false;
-  DisplayMode mode;
+  // The full-screen window, which shows every window in the mode's space.
   SDL_Window* screen = nullptr;
   Uint32 screenId = 0;
-  Surface composed;
-  std::vector<const Win*> stack;
   bool screenDirty = true;
-  int fsScale = 0;
-  int fsLeft = 0;
-  int fsTop = 0;
 
-  int cursorCount = 0;
   // The game controller behind a stick when SDL knows its layout; the stick is then its own.
   SDL_GameController* pads[2] = {nullptr, nullptr};
   SDL_Joystick* sticks[2] = {nullptr, nullptr};
-  std::deque<Event> pending;
+  EventQueue pending;
   std::vector<SDL_Window*> spareDialogs;
 
-  DisplayMode Desktop() const {
+  DisplayMode Desktop() const override {
     SDL_DisplayMode dm;
-    if (!ok || SDL_GetDesktopDisplayMode(0, &dm) != 0) return {1024, 768, 32};
+    if (!b.ok_ || SDL_GetDesktopDisplayMode(0, &dm) != 0) return {1024, 768, 32};
     int bpp = static_cast<int>(SDL_BITSPERPIXEL(dm.format));
     // A 24-bit depth is kept in 32-bit pixels, as the platform reports it.
     if (bpp == 24 && SDL_BYTESPERPIXEL(dm.format) == 4) bpp = 32;
     return {dm.w, dm.h, bpp};
   }
 
-  int Scale(const Win& w) const {
-    DisplayMode d = Desktop();
-    if (w.state.dialog) {
-      // A box is shown at its owner's scale, or at a game window's, never blown up to its own.
-      auto it = windows.find(w.state.owner);
-      if (it != windows.end() && !it->second.state.dialog) return Scale(it->second);
-      return SdlBackend::ScaleFor(d.width, d.height, 479, 359);
-    }
-    return SdlBackend::ScaleFor(d.width, d.height, w.state.clientWidth, w.state.clientHeight);
-  }
+  std::unique_ptr<Win> NewWin() const override { return std::make_unique<SdlWin>(); }
+  bool HasNative(const Win& w) const override { return S(w).sdl != nullptr; }
 
   SDL_Window* OwnerSdl(const Win& w) const {
-    auto it = windows.find(w.state.owner);
-    return w.state.owner != 0 && it != windows.end() ? it->second.sdl : nullptr;
+    const Win* owner = w.state.owner != 0 ? b.Find(w.state.owner) : nullptr;
+    return owner ? S(*owner).sdl : nullptr;
   }
 
-  int OuterWidth(const Win& w) const {
-    return w.state.clientWidth + (w.state.bordered ? frameWidth : 0);
-  }
-  int OuterHeight(const Win& w) const {
-    return w.state.clientHeight + (w.state.bordered ? frameHeight : 0);
-  }
-  int ClientLeft(const Win& w) const {
-    return w.state.left + (w.state.bordered ? frameWidth / 2 : 0);
-  }
-  int ClientTop(const Win& w) const {
-    return w.state.top + (w.state.bordered ? frameHeight - frameWidth / 2 : 0);
-  }
-
-  // A window wholly off the desktop (the background window parked at (-5, -5)) needs no
-  // platform window; neither does any window while the screen is taken over.
-  bool WantsSdlWindow(const Win& w) const {
-    if (full || !w.state.visible) return false;
-    DisplayMode d = Desktop();
-    return w.state.left + OuterWidth(w) > 0 && w.state.top + OuterHeight(w) > 0 &&
-           w.state.left < d.width && w.state.top < d.height && w.state.clientWidth > 0 &&
-           w.state.clientHeight > 0;
-  }
-
-  // Scaled windows grow about the desktop's centre, so a centred window stays centred.
-  void RealPosition(const Win& w, int& x, int& y) const {
-    DisplayMode d = Desktop();
-    const int k = Scale(w);
-    x = d.width / 2 + k * (ClientLeft(w) - d.width / 2);
-    y = d.height / 2 + k * (ClientTop(w) - d.height / 2);
-  }
-
-  void CreateSdl(Win& w) {
+  void OpenNative(WindowId, Win& frame) override {
+    SdlWin& w = S(frame);
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!w.state.bordered) flags |= SDL_WINDOW_BORDERLESS;
     if (w.state.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    int x = 0, y = 0;
-    RealPosition(w, x, y);
-    const int k = Scale(w);
+    int x = 0, y = 0, width = 0, height = 0;
+    b.WindowRect(w, x, y, width, height);
     if (w.state.dialog && !spareDialogs.empty()) {
       w.sdl = spareDialogs.back();
       spareDialogs.pop_back();
       SDL_SetWindowTitle(w.sdl, Utf8FromLatin1(w.caption).c_str());
-      SDL_SetWindowSize(w.sdl, w.state.clientWidth * k, w.state.clientHeight * k);
+      SDL_SetWindowSize(w.sdl, width, height);
       SDL_SetWindowPosition(w.sdl, x, y);
     } else {
-      w.sdl = SDL_CreateWindow(Utf8FromLatin1(w.caption).c_str(), x, y, w.state.clientWidth * k,
-                               w.state.clientHeight * k, flags);
+      w.sdl = SDL_CreateWindow(Utf8FromLatin1(w.caption).c_str(), x, y, width, height, flags);
     }
     if (!w.sdl) {
       std::fprintf(stderr, "vorpa: cannot open a window: %s\n", SDL_GetError());
       return;
     }
     w.sdlId = SDL_GetWindowID(w.sdl);
-    ApplyIcon(w);
+    NativeIcon(w);
     // A window manager keeps a box above its owner.
     if (SDL_Window* owner = w.state.dialog ? OwnerSdl(w) : nullptr) {
       SDL_SetWindowModalFor(w.sdl, owner);
@@ -336,7 +271,7 @@ struct SdlBackend::Impl {
     SDL_ShowWindow(w.sdl);
     if (w.state.topmost) SDL_SetWindowAlwaysOnTop(w.sdl, SDL_TRUE);
     if (w.hasPixels) Show(w);
-    RaiseNearerThan(w);
+    b.RaiseNearerThan(w);
     // A box takes the keys itself: there may be no window manager to give them to it.
     if (w.state.dialog) GiveFocus(w.sdl);
   }
@@ -347,20 +282,33 @@ struct SdlBackend::Impl {
     SDL_SetWindowInputFocus(window);
   }
 
-  // A window that gets its platform window late (the background, moved onto the screen), or
-  // that SDL raises, would land above the windows nearer the user; put those back on top,
-  // nearest last.
-  void RaiseNearerThan(const Win& w) {
-    stack.clear();
-    for (const auto& [id, other] : windows) {
-      if (&other != &w && other.sdl && other.order > w.order) stack.push_back(&other);
-    }
-    std::sort(stack.begin(), stack.end(),
-              [](const Win* a, const Win* b) { return a->order < b->order; });
-    for (const Win* other : stack) SDL_RaiseWindow(other->sdl);
+  bool NativeHasFocus(const Win& w) const override {
+    return (SDL_GetWindowFlags(S(w).sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  }
+  void FocusNative(Win& w) override { GiveFocus(S(w).sdl); }
+  void RaiseNative(const Win& w) override { SDL_RaiseWindow(S(w).sdl); }
+
+  void NativeCaption(Win& w) override {
+    SDL_SetWindowTitle(S(w).sdl, Utf8FromLatin1(w.caption).c_str());
   }
 
-  static void ApplyIcon(Win& w) {
+  void NativeTopmost(Win& w) override {
+    SDL_SetWindowAlwaysOnTop(S(w).sdl, w.state.topmost ? SDL_TRUE : SDL_FALSE);
+  }
+
+  void NativePlace(Win& w, bool resized) override {
+    int x = 0, y = 0, width = 0, height = 0;
+    b.WindowRect(w, x, y, width, height);
+    if (resized) {
+      SDL_SetWindowSize(S(w).sdl, width, height);
+      // SDL raises a fixed-size window it resizes.
+      b.RaiseNearerThan(w);
+    }
+    SDL_SetWindowPosition(S(w).sdl, x, y);
+  }
+
+  void NativeIcon(Win& frame) override {
+    SdlWin& w = S(frame);
     if (!w.sdl || w.icon.Width() == 0) return;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w.icon.Width(), w.icon.Height(), 32,
                                                     SDL_PIXELFORMAT_ARGB8888);
@@ -384,7 +332,7 @@ struct SdlBackend::Impl {
     SDL_FreeSurface(s);
   }
 
-  void DestroySdl(Win& w) {
+  void DestroySdl(SdlWin& w) {
     if (!w.sdl) return;
     Keep(w);
     if (w.state.dialog) {
@@ -401,16 +349,14 @@ struct SdlBackend::Impl {
     w.sdlId = 0;
   }
 
-  void Reconcile(Win& w) {
-    const bool want = WantsSdlWindow(w);
-    if (want && !w.sdl) CreateSdl(w);
-    if (!want && w.sdl) DestroySdl(w);
+  void CloseNative(Win& w, bool keep) override {
+    if (!keep) S(w).onSurface = false;
+    DestroySdl(S(w));
   }
 
   // The window's surface, when it holds our pixels as they are: then a frame goes straight
   // into it, and the surface itself is the last frame.
-  SDL_Surface* DirectSurface(Win& w, const Surface& client) {
-    if (full || !w.sdl || Scale(w) != 1) return nullptr;
+  static SDL_Surface* DirectSurface(SdlWin& w, const Surface& client) {
     SDL_Surface* s = SDL_GetWindowSurface(w.sdl);
     if (!s || SDL_MUSTLOCK(s) || s->w != client.Width() || s->h != client.Height()) return nullptr;
     const SDL_PixelFormat* f = s->format;
@@ -422,20 +368,16 @@ struct SdlBackend::Impl {
   }
 
   // Compares a frame with what the surface shows, copies the rows that differ and sends their
-  // band; false when nothing differs.
-  static bool PresentDirect(Win& w, SDL_Surface* s, const Surface& client) {
-    const std::size_t bytes = static_cast<std::size_t>(client.Width()) * sizeof(Color);
-    int first = -1, last = -1;
-    for (int y = 0; y < client.Height(); ++y) {
-      Uint8* row = static_cast<Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-      if (w.onSurface && std::memcmp(row, client.Row(y), bytes) == 0) continue;
-      std::memcpy(row, client.Row(y), bytes);
-      if (first < 0) first = y;
-      last = y + 1;
-    }
+  // band.
+  bool PresentDirect(Win& frame, const Surface& client) override {
+    SdlWin& w = S(frame);
+    SDL_Surface* s = DirectSurface(w, client);
+    if (!s) return false;
+    int first = 0, last = 0;
+    CopyToPlatform(client, s->pixels, s->pitch, w.onSurface, first, last);
     w.onSurface = true;
     w.hasPixels = true;
-    if (first < 0) return false;
+    if (first < 0) return true;
     const SDL_Rect band{0, first, s->w, last - first};
     SDL_UpdateWindowSurfaceRects(w.sdl, &band, 1);
     return true;
@@ -443,7 +385,8 @@ struct SdlBackend::Impl {
 
   // Takes the last frame back out of the window's surface, before the surface goes or another
   // way of showing needs it.
-  void Keep(Win& w) {
+  void Keep(Win& frame) override {
+    SdlWin& w = S(frame);
     if (!w.onSurface) return;
     w.onSurface = false;
     SDL_Surface* s = w.sdl ? SDL_GetWindowSurface(w.sdl) : nullptr;
@@ -451,17 +394,14 @@ struct SdlBackend::Impl {
       w.hasPixels = false;
       return;
     }
-    w.pixels.Resize(s->w, s->h);
-    for (int y = 0; y < s->h; ++y) {
-      std::memcpy(w.pixels.Row(y),
-                  static_cast<const Uint8*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
-                  static_cast<std::size_t>(s->w) * sizeof(Color));
-    }
+    CopyFromPlatform(s->pixels, s->pitch, s->w, s->h, w.pixels);
   }
+
+  void ShowNative(WindowId, Win& w, int first, int last) override { Show(S(w), first, last); }
 
   // Shows a window's last frame on its platform window; rows first..last-1 when only they
   // changed.
-  void Show(Win& w, int first = 0, int last = INT_MAX) {
+  void Show(SdlWin& w, int first = 0, int last = INT_MAX) {
     if (w.onSurface && w.sdl) {
       // The surface already holds it.
       SDL_UpdateWindowSurface(w.sdl);
@@ -470,7 +410,7 @@ struct SdlBackend::Impl {
     if (!w.sdl || !w.hasPixels) return;
     SDL_Surface* surface = SDL_GetWindowSurface(w.sdl);
     if (!surface) return;
-    const int k = Scale(w);
+    const int k = b.ScaleOf(w);
     BlitScaled(w.pixels, surface, k, 0, 0, first, last);
     if (first <= 0 && last >= w.pixels.Height()) {
       SDL_UpdateWindowSurface(w.sdl);
@@ -480,131 +420,83 @@ struct SdlBackend::Impl {
     SDL_UpdateWindowSurfaceRects(w.sdl, &band, 1);
   }
 
-  // Every visible window in the mode's space, nearest last, scaled and centred on black.
-  void ShowScreen() {
-    if (!screen) return;
-    composed.Resize(mode.width, mode.height);
-    std::fill(composed.Pixels().begin(), composed.Pixels().end(), kBlack);
-    stack.clear();  // keeps its room: presenting allocates nothing
-    for (const auto& [id, w] : windows) {
-      if (w.state.visible && w.hasPixels) stack.push_back(&w);
-    }
-    std::sort(stack.begin(), stack.end(), [](const Win* a, const Win* b) {
-      if (a->state.topmost != b->state.topmost) return !a->state.topmost;
-      return a->order < b->order;
-    });
-    for (const Win* w : stack) {
-      const int left = ClientLeft(*w), top = ClientTop(*w);
-      for (int y = 0; y < w->pixels.Height(); ++y) {
-        const int sy = top + y;
-        if (sy < 0 || sy >= composed.Height()) continue;
-        const int x0 = std::max(0, -left);
-        const int x1 = std::min(w->pixels.Width(), composed.Width() - left);
-        if (x1 <= x0) continue;
-        std::memcpy(composed.Row(sy) + left + x0, w->pixels.Row(y) + x0,
-                    static_cast<std::size_t>(x1 - x0) * sizeof(Color));
+  // A mode the display really has; otherwise the picture is scaled up on a window the size of
+  // the desktop.
+  bool OpenScreen(const DisplayMode& m, const std::string& caption, bool& real) override {
+    SDL_DisplayMode found{};
+    bool haveReal = false;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count && !haveReal; ++i) {
+      SDL_DisplayMode dm;
+      if (SDL_GetDisplayMode(0, i, &dm) != 0) continue;
+      if (dm.w == m.width && dm.h == m.height &&
+          static_cast<int>(SDL_BITSPERPIXEL(dm.format)) == m.bitsPerPixel) {
+        found = dm;
+        haveReal = true;
       }
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(screen);
-    if (!surface) return;
-    fsScale = FillScaleFor(surface->w, surface->h, mode.width, mode.height);
-    fsLeft = std::max(0, (surface->w - mode.width * fsScale) / 2);
-    fsTop = std::max(0, (surface->h - mode.height * fsScale) / 2);
-    if (screenDirty) {
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-      screenDirty = false;
-    }
-    BlitScaled(composed, surface, fsScale, fsLeft, fsTop);
-    SDL_UpdateWindowSurface(screen);
-  }
-
-  // The full-screen window is named after the window that has the keys.
-  void RetitleScreen() {
-    if (!screen) return;
-    if (auto it = windows.find(focus); it != windows.end()) {
-      SDL_SetWindowTitle(screen, Utf8FromLatin1(it->second.caption).c_str());
-    }
-  }
-
-  void ApplyCursor() { SDL_ShowCursor(cursorCount >= 0 && !full ? SDL_ENABLE : SDL_DISABLE); }
-
-  bool Enter(const DisplayMode& m, const SDL_DisplayMode* realMode) {
-    if (screen) {
-      SDL_DestroyWindow(screen);
-      screen = nullptr;
-      screenId = 0;
-    }
-    full = true;
-    for (auto& [id, w] : windows) Reconcile(w);
-    const char* title = "";
-    std::string caption;
-    if (auto it = windows.find(focus); it != windows.end())
-      caption = Utf8FromLatin1(it->second.caption);
-    title = caption.c_str();
-    if (realMode) {
-      screen = SDL_CreateWindow(title, 0, 0, m.width, m.height, SDL_WINDOW_FULLSCREEN);
-      if (screen && SDL_SetWindowDisplayMode(screen, realMode) != 0) {
+    const std::string title = Utf8FromLatin1(caption);
+    if (haveReal) {
+      screen = SDL_CreateWindow(title.c_str(), 0, 0, m.width, m.height, SDL_WINDOW_FULLSCREEN);
+      if (screen && SDL_SetWindowDisplayMode(screen, &found) != 0) {
         SDL_DestroyWindow(screen);
         screen = nullptr;
       }
     }
+    real = screen != nullptr;
     if (!screen) {
-      realMode = nullptr;
       // Made the desktop's size from the start: without a window manager nobody resizes it.
       SDL_Rect bounds{0, 0, m.width, m.height};
       SDL_GetDisplayBounds(0, &bounds);
-      screen = SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h,
+      screen = SDL_CreateWindow(title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
                                 SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
     }
-    if (!screen) {
-      full = false;
-      for (auto& [id, w] : windows) Reconcile(w);
-      return false;
-    }
-    real = realMode != nullptr;
-    mode = m;
+    if (!screen) return false;
     screenId = SDL_GetWindowID(screen);
     screenDirty = true;
     SDL_RaiseWindow(screen);
-    ApplyCursor();
-    ShowScreen();
     return true;
   }
 
-  void Leave() {
-    if (!full) return;
-    full = false;
-    real = false;
-    fsScale = 0;
+  void CloseScreen() override {
     if (screen) SDL_DestroyWindow(screen);
     screen = nullptr;
     screenId = 0;
-    for (auto& [id, w] : windows) Reconcile(w);
-    ApplyCursor();
   }
 
-  WindowId FromSdl(Uint32 sdlId) const {
-    if (sdlId != 0 && sdlId == screenId) return focus;
-    for (const auto& [id, w] : windows) {
-      if (w.sdlId == sdlId && sdlId != 0) return id;
+  void TitleScreen(const std::string& caption) override {
+    if (screen) SDL_SetWindowTitle(screen, Utf8FromLatin1(caption).c_str());
+  }
+
+  DisplayMode ScreenArea() const override {
+    SDL_Surface* surface = screen ? SDL_GetWindowSurface(screen) : nullptr;
+    if (!surface) return Desktop();
+    return {surface->w, surface->h, 32};
+  }
+
+  bool ScreenFresh() const override { return screenDirty; }
+
+  void ShowComposed(const Surface& composed, int k, int left, int top, int y0, int y1) override {
+    SDL_Surface* surface = screen ? SDL_GetWindowSurface(screen) : nullptr;
+    if (!surface) return;
+    if (screenDirty) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      screenDirty = false;
     }
-    return 0;
+    BlitScaled(composed, surface, k, left, top, y0, y1);
+    SDL_UpdateWindowSurface(screen);
+  }
+
+  void ApplyCursor(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+  WindowId FromSdl(Uint32 sdlId) const {
+    if (sdlId == 0) return 0;
+    return b.WindowOf(sdlId == screenId, [sdlId](const Win& w) { return S(w).sdlId == sdlId; });
   }
 
   // A pointer position on an SDL window as a window and its client pixel.
-  bool MapPointer(Uint32 sdlId, int px, int py, Event& e) {
-    if (full && sdlId == screenId) {
-      const auto origin = [&](const Win& w) { return std::pair{ClientLeft(w), ClientTop(w)}; };
-      return FullScreenPointer(windows, px, py, fsLeft, fsTop, fsScale, origin, e.window, e.x, e.y);
-    }
-    const WindowId id = FromSdl(sdlId);
-    auto it = windows.find(id);
-    if (it == windows.end()) return false;
-    const int k = Scale(it->second);
-    e.window = id;
-    e.x = FromWindow(px, k);
-    e.y = FromWindow(py, k);
-    return true;
+  bool MapPointer(Uint32 sdlId, int px, int py, Event& e) const {
+    return b.MapPointer(FromSdl(sdlId), b.full_ && sdlId == screenId, px, py, e);
   }
 
   // A pad SDL has a mapping for (built in, or from SDL_GAMECONTROLLERCONFIG_FILE) is read by
@@ -669,11 +561,11 @@ struct SdlBackend::Impl {
   bool TranslateWindow(const SDL_Event& ev, Event& e) {
     e.window = FromSdl(ev.window.windowID);
     if (e.window == 0) return false;
-    const bool isScreen = full && ev.window.windowID == screenId;
+    const bool isScreen = b.full_ && ev.window.windowID == screenId;
     switch (ev.window.event) {
       case SDL_WINDOWEVENT_CLOSE: e.type = EventType::Close; return true;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (!isScreen) focus = e.window;
+        if (!isScreen) b.focus_ = e.window;
         e.type = EventType::Activate;
         return true;
       case SDL_WINDOWEVENT_FOCUS_LOST: e.type = EventType::Deactivate; return true;
@@ -683,9 +575,9 @@ struct SdlBackend::Impl {
         // Shown again at once from the last frame; the form paints afresh as well.
         if (isScreen) {
           screenDirty = true;
-          ShowScreen();
-        } else {
-          Show(windows[e.window]);
+          b.ShowScreen();
+        } else if (Win* w = b.Find(e.window)) {
+          Show(S(*w));
         }
         e.type = EventType::Expose;
         return true;
@@ -698,7 +590,7 @@ struct SdlBackend::Impl {
     const int sc = ev.key.keysym.scancode;
     if (sc < 0 || sc >= SDL_NUM_SCANCODES) return false;
     e.key = VirtualKey(ev.key.keysym);
-    e.window = full ? focus : FromSdl(ev.key.windowID);
+    e.window = b.full_ ? b.focus_ : FromSdl(ev.key.windowID);
     e.type = ev.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
     e.shift = ShiftOf(ev.key.keysym.mod);
     // Kept up to date also for keys that reach no window of ours.
@@ -767,7 +659,8 @@ struct SdlBackend::Impl {
   }
 };
 
-SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
+SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>(*this)) {
+  platform_ = impl_.get();
   // Software frames only: a GL context would cost far more memory than the game.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Closing the last window is the game's own business (its close handler must run).
@@ -781,7 +674,7 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   setenv("XCOMPOSEFILE", "/dev/null", 0);
   IgnoreWakeUpsToGoneWindows();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    impl_->error = SDL_GetError();
+    error_ = SDL_GetError();
     return;
   }
   // Without a display SDL quietly picks a driver that shows nothing; a game nobody can see
@@ -789,11 +682,11 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!std::getenv("SDL_VIDEODRIVER") && driver &&
       (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    impl_->error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    error_ = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
     SDL_Quit();
     return;
   }
-  impl_->ok = true;
+  ok_ = true;
   // Game controllers bring the joysticks with them, and read SDL_GAMECONTROLLERCONFIG_FILE.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "vorpa: joysticks are not available: %s\n", SDL_GetError());
@@ -801,37 +694,21 @@ SdlBackend::SdlBackend() : impl_(std::make_unique<Impl>()) {
 }
 
 SdlBackend::~SdlBackend() {
-  if (!impl_->ok) return;
+  if (!ok_) return;
   for (int slot = 0; slot < 2; ++slot) {
     if (!impl_->ClosePad(slot) && impl_->sticks[slot]) SDL_JoystickClose(impl_->sticks[slot]);
     impl_->sticks[slot] = nullptr;
   }
-  for (auto& [id, w] : impl_->windows) impl_->DestroySdl(w);
+  for (auto& [id, w] : windows_) impl_->DestroySdl(Impl::S(*w));
   for (SDL_Window* spare : impl_->spareDialogs) SDL_DestroyWindow(spare);
   if (impl_->screen) SDL_DestroyWindow(impl_->screen);
   SDL_Quit();
 }
 
-bool SdlBackend::Ok() const { return impl_->ok; }
-const std::string& SdlBackend::Error() const { return impl_->error; }
-
-int SdlBackend::ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight) {
-  return WindowScaleFor(desktopWidth, desktopHeight, clientWidth, clientHeight);
-}
-
-int SdlBackend::WindowScale(int clientWidth, int clientHeight) const {
-  const DisplayMode d = impl_->Desktop();
-  return ScaleFor(d.width, d.height, clientWidth, clientHeight);
-}
-
-int SdlBackend::FullScreenScale() const { return impl_->full ? impl_->fsScale : 0; }
-bool SdlBackend::InFullScreen() const { return impl_->full; }
-bool SdlBackend::RealModeInForce() const { return impl_->full && impl_->real; }
-
 std::int64_t SdlBackend::NowMs() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
 
 bool SdlBackend::WaitEvent(Event& e, std::int64_t untilMs) {
-  if (!impl_->ok) {
+  if (!ok_) {
     // Nothing can be shown or asked: the program ends.
     e = Event{};
     e.type = EventType::Quit;
@@ -840,11 +717,7 @@ bool SdlBackend::WaitEvent(Event& e, std::int64_t untilMs) {
   for (;;) {
     // A key whose release SDL will not report is looked at every 10 ms.
     const bool watching = impl_->CheckReleases();
-    if (!impl_->pending.empty()) {
-      e = impl_->pending.front();
-      impl_->pending.pop_front();
-      return true;
-    }
+    if (impl_->pending.Pop(e)) return true;
     const std::int64_t now = NowMs();
     SDL_Event ev;
     int got = 0;
@@ -862,167 +735,25 @@ bool SdlBackend::WaitEvent(Event& e, std::int64_t untilMs) {
   }
 }
 
+// Each change of windows or display mode is marked for the key-release watch.
 WindowId SdlBackend::CreateWindow(const WindowState& state) {
   Impl::WindowChange change(*impl_);
-  const WindowId id = impl_->nextId++;
-  Impl::Win& w = impl_->windows[id];
-  w.state = state;
-  w.caption = std::string(state.caption);
-  w.state.caption = {};
-  w.order = ++impl_->orderCounter;
-  if (state.visible) impl_->focus = id;
-  if (impl_->ok) {
-    impl_->Reconcile(w);
-    if (state.visible) impl_->RetitleScreen();
-  }
-  return id;
+  return WindowLayer::CreateWindow(state);
 }
 
 void SdlBackend::UpdateWindow(WindowId id, const WindowState& state) {
   Impl::WindowChange change(*impl_);
-  auto it = impl_->windows.find(id);
-  if (it == impl_->windows.end()) return;
-  Impl::Win& w = it->second;
-  const WindowState old = w.state;
-  const std::string oldCaption = w.caption;
-  w.state = state;
-  w.caption = std::string(state.caption);
-  w.state.caption = {};
-  if (state.visible && !old.visible) {
-    w.order = ++impl_->orderCounter;
-    impl_->focus = id;
-  }
-  if (!impl_->ok) return;
-  if (w.sdl && old.bordered != state.bordered) {
-    // A border added or taken away moves the client area: placed afresh.
-    impl_->DestroySdl(w);
-  }
-  impl_->Reconcile(w);
-  if (!w.sdl) {
-    if (impl_->full) {
-      if (impl_->focus == id) impl_->RetitleScreen();
-      impl_->ShowScreen();
-    }
-    return;
-  }
-  if (w.caption != oldCaption) SDL_SetWindowTitle(w.sdl, Utf8FromLatin1(w.caption).c_str());
-  if (old.topmost != state.topmost) {
-    SDL_SetWindowAlwaysOnTop(w.sdl, state.topmost ? SDL_TRUE : SDL_FALSE);
-  }
-  if (old.clientWidth != state.clientWidth || old.clientHeight != state.clientHeight) {
-    const int k = impl_->Scale(w);
-    SDL_SetWindowSize(w.sdl, state.clientWidth * k, state.clientHeight * k);
-    // SDL raises a fixed-size window it resizes.
-    impl_->RaiseNearerThan(w);
-  }
-  if (old.left != state.left || old.top != state.top || old.clientWidth != state.clientWidth ||
-      old.clientHeight != state.clientHeight) {
-    int x = 0, y = 0;
-    impl_->RealPosition(w, x, y);
-    SDL_SetWindowPosition(w.sdl, x, y);
-  }
-}
-
-void SdlBackend::Present(WindowId id, const Surface& client) {
-  auto it = impl_->windows.find(id);
-  if (it == impl_->windows.end()) return;
-  Impl::Win& w = it->second;
-  if (impl_->ok) {
-    if (SDL_Surface* direct = impl_->DirectSurface(w, client)) {
-      Impl::PresentDirect(w, direct, client);
-      return;
-    }
-    impl_->Keep(w);
-  }
-  // Compared and taken in one pass; only the band of changed rows goes to the screen.
-  int first = 0, last = 0;
-  if (!TakeFrame(w.pixels, w.hasPixels, client, first, last)) return;
-  if (!impl_->ok) return;
-  if (impl_->full) {
-    impl_->ShowScreen();
-  } else {
-    impl_->Show(w, first, last);
-  }
+  WindowLayer::UpdateWindow(id, state);
 }
 
 void SdlBackend::DestroyWindow(WindowId id) {
   Impl::WindowChange change(*impl_);
-  auto it = impl_->windows.find(id);
-  if (it == impl_->windows.end()) return;
-  const bool hadFocus =
-      it->second.sdl && (SDL_GetWindowFlags(it->second.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
-  SDL_Window* owner = it->second.state.dialog ? impl_->OwnerSdl(it->second) : nullptr;
-  impl_->DestroySdl(it->second);
-  impl_->windows.erase(it);
-  // The keys go back to the window the box was for.
-  if (hadFocus) Impl::GiveFocus(owner);
-  if (impl_->focus == id) {
-    impl_->focus = 0;
-    int best = -1;
-    for (const auto& [other, w] : impl_->windows) {
-      if (w.state.visible && w.order > best) {
-        best = w.order;
-        impl_->focus = other;
-      }
-    }
-    // The full-screen window is named after the window that has the keys again.
-    impl_->RetitleScreen();
-  }
-  if (impl_->full) impl_->ShowScreen();
-}
-
-void SdlBackend::SetWindowIcon(WindowId id, const Surface& icon,
-                               const std::uint8_t* transparent) {
-  auto it = impl_->windows.find(id);
-  if (it == impl_->windows.end()) return;
-  Impl::Win& w = it->second;
-  w.icon = icon;
-  w.iconMask.assign(icon.Pixels().size(), 0);
-  if (transparent) w.iconMask.assign(transparent, transparent + icon.Pixels().size());
-  if (impl_->ok) Impl::ApplyIcon(w);
-}
-
-DisplayMode SdlBackend::CurrentDisplayMode() {
-  if (impl_->full) return impl_->mode;
-  return impl_->Desktop();
+  WindowLayer::DestroyWindow(id);
 }
 
 int SdlBackend::ChangeDisplayMode(const DisplayMode& mode) {
   Impl::WindowChange change(*impl_);
-  if (!impl_->ok) return kDispChangeFailed;
-  const DisplayMode desktop = impl_->Desktop();
-  if (mode.width == desktop.width && mode.height == desktop.height) {
-    impl_->Leave();
-    return 0;
-  }
-  if (mode.width <= 0 || mode.height <= 0 || mode.width > desktop.width ||
-      mode.height > desktop.height) {
-    return kDispChangeBadMode;
-  }
-  switch (mode.bitsPerPixel) {
-    case 0: case 8: case 15: case 16: case 24: case 32: break;
-    default: return kDispChangeBadMode;
-  }
-  // A mode the display really has; otherwise the picture is scaled up on the desktop.
-  SDL_DisplayMode found{};
-  bool haveReal = false;
-  const int count = SDL_GetNumDisplayModes(0);
-  for (int i = 0; i < count && !haveReal; ++i) {
-    SDL_DisplayMode dm;
-    if (SDL_GetDisplayMode(0, i, &dm) != 0) continue;
-    if (dm.w == mode.width && dm.h == mode.height &&
-        static_cast<int>(SDL_BITSPERPIXEL(dm.format)) == mode.bitsPerPixel) {
-      found = dm;
-      haveReal = true;
-    }
-  }
-  return impl_->Enter(mode, haveReal ? &found : nullptr) ? 0 : kDispChangeFailed;
-}
-
-int SdlBackend::ShowCursor(bool show) {
-  impl_->cursorCount += show ? 1 : -1;
-  if (impl_->ok) impl_->ApplyCursor();
-  return impl_->cursorCount;
+  return WindowLayer::ChangeDisplayMode(mode);
 }
 
 int SdlBackend::JoyGetPos(int id, JoyState& state) {
@@ -1038,14 +769,6 @@ int SdlBackend::JoyGetPos(int id, JoyState& state) {
   if (SDL_JoystickGetButton(s, 0)) state.buttons |= 1;
   if (SDL_JoystickGetButton(s, 1)) state.buttons |= 2;
   return 0;
-}
-
-void* SdlBackend::LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }
-
-std::string SdlBackend::ProgramFolder() { return RunningProgramFolder(); }
-
-void* SdlBackend::GetProcAddress(void* library, const char* symbol) {
-  return LookUpFunction(library, symbol);
 }
 
 }  // namespace tk

@@ -168,7 +168,6 @@ namespace tk {
 namespace {
 
 constexpr int kJoyErrParms = 165;  // what the platform's joystick service answers for no stick
-constexpr int kDispChangeBadMode = -2;
 WebBackend* current = nullptr;
 
 ShiftState ShiftOf(int mask) {
@@ -181,7 +180,38 @@ ShiftState ShiftOf(int mask) {
 
 }  // namespace
 
-WebBackend::WebBackend(bool virtualClock) : virtual_(virtualClock) {
+// The page has no windows of its own: windowed, the canvas is the focus window's client area;
+// in full screen it is the whole mode with every visible window in place.
+struct WebBackend::Page : Platform {
+  explicit Page(WebBackend& backend) : b(backend) {}
+  WebBackend& b;
+
+  DisplayMode Desktop() const override { return b.desktop_; }
+  bool HasNative(const Win&) const override { return false; }
+  void OpenNative(WindowId, Win&) override {}
+  void CloseNative(Win&, bool) override {}
+  void ShowNative(WindowId id, Win&, int, int) override {
+    if (id == b.focus_) b.Show();
+  }
+  // The picture of the mode, scaled by a whole factor on the page's full screen.
+  bool OpenScreen(const DisplayMode&, const std::string&, bool& real) override {
+    web_request_full_screen();
+    real = false;
+    return true;
+  }
+  void CloseScreen() override { web_exit_full_screen(); }
+  void ShowComposed(const Surface& composed, int, int, int, int, int) override {
+    b.PresentSurface(composed);
+  }
+  void ApplyCursor(bool shown) override { web_cursor(shown ? 1 : 0); }
+};
+
+WebBackend::WebBackend(bool virtualClock)
+    : page_(std::make_unique<Page>(*this)), virtual_(virtualClock) {
+  platform_ = page_.get();
+  ok_ = true;
+  // The page's full screen keeps the pointer as the game sets it.
+  fullScreenHidesCursor_ = false;
   current = this;
   startMs_ = web_now();
   desktop_ = {std::max(480, web_screen_width()), std::max(360, web_screen_height()), 32};
@@ -195,12 +225,12 @@ WebBackend::~WebBackend() {
 WebBackend* WebBackend::Current() { return current; }
 
 std::int64_t WebBackend::NowMs() {
-  if (virtual_) return nowMs_;
+  if (virtual_) return clock_.Now();
   return static_cast<std::int64_t>(web_now() - startMs_);
 }
 
 void WebBackend::Push(const Event& e) {
-  events_.push_back(e);
+  events_.Push(e);
   web_wake();
 }
 
@@ -215,16 +245,16 @@ void WebBackend::PushKey(bool down, std::uint16_t key, ShiftState shift) {
 
 void WebBackend::PushMouse(EventType type, int canvasX, int canvasY, MouseButton button,
                            ShiftState shift) {
-  auto it = windows_.find(focus_);
-  if (it == windows_.end()) return;
+  const Win* w = Find(focus_);
+  if (!w) return;
   Event e;
   e.type = type;
   e.window = focus_;
   e.button = button;
   e.shift = shift;
   // Full screen shows the mode's space; a window shows its own client area.
-  e.x = canvasX - (full_ ? ClientLeft(it->second) : 0);
-  e.y = canvasY - (full_ ? ClientTop(it->second) : 0);
+  e.x = canvasX - (full_ ? ClientLeft(*w) : 0);
+  e.y = canvasY - (full_ ? ClientTop(*w) : 0);
   Push(e);
 }
 
@@ -243,7 +273,7 @@ void WebBackend::FullScreenLeft() {
 }
 
 void WebBackend::AllowTime(std::int64_t ms) {
-  allowedMs_ = std::max(allowedMs_, ms);
+  clock_.AllowUntil(std::max(clock_.Allowed(), ms));
   web_wake();
 }
 
@@ -260,42 +290,27 @@ void WebBackend::ProvideLibrary(std::string name, Lookup lookup) {
 
 bool WebBackend::WaitEvent(Event& e, std::int64_t untilMs) {
   for (;;) {
-    if (!events_.empty()) {
-      e = events_.front();
-      events_.pop_front();
-      return true;
-    }
+    if (events_.Pop(e)) return true;
     if (virtual_) {
       // As vorpa-sim's clock: time runs only as far as the page allows.
-      if (untilMs <= allowedMs_) {
-        if (untilMs > nowMs_) nowMs_ = untilMs;
-        return false;
-      }
-      if (allowedMs_ > nowMs_) {
-        nowMs_ = allowedMs_;
-        return false;
-      }
-      web_idle(static_cast<double>(nowMs_));
-      if (events_.empty() && allowedMs_ <= nowMs_) web_sleep(-1);
+      if (clock_.Advance(untilMs)) return false;
+      web_idle(static_cast<double>(clock_.Now()));
+      if (events_.Empty() && clock_.Allowed() <= clock_.Now()) web_sleep(-1);
       continue;
     }
     const std::int64_t now = NowMs();
     if (untilMs <= now) return false;
     web_sleep(static_cast<double>(untilMs - now));
-    if (events_.empty() && NowMs() >= untilMs) return false;
+    if (events_.Empty() && NowMs() >= untilMs) return false;
   }
 }
 
 bool WebBackend::WaitInput(Event& e) {
   if (!virtual_) return WaitEvent(e, NowMs() + 1000);
   for (;;) {
-    if (!events_.empty()) {
-      e = events_.front();
-      events_.pop_front();
-      return true;
-    }
-    web_idle_held(static_cast<double>(nowMs_));
-    if (events_.empty()) web_sleep(-1);
+    if (events_.Pop(e)) return true;
+    web_idle_held(static_cast<double>(clock_.Now()));
+    if (events_.Empty()) web_sleep(-1);
   }
 }
 
@@ -306,103 +321,27 @@ void WebBackend::RunCall(const Event&) {
   c.work(c.data);
 }
 
-WindowId WebBackend::CreateWindow(const WindowState& state) {
-  const WindowId id = nextId_++;
-  Win& w = windows_[id];
-  w.state = state;
-  w.caption = std::string(state.caption);
-  w.state.caption = {};
-  w.order = ++orderCounter_;
-  if (state.visible) focus_ = id;
-  return id;
-}
-
+// The canvas may now show another window; in full screen the layer has shown the picture.
 void WebBackend::UpdateWindow(WindowId id, const WindowState& state) {
-  auto it = windows_.find(id);
-  if (it == windows_.end()) return;
-  Win& w = it->second;
-  const bool wasVisible = w.state.visible;
-  w.state = state;
-  w.caption = std::string(state.caption);
-  w.state.caption = {};
-  if (state.visible && !wasVisible) {
-    w.order = ++orderCounter_;
-    focus_ = id;
-  }
-  Show();
-}
-
-void WebBackend::Present(WindowId id, const Surface& client) {
-  auto it = windows_.find(id);
-  if (it == windows_.end()) return;
-  Win& w = it->second;
-  // The loop presents every window each round; an unchanged frame costs only the compare.
-  if (w.hasPixels && w.pixels.Width() == client.Width() && w.pixels.Height() == client.Height() &&
-      w.pixels.Pixels() == client.Pixels()) {
-    return;
-  }
-  w.pixels.Resize(client.Width(), client.Height());
-  std::copy(client.Pixels().begin(), client.Pixels().end(), w.pixels.Pixels().begin());
-  w.hasPixels = true;
-  if (full_ || id == focus_) Show();
+  WindowLayer::UpdateWindow(id, state);
+  if (!full_) Show();
 }
 
 void WebBackend::DestroyWindow(WindowId id) {
-  windows_.erase(id);
-  if (focus_ == id) {
-    focus_ = 0;
-    int best = -1;
-    for (const auto& [other, w] : windows_) {
-      if (w.state.visible && w.order > best) {
-        best = w.order;
-        focus_ = other;
-      }
-    }
-  }
-  Show();
+  WindowLayer::DestroyWindow(id);
+  if (!full_) Show();
 }
 
-int WebBackend::ClientLeft(const Win& w) const {
-  return w.state.left + (w.state.bordered ? FrameWidth() / 2 : 0);
-}
-int WebBackend::ClientTop(const Win& w) const {
-  return w.state.top + (w.state.bordered ? FrameHeight() - FrameWidth() / 2 : 0);
+int WebBackend::ChangeDisplayMode(const DisplayMode& mode) {
+  const int r = WindowLayer::ChangeDisplayMode(mode);
+  if (r == 0 && !full_) Show();
+  return r;
 }
 
-// Windowed, the canvas is the focus window's client area; in full screen it is the whole mode
-// with every visible window in place, nearest last, on black.
 const Surface* WebBackend::Shown() {
-  const Surface* shown = nullptr;
-  if (full_) {
-    composed_.Resize(mode_.width, mode_.height);
-    std::fill(composed_.Pixels().begin(), composed_.Pixels().end(), kBlack);
-    stack_.clear();
-    for (const auto& [id, w] : windows_) {
-      if (w.state.visible && w.hasPixels) stack_.push_back(&w);
-    }
-    std::sort(stack_.begin(), stack_.end(), [](const Win* a, const Win* b) {
-      if (a->state.topmost != b->state.topmost) return !a->state.topmost;
-      return a->order < b->order;
-    });
-    for (const Win* w : stack_) {
-      const int left = ClientLeft(*w), top = ClientTop(*w);
-      for (int y = 0; y < w->pixels.Height(); ++y) {
-        const int sy = top + y;
-        if (sy < 0 || sy >= composed_.Height()) continue;
-        const int x0 = std::max(0, -left);
-        const int x1 = std::min(w->pixels.Width(), composed_.Width() - left);
-        if (x1 <= x0) continue;
-        std::memcpy(composed_.Row(sy) + left + x0, w->pixels.Row(y) + x0,
-                    static_cast<std::size_t>(x1 - x0) * sizeof(Color));
-      }
-    }
-    shown = &composed_;
-  } else {
-    auto it = windows_.find(focus_);
-    if (it == windows_.end() || !it->second.hasPixels) return nullptr;
-    shown = &it->second.pixels;
-  }
-  return shown;
+  if (full_) return &Composed();
+  const Win* w = Find(focus_);
+  return w && w->hasPixels ? &w->pixels : nullptr;
 }
 
 void WebBackend::Show() {
@@ -421,39 +360,6 @@ void WebBackend::PresentSurface(const Surface& shown) {
     *out++ = 255;
   }
   web_present(rgba_.data(), shown.Width(), shown.Height(), full_ ? 1 : 0);
-}
-
-DisplayMode WebBackend::CurrentDisplayMode() { return full_ ? mode_ : desktop_; }
-
-int WebBackend::ChangeDisplayMode(const DisplayMode& mode) {
-  if (mode.width == desktop_.width && mode.height == desktop_.height) {
-    if (full_) {
-      full_ = false;
-      web_exit_full_screen();
-    }
-    Show();
-    return 0;
-  }
-  if (mode.width <= 0 || mode.height <= 0 || mode.width > desktop_.width ||
-      mode.height > desktop_.height) {
-    return kDispChangeBadMode;
-  }
-  switch (mode.bitsPerPixel) {
-    case 0: case 8: case 15: case 16: case 24: case 32: break;
-    default: return kDispChangeBadMode;
-  }
-  // The picture of the mode, scaled by a whole factor on the page's full screen.
-  web_request_full_screen();
-  full_ = true;
-  mode_ = mode;
-  Show();
-  return 0;
-}
-
-int WebBackend::ShowCursor(bool show) {
-  cursorCount_ += show ? 1 : -1;
-  web_cursor(cursorCount_ >= 0 ? 1 : 0);
-  return cursorCount_;
 }
 
 int WebBackend::JoyGetPos(int id, JoyState& state) {

@@ -6,20 +6,21 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "toolkit/Backend.h"
+#include "toolkit/EventQueue.h"
+#include "toolkit/VirtualClock.h"
+#include "toolkit/WindowLayer.h"
 
 namespace tk {
 
-class WebBackend : public Backend {
+class WebBackend : public WindowLayer {
  public:
   // virtualClock: time stands still until the page allows more (AllowTime), as in vorpa-sim.
   explicit WebBackend(bool virtualClock);
   ~WebBackend() override;
-  WebBackend(const WebBackend&) = delete;
-  WebBackend& operator=(const WebBackend&) = delete;
 
   // The backend the page's events go to (there is one page).
   static WebBackend* Current();
@@ -38,34 +39,22 @@ class WebBackend : public Backend {
   using Lookup = void* (*)(const char* symbol);
   void ProvideLibrary(std::string name, Lookup lookup);
 
-  int CursorCount() const { return cursorCount_; }
-  bool InFullScreen() const { return full_; }
-
   std::int64_t NowMs() override;
   bool WaitEvent(Event& e, std::int64_t untilMs) override;
   void RunCall(const Event& e) override;
-  WindowId CreateWindow(const WindowState& state) override;
   void UpdateWindow(WindowId id, const WindowState& state) override;
-  void Present(WindowId id, const Surface& client) override;
   void DestroyWindow(WindowId id) override;
   bool OwnMessageBoxes() const override { return true; }
   MsgResult MessageBox(WindowId owner, std::string_view text, std::string_view caption,
                        MsgIcon icon, MsgButtons buttons) override;
-  DisplayMode CurrentDisplayMode() override;
   int ChangeDisplayMode(const DisplayMode& mode) override;
-  int ShowCursor(bool show) override;
   int JoyGetPos(int id, JoyState& state) override;
   void* LoadLibrary(std::string_view name) override;
   void* GetProcAddress(void* library, const char* symbol) override;
 
+  struct Page;
+
  private:
-  struct Win {
-    WindowState state;
-    std::string caption;
-    Surface pixels;
-    bool hasPixels = false;
-    int order = 0;
-  };
   struct Call {
     void (*work)(void*);
     void* data;
@@ -79,26 +68,15 @@ class WebBackend : public Backend {
   // vorpa-sim answers its boxes at once).
   bool WaitInput(Event& e);
   void Push(const Event& e);
-  int ClientLeft(const Win& w) const;
-  int ClientTop(const Win& w) const;
 
+  std::unique_ptr<Page> page_;
   bool virtual_;
-  std::int64_t nowMs_ = 0;
-  std::int64_t allowedMs_ = 0;
+  VirtualClock clock_;
   double startMs_ = 0;
-  std::deque<Event> events_;
+  EventQueue events_;
   std::deque<Call> calls_;
-  std::map<WindowId, Win> windows_;
-  WindowId nextId_ = 1;
-  int orderCounter_ = 0;
-  WindowId focus_ = 0;
-  bool full_ = false;
   DisplayMode desktop_{1024, 768, 32};
-  DisplayMode mode_{};
-  int cursorCount_ = 0;
-  Surface composed_;
   std::vector<std::uint8_t> rgba_;
-  std::vector<const Win*> stack_;
   std::map<std::string, Lookup> libraries_;
 };
 

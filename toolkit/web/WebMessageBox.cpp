@@ -16,6 +16,8 @@ EM_JS(void, web_box_shown, (const char* caption, int captionLength, const char* 
   (Module.vorpaBoxes = Module.vorpaBoxes || []).push(box);
   console.log("vorpa: message box \"" + box.caption + "\": " + box.text);
 });
+EM_JS(int, web_canvas_width, (), { return document.getElementById("screen").width | 0; });
+EM_JS(int, web_canvas_height, (), { return document.getElementById("screen").height | 0; });
 // clang-format on
 
 namespace tk {
@@ -26,7 +28,8 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
                 static_cast<int>(text.size()));
   Surface under;
   if (const Surface* now = Shown()) under = *now;
-  if (under.Width() == 0) under.Resize(479, 359, kBlack);
+  // Before the first frame: black, at the canvas's size as the page made it.
+  if (under.Width() == 0) under.Resize(web_canvas_width(), web_canvas_height(), kBlack);
   MessageBoxView view(text, caption, icon, buttons, std::max(120, under.Width() - 80));
   const int left = std::max(0, (under.Width() - view.Width()) / 2);
   const int top = std::max(0, (under.Height() - view.Height()) / 2);
@@ -50,16 +53,16 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
     WebBackend& b;
     std::vector<Event> calls;
     ~Restore() {
-      b.events_.insert(b.events_.begin(), calls.begin(), calls.end());
+      for (auto it = calls.rbegin(); it != calls.rend(); ++it) b.events_.PushFront(*it);
       b.Show();
     }
   } restore{*this, {}};
   const WindowId owner = focus_;
   // Pointer events come in the focus window's client pixels; the box lies on the canvas.
   int dx = -left, dy = -top;
-  if (auto it = windows_.find(owner); full_ && it != windows_.end()) {
-    dx += ClientLeft(it->second);
-    dy += ClientTop(it->second);
+  if (const Win* w = Find(owner); full_ && w) {
+    dx += ClientLeft(*w);
+    dy += ClientTop(*w);
   }
   draw();
   for (;;) {
@@ -67,7 +70,7 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
     if (!WaitInput(e)) continue;
     bool changed = false, answered = false;
     switch (e.type) {
-      case EventType::Quit: events_.push_front(e); return view.CancelAnswer();
+      case EventType::Quit: events_.PushFront(e); return view.CancelAnswer();
       case EventType::Call: restore.calls.push_back(e); break;
       case EventType::KeyDown: answered = view.KeyDown(e.key, e.shift, changed); break;
       case EventType::MouseMove: answered = view.MouseMove(e.x + dx, e.y + dy, changed); break;

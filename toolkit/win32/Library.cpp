@@ -1,28 +1,40 @@
-// Libraries on Windows: the game's names are the platform's own file names.
+// Libraries on Windows: the game's names are the platform's own file names. Paths are UTF-8
+// outside and wide toward the system, so the game's folder may be named in any script.
 #include "toolkit/Library.h"
 
+#include "toolkit/FileIo.h"
 #include "toolkit/win32/WinApi.h"
 
 namespace tk {
+namespace {
+
+// The program's full path in UTF-16 units, at most limit of them; "" on failure. cut: it was
+// longer.
+std::wstring ModulePath(std::size_t limit, bool& cut) {
+  std::wstring path(limit + 1, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  cut = n > limit;
+  if (n == 0) return {};
+  path.resize(cut ? limit : n);
+  return path;
+}
+
+}  // namespace
 
 std::string RunningProgramFolder() {
-  char path[MAX_PATH + 1];
-  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return {};
-  std::string_view p(path, n);
-  const std::size_t slash = p.find_last_of("\\/");
-  if (slash == std::string_view::npos) return {};
-  return std::string(p.substr(0, slash + 1));
+  bool cut = false;
+  const std::wstring path = ModulePath(32767, cut);
+  if (path.empty() || cut) return {};
+  const std::size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return {};
+  return Utf8Path(path.data(), slash + 1);
 }
 
 std::string ProgramPath(std::size_t limit) {
-  // A path that does not fit comes back cut to the buffer, its last byte a NUL.
-  std::string path(limit + 1, '\0');
-  DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-  if (n == 0) return {};
-  if (n > limit) n = static_cast<DWORD>(limit);
-  path.resize(n);
-  return path;
+  // A path that does not fit comes back cut to limit UTF-16 units.
+  bool cut = false;
+  const std::wstring path = ModulePath(limit, cut);
+  return Utf8Path(path.data(), path.size());
 }
 
 std::string PlatformLibraryName(std::string_view windowsName) { return std::string(windowsName); }
@@ -31,13 +43,15 @@ void* LoadPlatformLibrary(std::string_view windowsName) {
   if (windowsName.empty()) return nullptr;
   const std::string file(windowsName);
   // A name with a folder in it is taken as it stands.
-  if (file.find_first_of("\\/:") != std::string::npos) return LoadLibraryA(file.c_str());
+  if (file.find_first_of("\\/:") != std::string::npos) {
+    return LoadLibraryW(WidePath(file.c_str()).c_str());
+  }
   // The program's own folder first, by full path, so that no other folder's copy wins.
   const std::string folder = RunningProgramFolder();
   if (!folder.empty()) {
-    if (HMODULE lib = LoadLibraryA((folder + file).c_str())) return lib;
+    if (HMODULE lib = LoadLibraryW(WidePath((folder + file).c_str()).c_str())) return lib;
   }
-  return LoadLibraryA(file.c_str());
+  return LoadLibraryW(WidePath(file.c_str()).c_str());
 }
 
 void* LookUpFunction(void* library, const char* name) {

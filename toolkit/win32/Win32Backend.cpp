@@ -11,7 +11,6 @@
 #include <map>
 
 #include "toolkit/JoystickPoll.h"
-#include "toolkit/Library.h"
 #include "toolkit/Scale.h"
 
 namespace tk {
@@ -80,9 +79,6 @@ void Blit(HDC dc, const Surface& frame, int k) {
                 frame.Height(), frame.Pixels().data(), &bi, DIB_RGB_COLORS, SRCCOPY);
 }
 
-// A pointer position in real pixels as a client pixel, rounding toward the top left.
-int Unscale(int v, int k) { return v >= 0 ? v / k : (v - k + 1) / k; }
-
 }  // namespace
 
 struct Win32Backend::Impl {
@@ -108,9 +104,7 @@ struct Win32Backend::Impl {
   // whole factor and centred on the desktop, over a black cover of the whole screen.
   bool emulated = false;
   DisplayMode mode;
-  int fsScale = 1;
-  int fsLeft = 0;
-  int fsTop = 0;
+  FullScreenFit fit;
   HWND cover = nullptr;
   HWND focusAfterCover = nullptr;
 
@@ -225,8 +219,8 @@ struct Win32Backend::Impl {
       {
         const Win* w = Find(id);
         const int k = w ? w->scale : 1;
-        e.x = Unscale(static_cast<short>(LOWORD(lp)), k);
-        e.y = Unscale(static_cast<short>(HIWORD(lp)), k);
+        e.x = FromWindow(static_cast<short>(LOWORD(lp)), k);
+        e.y = FromWindow(static_cast<short>(HIWORD(lp)), k);
         e.shift = MouseShift(wp);
         if (msg == WM_MOUSEMOVE) {
           e.type = EventType::MouseMove;
@@ -274,13 +268,13 @@ struct Win32Backend::Impl {
     int cl = s.left + in.left, ct = s.top + in.top;
     k = 1;
     if (emulated) {
-      k = fsScale;
-      cl = fsLeft + k * cl;
-      ct = fsTop + k * ct;
+      k = fit.k;
+      cl = fit.left + k * cl;
+      ct = fit.top + k * ct;
     } else if (s.left + outerW > 0 && s.top + outerH > 0 && s.left < d.cx && s.top < d.cy) {
       k = WindowScaleFor(d.cx, d.cy, s.clientWidth, s.clientHeight);
-      cl = d.cx / 2 + k * (cl - d.cx / 2);
-      ct = d.cy / 2 + k * (ct - d.cy / 2);
+      cl = AboutCentre(cl, d.cx, k);
+      ct = AboutCentre(ct, d.cy, k);
     }
     outer = RECT{cl - in.left, ct - in.top, cl + k * s.clientWidth + in.right,
                  ct + k * s.clientHeight + in.bottom};
@@ -355,9 +349,7 @@ struct Win32Backend::Impl {
     if (!cover) return false;
     emulated = true;
     mode = m;
-    fsScale = FillScaleFor(d.cx, d.cy, m.width, m.height);
-    fsLeft = (d.cx - m.width * fsScale) / 2;
-    fsTop = (d.cy - m.height * fsScale) / 2;
+    fit = FitFullScreen(d.cx, d.cy, m.width, m.height);
     ShowWindow(cover, SW_SHOWNOACTIVATE);
     PlaceAll();
     for (auto& [id, w] : windows) {
@@ -372,8 +364,7 @@ struct Win32Backend::Impl {
   void LeaveEmulated() {
     if (!emulated) return;
     emulated = false;
-    fsScale = 1;
-    fsLeft = fsTop = 0;
+    fit = {};
     HWND c = cover;
     cover = nullptr;
     ::DestroyWindow(c);
@@ -586,8 +577,7 @@ int Win32Backend::ChangeDisplayMode(const DisplayMode& mode) {
     return 0;
   }
   // Today's displays rarely offer the small mode: the picture scaled on the desktop instead.
-  if (mode.width > 0 && mode.height > 0 && mode.width <= desktop.cx &&
-      mode.height <= desktop.cy && m.EnterEmulated(mode)) {
+  if (FitsDesktop(mode.width, mode.height, desktop.cx, desktop.cy) && m.EnterEmulated(mode)) {
     return 0;
   }
   return static_cast<int>(r);
@@ -620,14 +610,6 @@ int Win32Backend::JoyGetPos(int id, JoyState& state) {
   state.x = poll.ScaleX(info.wXpos);
   state.buttons = info.wButtons;
   return 0;
-}
-
-std::string Win32Backend::ProgramFolder() { return RunningProgramFolder(); }
-
-void* Win32Backend::LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }
-
-void* Win32Backend::GetProcAddress(void* library, const char* symbol) {
-  return LookUpFunction(library, symbol);
 }
 
 }  // namespace tk

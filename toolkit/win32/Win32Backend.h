@@ -14,8 +14,6 @@ class Win32Backend : public Backend {
  public:
   Win32Backend();
   ~Win32Backend() override;
-  Win32Backend(const Win32Backend&) = delete;
-  Win32Backend& operator=(const Win32Backend&) = delete;
 
   // False when the window class could not be registered; Error() says why.
   bool Ok() const;
@@ -41,10 +39,6 @@ class Win32Backend : public Backend {
   int ChangeDisplayMode(const DisplayMode& mode) override;
   int ShowCursor(bool show) override;
   int JoyGetPos(int id, JoyState& state) override;
-  // A shortcut without a working folder still finds the data there.
-  std::string ProgramFolder() override;
-  void* LoadLibrary(std::string_view name) override;
-  void* GetProcAddress(void* library, const char* symbol) override;
 
   struct Impl;
 

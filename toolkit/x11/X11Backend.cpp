@@ -10,12 +10,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <map>
 #include <vector>
 
+#include "toolkit/EventQueue.h"
 #include "toolkit/Library.h"
-#include "toolkit/Scale.h"
 #include "toolkit/Utf8.h"
 #include "toolkit/linux/EvdevJoysticks.h"
 #include "toolkit/x11/X11Keys.h"
@@ -34,9 +32,6 @@ constexpr EventType kExposeEvent = EventType::Expose;
 
 namespace tk {
 namespace {
-
-constexpr int kDispChangeFailed = -1;
-constexpr int kDispChangeBadMode = -2;
 
 // SIGINT and SIGTERM ask the program to end, as the window manager's close does a window: the
 // handler only wakes the loop, which tells the program.
@@ -113,35 +108,25 @@ std::string ProgramName() {
 
 }  // namespace
 
-struct X11Backend::Impl {
-  struct Win {
-    WindowState state;
-    std::string caption;
+struct X11Backend::Impl : Platform {
+  struct XWin : Win {
     Window xid = 0;
-    X11Image image;        // what the window shows, at its scale
-    Surface pixels;        // the last frame presented, unless onImage
-    bool onImage = false;  // the last frame lives only in the image, as it is
-    bool hasPixels = false;
+    X11Image image;           // what the window shows, at its scale
+    bool onImage = false;     // the last frame lives only in the image, as it is
     bool wantsFocus = false;  // given the keys once it is on the screen
     bool hasFocus = false;
-    Surface icon;
-    std::vector<std::uint8_t> iconMask;
-    int order = 0;  // stacking: higher is nearer the user
   };
+  static XWin& X(Win& w) { return static_cast<XWin&>(w); }
+  static const XWin& X(const Win& w) { return static_cast<const XWin&>(w); }
 
+  explicit Impl(X11Backend& backend) : b(backend) {}
+  X11Backend& b;
   Display* display = nullptr;
   int screenNumber = 0;
   Window root = 0;
-  bool ok = false;
   bool useShm = false;
-  std::string error;
   std::int64_t startMs = MonotonicMs();
-  std::map<WindowId, Win> windows;
-  WindowId nextId = 1;
-  int orderCounter = 0;
-  WindowId focus = 0;  // where keys go while one window shows the whole screen
-  std::deque<Event> pending;
-  std::vector<const Win*> stack;
+  EventQueue pending;
   std::string className = ProgramName();
 
   struct Atoms {
@@ -154,18 +139,11 @@ struct X11Backend::Impl {
   bool held[256] = {};
   bool detectableRepeat = false;
 
-  // Full screen: one window covering the display shows every window in the mode's space.
-  bool full = false;
-  DisplayMode mode;
+  // The full-screen window, which shows every window in the mode's space.
   Window screen = 0;
   X11Image screenImage;
   bool screenWantsFocus = false;
-  Surface composed;
-  int fsScale = 0;
-  int fsLeft = 0;
-  int fsTop = 0;
 
-  int cursorCount = 0;
   Cursor blank = 0;
 
   // Opened at the first question, which comes in play, after the first frame.
@@ -195,61 +173,17 @@ struct X11Backend::Impl {
     std::memcpy(&atom, got, sizeof atom);
   }
 
-  DisplayMode Desktop() const {
-    if (!ok) return {1024, 768, 32};
+  DisplayMode Desktop() const override {
+    if (!b.ok_) return {1024, 768, 32};
     int bpp = DefaultDepth(display, screenNumber);
     // A 24-bit depth is kept in 32-bit pixels, as the platform reports it.
     if (bpp == 24) bpp = 32;
     return {DisplayWidth(display, screenNumber), DisplayHeight(display, screenNumber), bpp};
   }
 
-  int ScaleOf(const Win& w) const {
-    const DisplayMode d = Desktop();
-    if (w.state.dialog) {
-      // A box is shown at its owner's scale, or at a game window's, never blown up to its own.
-      auto it = windows.find(w.state.owner);
-      if (it != windows.end() && !it->second.state.dialog) return ScaleOf(it->second);
-      return WindowScaleFor(d.width, d.height, 479, 359);
-    }
-    return WindowScaleFor(d.width, d.height, w.state.clientWidth, w.state.clientHeight);
-  }
-
-  static constexpr int kFrameWidth = 6;
-  static constexpr int kFrameHeight = 25;
-  static int OuterWidth(const Win& w) {
-    return w.state.clientWidth + (w.state.bordered ? kFrameWidth : 0);
-  }
-  static int OuterHeight(const Win& w) {
-    return w.state.clientHeight + (w.state.bordered ? kFrameHeight : 0);
-  }
-  static int ClientLeft(const Win& w) {
-    return w.state.left + (w.state.bordered ? kFrameWidth / 2 : 0);
-  }
-  static int ClientTop(const Win& w) {
-    return w.state.top + (w.state.bordered ? kFrameHeight - kFrameWidth / 2 : 0);
-  }
-
-  // A window wholly off the desktop (the background window parked at (-5, -5)) needs no
-  // X window; neither does any window while the screen is taken over.
-  bool WantsXWindow(const Win& w) const {
-    if (full || !w.state.visible) return false;
-    const DisplayMode d = Desktop();
-    return w.state.left + OuterWidth(w) > 0 && w.state.top + OuterHeight(w) > 0 &&
-           w.state.left < d.width && w.state.top < d.height && w.state.clientWidth > 0 &&
-           w.state.clientHeight > 0;
-  }
-
-  // Scaled windows grow about the desktop's centre, so a centred window stays centred.
-  void RealPosition(const Win& w, int& x, int& y) const {
-    const DisplayMode d = Desktop();
-    const int k = ScaleOf(w);
-    x = d.width / 2 + k * (ClientLeft(w) - d.width / 2);
-    y = d.height / 2 + k * (ClientTop(w) - d.height / 2);
-  }
-
   Window OwnerXid(const Win& w) const {
-    auto it = windows.find(w.state.owner);
-    return w.state.owner != 0 && it != windows.end() ? it->second.xid : 0;
+    const Win* owner = w.state.owner != 0 ? b.Find(w.state.owner) : nullptr;
+    return owner ? X(*owner).xid : 0;
   }
 
   void SetCaption(Window xid, const std::string& latin1) {
@@ -324,8 +258,8 @@ struct X11Backend::Impl {
   }
 
   // Stay on top, switched while the window shows: the window manager is asked (it owns the
-  // state of a mapped window), and without one the stacking is ours.
-  void SetTopmost(Win& w) {
+  // state of a mapped window); the layer restacks for a desktop without one.
+  void SetTopmost(XWin& w) {
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = w.xid;
@@ -335,8 +269,6 @@ struct X11Backend::Impl {
     ev.xclient.data.l[1] = static_cast<long>(atom.stateAbove);
     ev.xclient.data.l[3] = 1;  // from an application
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-    if (w.state.topmost) XRaiseWindow(display, w.xid);
-    RaiseNearerThan(w);
     XFlush(display);
   }
 
@@ -352,15 +284,14 @@ struct X11Backend::Impl {
         XCreateWindow(display, root, x, y, static_cast<unsigned>(std::max(1, width)),
                       static_cast<unsigned>(std::max(1, height)), 0, CopyFromParent, InputOutput,
                       CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask, &a);
-    if (cursorCount < 0 || full) XDefineCursor(display, xid, BlankCursor());
+    if (b.CursorCount() < 0 || b.full_) XDefineCursor(display, xid, BlankCursor());
     return xid;
   }
 
-  void CreateX(WindowId id, Win& w) {
-    int x = 0, y = 0;
-    RealPosition(w, x, y);
-    const int k = ScaleOf(w);
-    const int width = w.state.clientWidth * k, height = w.state.clientHeight * k;
+  void OpenNative(WindowId id, Win& frame) override {
+    XWin& w = X(frame);
+    int x = 0, y = 0, width = 0, height = 0;
+    b.WindowRect(w, x, y, width, height);
     w.xid = MakeXWindow(x, y, width, height);
     if (!w.xid) return;
     SetCaption(w.xid, w.caption);
@@ -370,30 +301,13 @@ struct X11Backend::Impl {
     ApplyIcon(w);
     // A box takes the keys itself, and so does the window that had them: there may be no
     // window manager to give them.
-    w.wantsFocus = w.state.dialog || id == focus;
+    w.wantsFocus = w.state.dialog || id == b.focus_;
     XMapWindow(display, w.xid);
-    RaiseNearerThan(w);
+    b.RaiseNearerThan(w);
     XFlush(display);
   }
 
-  // A window that gets its X window late (the background, moved onto the screen) lands above
-  // the windows nearer the user; those go back on top, nearest last. Topmost windows are
-  // nearer than all others.
-  void RaiseNearerThan(const Win& w) {
-    stack.clear();
-    for (const auto& [id, other] : windows) {
-      const bool nearer =
-          other.state.topmost != w.state.topmost ? other.state.topmost : other.order > w.order;
-      if (&other != &w && other.xid && nearer) stack.push_back(&other);
-    }
-    std::sort(stack.begin(), stack.end(), [](const Win* a, const Win* b) {
-      if (a->state.topmost != b->state.topmost) return !a->state.topmost;
-      return a->order < b->order;
-    });
-    for (const Win* other : stack) XRaiseWindow(display, other->xid);
-  }
-
-  void ApplyIcon(Win& w) {
+  void ApplyIcon(XWin& w) {
     if (!w.xid || w.icon.Width() == 0 || w.icon.Width() != w.icon.Height()) return;
     // _NET_WM_ICON: for each size its width, its height, then its pixels, each in a long; whole
     // factors keep the pixels crisp for the task switcher's larger icons.
@@ -416,7 +330,7 @@ struct X11Backend::Impl {
                     static_cast<int>(data.size()));
   }
 
-  void DestroyX(Win& w) {
+  void DestroyX(XWin& w) {
     if (!w.xid) return;
     Keep(w);
     // Shows still on their way must be done before their window goes.
@@ -428,30 +342,21 @@ struct X11Backend::Impl {
     w.wantsFocus = false;
   }
 
-  void Reconcile(WindowId id, Win& w) {
-    const bool want = WantsXWindow(w);
-    if (want && !w.xid) CreateX(id, w);
-    if (!want && w.xid) DestroyX(w);
-  }
-
   // Takes the last frame back out of the image, before the image goes or is remade.
-  void Keep(Win& w) {
+  void Keep(Win& frame) override {
+    XWin& w = X(frame);
     if (!w.onImage) return;
     w.onImage = false;
     if (!w.image.Valid()) {
       w.hasPixels = false;
       return;
     }
-    w.pixels.Resize(w.image.Width(), w.image.Height());
-    for (int y = 0; y < w.image.Height(); ++y) {
-      std::memcpy(w.pixels.Row(y), w.image.Row(y),
-                  static_cast<std::size_t>(w.image.Width()) * sizeof(Color));
-    }
+    CopyFromPlatform(w.image.Row(0), w.image.Pitch(), w.image.Width(), w.image.Height(), w.pixels);
   }
 
   // The window's image at its size; false when there is none.
-  bool ReadyImage(Win& w) {
-    const int k = ScaleOf(w);
+  bool ReadyImage(XWin& w) {
+    const int k = b.ScaleOf(w);
     const int width = w.state.clientWidth * k, height = w.state.clientHeight * k;
     if (w.image.Valid() && w.image.Width() == width && w.image.Height() == height) {
       w.image.WaitIdle();
@@ -465,96 +370,33 @@ struct X11Backend::Impl {
 
   // A frame at scale 1 in the server's own format goes straight into the image, compared row
   // by row with what it shows; only the band of rows that differ is sent.
-  bool PresentDirect(Win& w, const Surface& client) {
-    const std::size_t bytes = static_cast<std::size_t>(client.Width()) * sizeof(Color);
-    int first = -1, last = -1;
-    for (int y = 0; y < client.Height(); ++y) {
-      std::uint32_t* row = w.image.Row(y);
-      if (w.onImage && std::memcmp(row, client.Row(y), bytes) == 0) continue;
-      std::memcpy(row, client.Row(y), bytes);
-      if (first < 0) first = y;
-      last = y + 1;
-    }
+  bool PresentDirect(Win& frame, const Surface& client) override {
+    XWin& w = X(frame);
+    const bool sized =
+        w.state.clientWidth == client.Width() && w.state.clientHeight == client.Height();
+    if (!sized || !ReadyImage(w) || !w.image.Native()) return false;
+    int first = 0, last = 0;
+    CopyToPlatform(client, w.image.Row(0), w.image.Pitch(), w.onImage, first, last);
     w.onImage = true;
     w.hasPixels = true;
-    if (first < 0) return false;
-    w.image.Show(w.xid, 0, 0, first, last);
+    if (first >= 0) w.image.Show(w.xid, 0, 0, first, last);
     return true;
   }
 
-  void Present(Win& w, const Surface& client) {
+  void ShowNative(WindowId, Win& frame, int first, int last) override {
+    XWin& w = X(frame);
     const bool sized =
-        w.state.clientWidth == client.Width() && w.state.clientHeight == client.Height();
-    if (!full && w.xid && sized && ReadyImage(w) && w.image.Native() && ScaleOf(w) == 1) {
-      PresentDirect(w, client);
-      return;
-    }
-    Keep(w);
-    int first = 0, last = 0;
-    if (!TakeFrame(w.pixels, w.hasPixels, client, first, last)) return;
-    if (full) {
-      ShowScreen(ClientTop(w) + first, ClientTop(w) + last);
-      return;
-    }
+        w.state.clientWidth == w.pixels.Width() && w.state.clientHeight == w.pixels.Height();
     if (!w.xid || !sized || !ReadyImage(w)) return;
-    const int k = ScaleOf(w);
+    const int k = b.ScaleOf(w);
     Scale(w.pixels, w.image, k, 0, 0, first, last);
     w.image.Show(w.xid, 0, 0, first * k, last * k);
   }
 
   // Shows a window's image again (it was exposed, or has just been mapped).
-  void Show(Win& w) {
+  void Show(XWin& w) {
     if (!w.xid || !w.hasPixels || !ReadyImage(w)) return;
     w.image.Show(w.xid, 0, 0, 0, w.image.Height());
-  }
-
-  // Every visible window in the mode's space, nearest last, scaled and centred on black; only
-  // the mode's rows fromRow..toRow-1 when only they can have changed.
-  void ShowScreen(int fromRow = 0, int toRow = INT_MAX) {
-    if (!screen) return;
-    const DisplayMode d = Desktop();
-    const bool fresh = !screenImage.Valid();
-    if (!screenImage.Resize(display, d.width, d.height, useShm)) return;
-    screenImage.WaitIdle();
-    composed.Resize(mode.width, mode.height);
-    const int y0 = fresh ? 0 : std::max(0, fromRow);
-    const int y1 = fresh ? mode.height : std::min(mode.height, toRow);
-    if (y0 >= y1) return;
-    ComposeRows(y0, y1);
-    fsScale = FillScaleFor(d.width, d.height, mode.width, mode.height);
-    fsLeft = std::max(0, (d.width - mode.width * fsScale) / 2);
-    fsTop = std::max(0, (d.height - mode.height * fsScale) / 2);
-    Scale(composed, screenImage, fsScale, fsLeft, fsTop, y0, y1);
-    screenImage.Show(screen, 0, 0, fsTop + y0 * fsScale, fsTop + y1 * fsScale);
-  }
-
-  void ComposeRows(int y0, int y1) {
-    std::fill(composed.Row(y0), composed.Row(y0) + static_cast<std::size_t>(y1 - y0) * mode.width,
-              kBlack);
-    stack.clear();  // keeps its room: presenting allocates nothing
-    for (const auto& [id, w] : windows) {
-      if (w.state.visible && w.hasPixels) stack.push_back(&w);
-    }
-    std::sort(stack.begin(), stack.end(), [](const Win* a, const Win* b) {
-      if (a->state.topmost != b->state.topmost) return !a->state.topmost;
-      return a->order < b->order;
-    });
-    for (const Win* w : stack) {
-      const int left = ClientLeft(*w), top = ClientTop(*w);
-      const int x0 = std::max(0, -left);
-      const int x1 = std::min(w->pixels.Width(), composed.Width() - left);
-      if (x1 <= x0) continue;
-      for (int y = std::max(0, y0 - top); y < std::min(w->pixels.Height(), y1 - top); ++y) {
-        std::memcpy(composed.Row(top + y) + left + x0, w->pixels.Row(y) + x0,
-                    static_cast<std::size_t>(x1 - x0) * sizeof(Color));
-      }
-    }
-  }
-
-  // The full-screen window is named after the window that has the keys.
-  void RetitleScreen() {
-    if (!screen) return;
-    if (auto it = windows.find(focus); it != windows.end()) SetCaption(screen, it->second.caption);
   }
 
   Cursor BlankCursor() {
@@ -567,42 +409,87 @@ struct X11Backend::Impl {
     return blank;
   }
 
-  void ApplyCursor() {
-    const bool shown = cursorCount >= 0 && !full;
-    for (auto& [id, w] : windows) {
-      if (!w.xid) continue;
-      if (shown) {
-        XUndefineCursor(display, w.xid);
-      } else {
-        XDefineCursor(display, w.xid, BlankCursor());
-      }
-    }
-    if (screen) XDefineCursor(display, screen, BlankCursor());
+  std::unique_ptr<Win> NewWin() const override { return std::make_unique<XWin>(); }
+  bool HasNative(const Win& w) const override { return X(w).xid != 0; }
+
+  void CloseNative(Win& w, bool keep) override {
+    if (!keep) X(w).onImage = false;
+    DestroyX(X(w));
+  }
+
+  void NativeCaption(Win& w) override { SetCaption(X(w).xid, w.caption); }
+  void NativeTopmost(Win& w) override { SetTopmost(X(w)); }
+
+  void NativePlace(Win& w, bool) override {
+    int x = 0, y = 0, width = 0, height = 0;
+    b.WindowRect(w, x, y, width, height);
+    SetSizeHints(X(w).xid, x, y, width, height);
+    XMoveResizeWindow(display, X(w).xid, x, y, static_cast<unsigned>(std::max(1, width)),
+                      static_cast<unsigned>(std::max(1, height)));
     XFlush(display);
   }
 
-  bool Enter(const DisplayMode& m) {
-    if (screen) LeaveScreen();
-    full = true;
-    mode = m;
-    for (auto& [id, w] : windows) Reconcile(id, w);
+  void RaiseNative(const Win& w) override { XRaiseWindow(display, X(w).xid); }
+
+  void NativeIcon(Win& w) override {
+    ApplyIcon(X(w));
+    XFlush(display);
+  }
+
+  bool NativeHasFocus(const Win& w) const override { return X(w).hasFocus; }
+
+  void FocusNative(Win& w) override {
+    XSetInputFocus(display, X(w).xid, RevertToParent, CurrentTime);
+    XFlush(display);
+  }
+
+  // A window covering the desktop, which the window manager is asked to keep above all. The
+  // display's own modes stay as they are: the picture is scaled up on the desktop.
+  bool OpenScreen(const DisplayMode&, const std::string& caption, bool& real) override {
     const DisplayMode d = Desktop();
     screen = MakeXWindow(0, 0, d.width, d.height);
-    if (!screen) {
-      full = false;
-      for (auto& [id, w] : windows) Reconcile(id, w);
-      return false;
-    }
-    std::string caption;
-    if (auto it = windows.find(focus); it != windows.end()) caption = it->second.caption;
+    if (!screen) return false;
+    real = false;
     SetCaption(screen, caption);
     SetSizeHints(screen, 0, 0, d.width, d.height);
     SetManagerHints(screen, false, false, 0, false, true, true);
     XDefineCursor(display, screen, BlankCursor());
     screenWantsFocus = true;
     XMapRaised(display, screen);
-    ShowScreen();
     return true;
+  }
+
+  void CloseScreen() override {
+    if (screen) LeaveScreen();
+  }
+
+  void TitleScreen(const std::string& caption) override {
+    if (screen) SetCaption(screen, caption);
+  }
+
+  bool ScreenFresh() const override { return !screenImage.Valid(); }
+
+  void ShowComposed(const Surface& composed, int k, int left, int top, int y0, int y1) override {
+    if (!screen) return;
+    const DisplayMode d = Desktop();
+    if (!screenImage.Resize(display, d.width, d.height, useShm)) return;
+    screenImage.WaitIdle();
+    Scale(composed, screenImage, k, left, top, y0, y1);
+    screenImage.Show(screen, 0, 0, top + y0 * k, top + y1 * k);
+  }
+
+  void ApplyCursor(bool shown) override {
+    for (auto& [id, w] : b.windows_) {
+      const Window xid = X(*w).xid;
+      if (!xid) continue;
+      if (shown) {
+        XUndefineCursor(display, xid);
+      } else {
+        XDefineCursor(display, xid, BlankCursor());
+      }
+    }
+    if (screen) XDefineCursor(display, screen, BlankCursor());
+    XFlush(display);
   }
 
   void LeaveScreen() {
@@ -613,45 +500,22 @@ struct X11Backend::Impl {
     screenWantsFocus = false;
   }
 
-  void Leave() {
-    if (!full) return;
-    full = false;
-    fsScale = 0;
-    if (screen) LeaveScreen();
-    for (auto& [id, w] : windows) Reconcile(id, w);
-    ApplyCursor();
-  }
-
   WindowId FromX(Window xid) const {
     if (xid == 0) return 0;
-    if (xid == screen) return focus;
-    for (const auto& [id, w] : windows) {
-      if (w.xid == xid) return id;
-    }
-    return 0;
+    return b.WindowOf(xid == screen, [xid](const Win& w) { return X(w).xid == xid; });
   }
 
-  Win* WinOf(Window xid) {
-    for (auto& [id, w] : windows) {
-      if (w.xid == xid && xid != 0) return &w;
+  XWin* WinOf(Window xid) {
+    if (xid == 0) return nullptr;
+    for (auto& [id, w] : b.windows_) {
+      if (X(*w).xid == xid) return &X(*w);
     }
     return nullptr;
   }
 
   // A pointer position on one of our X windows as a window and its client pixel.
   bool MapPointer(Window xid, int px, int py, Event& e) {
-    if (full && xid == screen && screen) {
-      const auto origin = [&](const Win& w) { return std::pair{ClientLeft(w), ClientTop(w)}; };
-      return FullScreenPointer(windows, px, py, fsLeft, fsTop, fsScale, origin, e.window, e.x, e.y);
-    }
-    const WindowId id = FromX(xid);
-    auto it = windows.find(id);
-    if (it == windows.end()) return false;
-    const int k = ScaleOf(it->second);
-    e.window = id;
-    e.x = FromWindow(px, k);
-    e.y = FromWindow(py, k);
-    return true;
+    return b.MapPointer(FromX(xid), xid == screen && screen, px, py, e);
   }
 
   static ShiftState ShiftOf(unsigned state) {
@@ -702,21 +566,21 @@ struct X11Backend::Impl {
       const KeySym unshifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0);
       const KeySym shifted = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 1);
       up.key = VirtualKeyOf(unshifted, shifted);
-      up.window = focus;
-      if (up.key != 0 && up.window != 0) pending.push_back(up);
+      up.window = b.focus_;
+      if (up.key != 0 && up.window != 0) pending.Push(up);
     }
   }
 
   bool TranslateFocus(const XFocusChangeEvent& f, Event& e) {
     if (f.detail == NotifyInferior || f.detail == NotifyPointer) return false;
     const bool in = f.type == FocusIn;
-    if (Win* w = WinOf(f.window)) {
+    if (XWin* w = WinOf(f.window)) {
       w->hasFocus = in;
     } else if (f.window != screen || !screen) {
       return false;
     }
     e.window = FromX(f.window);
-    if (in && f.window != screen) focus = e.window;
+    if (in && f.window != screen) b.focus_ = e.window;
     e.type = in ? EventType::Activate : EventType::Deactivate;
     return e.window != 0;
   }
@@ -728,7 +592,7 @@ struct X11Backend::Impl {
       screenWantsFocus = false;
       return;
     }
-    Win* w = WinOf(xid);
+    XWin* w = WinOf(xid);
     if (!w) return;
     if (w->wantsFocus) {
       XSetInputFocus(display, xid, RevertToParent, CurrentTime);
@@ -744,7 +608,7 @@ struct X11Backend::Impl {
     if (xid == screen && screen) {
       screenImage.Abandon();
       screen = 0;
-    } else if (Win* w = WinOf(xid)) {
+    } else if (XWin* w = WinOf(xid)) {
       w->onImage = false;
       w->image.Abandon();
       w->xid = 0;
@@ -760,7 +624,7 @@ struct X11Backend::Impl {
     if (x.count > 0) return false;
     if (x.window == screen && screen) {
       if (screenImage.Valid()) screenImage.Show(screen, 0, 0, 0, screenImage.Height());
-    } else if (Win* w = WinOf(x.window)) {
+    } else if (XWin* w = WinOf(x.window)) {
       // Shown again at once from the last frame; the form paints afresh as well.
       Show(*w);
     } else {
@@ -796,8 +660,8 @@ struct X11Backend::Impl {
 
   bool ShmCompleted(const XEvent& ev) {
     if (screenImage.Completes(ev)) return true;
-    for (auto& [id, w] : windows) {
-      if (w.image.Completes(ev)) return true;
+    for (auto& [id, w] : b.windows_) {
+      if (X(*w).image.Completes(ev)) return true;
     }
     return false;
   }
@@ -842,17 +706,26 @@ struct X11Backend::Impl {
   }
 };
 
-X11Backend::X11Backend() : impl_(std::make_unique<Impl>()) {
+X11Backend::X11Backend() : impl_(std::make_unique<Impl>(*this)) {
   Impl& m = *impl_;
+  platform_ = &m;
   InstallX11ErrorHandler();
   m.display = XOpenDisplay(nullptr);
   if (!m.display) {
     const char* name = XDisplayName(nullptr);
-    m.error = name && *name ? std::string("cannot open the X display ") + name
-                            : std::string("no display to open a window on (DISPLAY is not set)");
+    error_ = name && *name ? std::string("cannot open the X display ") + name
+                           : std::string("no display to open a window on (DISPLAY is not set)");
     return;
   }
-  m.ok = true;
+  // The game's pixels need a true-colour screen; with a palette the window would stay black.
+  if (const int depth = DefaultDepth(m.display, DefaultScreen(m.display)); depth < 15) {
+    error_ = "the game needs a screen of 15-bit colour or more; this one has " +
+              std::to_string(depth) + "-bit colour";
+    XCloseDisplay(m.display);
+    m.display = nullptr;
+    return;
+  }
+  ok_ = true;
   m.screenNumber = DefaultScreen(m.display);
   m.root = RootWindow(m.display, m.screenNumber);
   m.InternAtoms();
@@ -866,10 +739,10 @@ X11Backend::X11Backend() : impl_(std::make_unique<Impl>()) {
 
 X11Backend::~X11Backend() {
   Impl& m = *impl_;
-  if (!m.ok) return;
-  for (auto& [id, w] : m.windows) {
-    w.onImage = false;
-    m.DestroyX(w);
+  if (!ok_) return;
+  for (auto& [id, w] : windows_) {
+    Impl::X(*w).onImage = false;
+    m.DestroyX(Impl::X(*w));
   }
   if (m.screen) m.LeaveScreen();
   if (m.blank) XFreeCursor(m.display, m.blank);
@@ -877,46 +750,27 @@ X11Backend::~X11Backend() {
   ReleaseSignals();
 }
 
-bool X11Backend::Ok() const { return impl_->ok; }
-const std::string& X11Backend::Error() const { return impl_->error; }
 bool X11Backend::SharedMemory() const { return impl_->useShm; }
-
-int X11Backend::ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight) {
-  return WindowScaleFor(desktopWidth, desktopHeight, clientWidth, clientHeight);
-}
-
-int X11Backend::WindowScale(int clientWidth, int clientHeight) const {
-  const DisplayMode d = impl_->Desktop();
-  return ScaleFor(d.width, d.height, clientWidth, clientHeight);
-}
-
-int X11Backend::FullScreenScale() const { return impl_->full ? impl_->fsScale : 0; }
-bool X11Backend::InFullScreen() const { return impl_->full; }
-bool X11Backend::RealModeInForce() const { return false; }
 
 std::int64_t X11Backend::NowMs() { return MonotonicMs() - impl_->startMs; }
 
 bool X11Backend::WaitEvent(Event& e, std::int64_t untilMs) {
   Impl& m = *impl_;
-  if (!m.ok) {
+  if (!ok_) {
     // Nothing can be shown or asked: the program ends.
     e = Event{};
     e.type = EventType::Quit;
     return true;
   }
   for (;;) {
-    if (!m.pending.empty()) {
-      e = m.pending.front();
-      m.pending.pop_front();
-      return true;
-    }
+    if (m.pending.Pop(e)) return true;
     while (XPending(m.display) > 0) {
       XEvent ev;
       XNextEvent(m.display, &ev);
       if (m.Translate(ev, e)) return true;
-      if (!m.pending.empty()) break;
+      if (!m.pending.Empty()) break;
     }
-    if (!m.pending.empty()) continue;
+    if (!m.pending.Empty()) continue;
     const std::int64_t now = NowMs();
     if (now >= untilMs) return false;
     if (m.Sleep(untilMs, now)) {
@@ -927,166 +781,10 @@ bool X11Backend::WaitEvent(Event& e, std::int64_t untilMs) {
   }
 }
 
-WindowId X11Backend::CreateWindow(const WindowState& state) {
-  Impl& m = *impl_;
-  const WindowId id = m.nextId++;
-  Impl::Win& w = m.windows[id];
-  w.state = state;
-  w.caption = std::string(state.caption);
-  w.state.caption = {};
-  w.order = ++m.orderCounter;
-  if (state.visible) m.focus = id;
-  if (m.ok) {
-    m.Reconcile(id, w);
-    if (state.visible) m.RetitleScreen();
-  }
-  return id;
-}
-
-void X11Backend::UpdateWindow(WindowId id, const WindowState& state) {
-  Impl& m = *impl_;
-  auto it = m.windows.find(id);
-  if (it == m.windows.end()) return;
-  Impl::Win& w = it->second;
-  const WindowState old = w.state;
-  const std::string oldCaption = w.caption;
-  w.state = state;
-  w.caption = std::string(state.caption);
-  w.state.caption = {};
-  if (state.visible && !old.visible) {
-    w.order = ++m.orderCounter;
-    m.focus = id;
-  }
-  if (!m.ok) return;
-  // A border added or taken away moves the client area, and the window manager reads it only
-  // before the window shows: placed afresh.
-  if (w.xid && old.bordered != state.bordered) m.DestroyX(w);
-  m.Reconcile(id, w);
-  if (!w.xid) {
-    if (m.full) {
-      if (m.focus == id) m.RetitleScreen();
-      m.ShowScreen();
-    }
-    return;
-  }
-  if (w.caption != oldCaption) m.SetCaption(w.xid, w.caption);
-  if (old.topmost != state.topmost) m.SetTopmost(w);
-  if (old.left != state.left || old.top != state.top || old.clientWidth != state.clientWidth ||
-      old.clientHeight != state.clientHeight) {
-    int x = 0, y = 0;
-    m.RealPosition(w, x, y);
-    const int k = m.ScaleOf(w);
-    const int width = state.clientWidth * k, height = state.clientHeight * k;
-    m.SetSizeHints(w.xid, x, y, width, height);
-    XMoveResizeWindow(m.display, w.xid, x, y, static_cast<unsigned>(std::max(1, width)),
-                      static_cast<unsigned>(std::max(1, height)));
-    XFlush(m.display);
-  }
-}
-
-void X11Backend::Present(WindowId id, const Surface& client) {
-  Impl& m = *impl_;
-  auto it = m.windows.find(id);
-  if (it == m.windows.end()) return;
-  Impl::Win& w = it->second;
-  if (!m.ok) {
-    int first = 0, last = 0;
-    TakeFrame(w.pixels, w.hasPixels, client, first, last);
-    return;
-  }
-  m.Present(w, client);
-}
-
-void X11Backend::DestroyWindow(WindowId id) {
-  Impl& m = *impl_;
-  auto it = m.windows.find(id);
-  if (it == m.windows.end()) return;
-  const bool hadFocus = it->second.hasFocus;
-  const Window owner = it->second.state.dialog ? m.OwnerXid(it->second) : 0;
-  it->second.onImage = false;  // its last frame is not wanted again
-  m.DestroyX(it->second);
-  m.windows.erase(it);
-  // The keys go back to the window the box was for.
-  if (hadFocus && owner) {
-    XSetInputFocus(m.display, owner, RevertToParent, CurrentTime);
-    XFlush(m.display);
-  }
-  if (m.focus == id) {
-    m.focus = 0;
-    int best = -1;
-    for (const auto& [other, w] : m.windows) {
-      if (w.state.visible && w.order > best) {
-        best = w.order;
-        m.focus = other;
-      }
-    }
-    // The full-screen window is named after the window that has the keys again.
-    m.RetitleScreen();
-  }
-  if (m.full) m.ShowScreen();
-}
-
-void X11Backend::SetWindowIcon(WindowId id, const Surface& icon, const std::uint8_t* transparent) {
-  auto it = impl_->windows.find(id);
-  if (it == impl_->windows.end()) return;
-  Impl::Win& w = it->second;
-  w.icon = icon;
-  w.iconMask.assign(icon.Pixels().size(), 0);
-  if (transparent) w.iconMask.assign(transparent, transparent + icon.Pixels().size());
-  if (impl_->ok && w.xid) {
-    impl_->ApplyIcon(w);
-    XFlush(impl_->display);
-  }
-}
-
-DisplayMode X11Backend::CurrentDisplayMode() {
-  if (impl_->full) return impl_->mode;
-  return impl_->Desktop();
-}
-
-int X11Backend::ChangeDisplayMode(const DisplayMode& mode) {
-  Impl& m = *impl_;
-  if (!m.ok) return kDispChangeFailed;
-  const DisplayMode desktop = m.Desktop();
-  if (mode.width == desktop.width && mode.height == desktop.height) {
-    m.Leave();
-    return 0;
-  }
-  if (mode.width <= 0 || mode.height <= 0 || mode.width > desktop.width ||
-      mode.height > desktop.height) {
-    return kDispChangeBadMode;
-  }
-  switch (mode.bitsPerPixel) {
-    case 0:
-    case 8:
-    case 15:
-    case 16:
-    case 24:
-    case 32: break;
-    default: return kDispChangeBadMode;
-  }
-  // The display's own modes stay as they are: the picture is scaled up on the desktop.
-  return m.Enter(mode) ? 0 : kDispChangeFailed;
-}
-
-int X11Backend::ShowCursor(bool show) {
-  impl_->cursorCount += show ? 1 : -1;
-  if (impl_->ok) impl_->ApplyCursor();
-  return impl_->cursorCount;
-}
-
 int X11Backend::JoyGetPos(int id, JoyState& state) {
   if (id < 0 || id > 1) return EvdevJoysticks::kNoStick;
   impl_->sticks.Poll(NowMs());
   return impl_->sticks.JoyGetPos(id, state);
 }
-
-void* X11Backend::LoadLibrary(std::string_view name) { return LoadPlatformLibrary(name); }
-
-void* X11Backend::GetProcAddress(void* library, const char* symbol) {
-  return LookUpFunction(library, symbol);
-}
-
-std::string X11Backend::ProgramFolder() { return RunningProgramFolder(); }
 
 }  // namespace tk

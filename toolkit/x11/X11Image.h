@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tk {
@@ -32,6 +33,8 @@ class X11Image {
     return reinterpret_cast<std::uint32_t*>(image_->data +
                                             static_cast<long>(y) * image_->bytes_per_line);
   }
+  // Bytes from one row to the next.
+  std::ptrdiff_t Pitch() const { return image_->bytes_per_line; }
   // Sets one pixel where the format is not Native().
   void Put(int x, int y, std::uint32_t rgb);
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace artgen {
@@ -369,14 +371,19 @@ Bitmap MakeScene(const Scene& scene, const std::map<int, Image>& images, const B
 
 namespace {
 
-// One icon image of size x size: the picture scaled by nearest neighbour, 4 bits a pixel,
-// with its palette and its transparency mask.
-std::vector<std::uint8_t> IconImage(const Image& icon, const std::vector<Rgb>& palette, int size) {
+// One icon image: the picture at 4 bits a pixel, with its own palette (index 0 is black, which
+// the mask turns transparent) and its transparency mask.
+std::vector<std::uint8_t> IconImage(const Image& icon) {
+  if (icon.width != icon.height) throw std::runtime_error("an icon is square");
+  const int size = icon.width;
+  if (size < 1 || size > 256) throw std::runtime_error("icon sizes are 1 to 256 pixels");
+  std::vector<Rgb> palette{0};
+  for (const auto& p : icon.pixels)
+    if (p && std::find(palette.begin(), palette.end(), *p) == palette.end()) palette.push_back(*p);
+  if (palette.size() > 16) throw std::runtime_error("an icon holds at most 16 colours");
+  palette.resize(16, 0);
   const int xor_stride = (size * 4 + 31) / 32 * 4;
   const int and_stride = (size + 31) / 32 * 4;
-  auto source = [&](int x, int y) -> const std::optional<Rgb>& {
-    return icon.At(x * icon.width / size, y * icon.height / size);
-  };
   std::vector<std::uint8_t> out;
   auto u8 = [&](unsigned v) { out.push_back(static_cast<std::uint8_t>(v)); };
   auto u16 = [&](unsigned v) { u8(v & 255); u8(v >> 8 & 255); };
@@ -388,7 +395,7 @@ std::vector<std::uint8_t> IconImage(const Image& icon, const std::vector<Rgb>& p
   for (int y = size - 1; y >= 0; --y) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(xor_stride), 0);
     for (int x = 0; x < size; ++x) {
-      const auto& p = source(x, y);
+      const auto& p = icon.At(x, y);
       int index = p ? static_cast<int>(std::find(palette.begin() + 1, palette.end(), *p) -
                                        palette.begin())
                     : 0;
@@ -399,9 +406,20 @@ std::vector<std::uint8_t> IconImage(const Image& icon, const std::vector<Rgb>& p
   for (int y = size - 1; y >= 0; --y) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(and_stride), 0);
     for (int x = 0; x < size; ++x)
-      if (!source(x, y)) row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> x % 8);
+      if (!icon.At(x, y))
+        row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> x % 8);
     out.insert(out.end(), row.begin(), row.end());
   }
+  return out;
+}
+
+// The picture at size x size by nearest neighbour.
+Image Resized(const Image& icon, int size) {
+  if (size < 1 || size > 256) throw std::runtime_error("icon sizes are 1 to 256 pixels");
+  Image out(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      out.At(x, y) = icon.At(x * icon.width / size, y * icon.height / size);
   return out;
 }
 
@@ -409,18 +427,16 @@ std::vector<std::uint8_t> IconImage(const Image& icon, const std::vector<Rgb>& p
 
 std::vector<std::uint8_t> MakeIconFile(const Image& icon, const std::vector<int>& sizes) {
   if (icon.width != icon.height) throw std::runtime_error("an icon is square");
-  // Index 0 is black, which the mask turns transparent; the picture's colours follow.
-  std::vector<Rgb> palette{0};
-  for (const auto& p : icon.pixels)
-    if (p && std::find(palette.begin(), palette.end(), *p) == palette.end()) palette.push_back(*p);
-  if (palette.size() > 16) throw std::runtime_error("an icon holds at most 16 colours");
-  palette.resize(16, 0);
-  std::vector<int> wanted = sizes.empty() ? std::vector<int>{icon.width} : sizes;
+  std::vector<Image> pictures;
+  for (int size : sizes.empty() ? std::vector<int>{icon.width} : sizes)
+    pictures.push_back(Resized(icon, size));
+  return MakeIconFile(pictures);
+}
+
+std::vector<std::uint8_t> MakeIconFile(const std::vector<Image>& pictures) {
   std::vector<std::vector<std::uint8_t>> images;
-  for (int size : wanted) {
-    if (size < 1 || size > 256) throw std::runtime_error("icon sizes are 1 to 256 pixels");
-    images.push_back(IconImage(icon, palette, size));
-  }
+  images.reserve(pictures.size());
+  for (const Image& picture : pictures) images.push_back(IconImage(picture));
   std::vector<std::uint8_t> out;
   auto u8 = [&](unsigned v) { out.push_back(static_cast<std::uint8_t>(v)); };
   auto u16 = [&](unsigned v) { u8(v & 255); u8(v >> 8 & 255); };
@@ -428,7 +444,7 @@ std::vector<std::uint8_t> MakeIconFile(const Image& icon, const std::vector<int>
   u16(0); u16(1); u16(static_cast<unsigned>(images.size()));  // icon directory
   std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
   for (std::size_t i = 0; i < images.size(); ++i) {
-    const int size = wanted[i];
+    const int size = pictures[i].width;
     u8(size >= 256 ? 0 : static_cast<unsigned>(size)); u8(size >= 256 ? 0 : static_cast<unsigned>(size));
     u8(16); u8(0); u16(1); u16(4);
     u32(static_cast<std::uint32_t>(images[i].size())); u32(offset);
@@ -436,6 +452,54 @@ std::vector<std::uint8_t> MakeIconFile(const Image& icon, const std::vector<int>
   }
   for (const auto& image : images) out.insert(out.end(), image.begin(), image.end());
   return out;
+}
+
+Image Scale2x(const Image& source) {
+  const int w = source.width, h = source.height;
+  auto at = [&](int x, int y) -> const std::optional<Rgb>& {
+    return source.At(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+  };
+  Image out(w * 2, h * 2);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const auto& p = at(x, y);
+      const auto& up = at(x, y - 1);
+      const auto& left = at(x - 1, y);
+      const auto& right = at(x + 1, y);
+      const auto& down = at(x, y + 1);
+      // A corner takes its two neighbours' colour where they meet along a diagonal edge.
+      const bool edge = up != down && left != right;
+      out.At(2 * x, 2 * y) = edge && left == up ? left : p;
+      out.At(2 * x + 1, 2 * y) = edge && up == right ? right : p;
+      out.At(2 * x, 2 * y + 1) = edge && left == down ? left : p;
+      out.At(2 * x + 1, 2 * y + 1) = edge && down == right ? right : p;
+    }
+  }
+  return out;
+}
+
+std::string MakeSvg(const Image& image) {
+  std::ostringstream out;
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << image.width << "\" height=\""
+      << image.height << "\" viewBox=\"0 0 " << image.width << ' ' << image.height
+      << "\" shape-rendering=\"crispEdges\">\n";
+  // One rectangle for each run of a colour along a row.
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width;) {
+      const auto& p = image.At(x, y);
+      int end = x + 1;
+      while (end < image.width && image.At(end, y) == p) ++end;
+      if (p) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06x", *p);
+        out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x
+            << "\" height=\"1\" fill=\"" << colour << "\"/>\n";
+      }
+      x = end;
+    }
+  }
+  out << "</svg>\n";
+  return out.str();
 }
 
 }  // namespace artgen

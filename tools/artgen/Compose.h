@@ -51,5 +51,14 @@ Bitmap MakeScene(const Scene& scene, const std::map<int, Image>& images, const B
 // A Windows icon file holding the 4-bit picture at each of the sizes (square, scaled by nearest
 // neighbour; none given: its own size), transparent where the image is.
 std::vector<std::uint8_t> MakeIconFile(const Image& icon, const std::vector<int>& sizes = {});
+// A Windows icon file holding each picture at its own size, each with its own 4-bit palette.
+std::vector<std::uint8_t> MakeIconFile(const std::vector<Image>& pictures);
+
+// Twice the size with the diagonal edges of pixel art kept smooth (the EPX rule), no colour
+// added: a larger picture from a drawn one without the blocks of plain scaling.
+Image Scale2x(const Image& source);
+
+// The picture as scalable vector graphics: a rectangle for each run of a colour in a row.
+std::string MakeSvg(const Image& image);
 
 }  // namespace artgen

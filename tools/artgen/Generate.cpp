@@ -69,6 +69,9 @@ Art LoadArt(const std::string& folder) {
   const std::string icon_file = folder + "/icons.txt";
   art.icons = ParseIcons(ReadFile(icon_file), icon_file, palette);
   IconNamed(art.icons, "window", 16, icon_file);
+  IconNamed(art.icons, "game32", 32, icon_file);
+  IconNamed(art.icons, "game48", 48, icon_file);
+  IconNamed(art.icons, "game64", 64, icon_file);
   IconNamed(art.icons, "appicon", 32, icon_file);
 
   const std::string title_font = folder + "/fonts/title.txt";
@@ -81,6 +84,12 @@ Art LoadArt(const std::string& folder) {
   art.backdrop = MakeBackdrop();
   art.title = MakeTitle(art.backdrop, art.title_font, art.text_font, art.sprites);
   return art;
+}
+
+std::vector<Image> GameIcons(const Art& art) {
+  const Image& large = art.icons.at("game64");
+  return {art.icons.at("window"), art.icons.at("game32"), art.icons.at("game48"), large,
+          Scale2x(large),         Scale2x(Scale2x(large))};
 }
 
 std::string EmbeddedSource(const Art& art) {

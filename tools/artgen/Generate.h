@@ -12,7 +12,9 @@ namespace artgen {
 
 struct Art {
   std::map<int, Image> sprites;
-  std::map<std::string, Image> icons;  // "window" and "appicon"
+  // The game's icon as drawn at 16 ("window"), 32, 48 and 64 pixels ("game32" ...), and the
+  // uninstaller's ("appicon").
+  std::map<std::string, Image> icons;
   Font title_font;
   Font text_font;
   Scene scene;
@@ -22,6 +24,10 @@ struct Art {
 
 // Reads and checks every source under `folder`; throws SourceError at the first fault.
 Art LoadArt(const std::string& folder);
+
+// The game's icon at every desktop size, 16 to 256 pixels: the drawn ones as they are, the
+// larger ones from the 64-pixel drawing by Scale2x.
+std::vector<Image> GameIcons(const Art& art);
 
 // The C++ source behind game/assets/Pictures.h.
 std::string EmbeddedSource(const Art& art);

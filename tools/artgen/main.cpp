@@ -1,11 +1,13 @@
 // artgen ART_FOLDER OUT_SOURCE OUT_FOLDER
 // Writes the embedded pictures as C++ to OUT_SOURCE, and into OUT_FOLDER the two icon files,
 // the review pictures (contact sheet, scene at 1x and 2x, backdrop, title, icons) and the
-// desktop icons vorpa-16.png to vorpa-256.png.
+// desktop icons vorpa-16.png to vorpa-256.png and vorpa.svg.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "tools/artgen/Generate.h"
 
@@ -36,30 +38,43 @@ int main(int argc, char** argv) {
     Art art = LoadArt(argv[1]);
     WriteIfChanged(argv[2], EmbeddedSource(art));
     const std::string dir = argv[3];
-    for (const char* name : {"window", "appicon"}) {
-      // Every size the shell asks for, so none of them is stretched by the system.
-      std::vector<std::uint8_t> ico = MakeIconFile(art.icons.at(name), {16, 32, 48, 256});
-      WriteIfChanged(dir + "/" + (std::string(name) == "window" ? "vorpa.ico" : "appicon.ico"),
-                     std::string(ico.begin(), ico.end()));
-    }
+    // Every size the shell asks for, so none of them is stretched by the system: the game's
+    // own drawings, and the uninstaller's one picture scaled.
+    const std::vector<Image> game_icons = GameIcons(art);
+    std::vector<Image> ico_pictures;
+    for (const Image& icon : game_icons)
+      if (icon.width != 64 && icon.width != 128) ico_pictures.push_back(icon);
+    const std::vector<std::uint8_t> game_ico = MakeIconFile(ico_pictures);
+    WriteIfChanged(dir + "/vorpa.ico", std::string(game_ico.begin(), game_ico.end()));
+    const std::vector<std::uint8_t> app_ico =
+        MakeIconFile(art.icons.at("appicon"), {16, 32, 48, 256});
+    WriteIfChanged(dir + "/appicon.ico", std::string(app_ico.begin(), app_ico.end()));
     WritePng(MakeContactSheet(art.sprites, art.backdrop, art.text_font), dir + "/contact-sheet.png");
     Bitmap scene = MakeScene(art.scene, art.sprites, art.backdrop);
     WritePng(scene, dir + "/scene-1x.png");
     WritePng(Zoom(scene, 2), dir + "/scene-2x.png");
     WritePng(art.backdrop, dir + "/backdrop.png");
-    // Both icons at 8x, on the window grey, for review.
-    Bitmap icons(16 * 8 + 32 * 8 + 48, 32 * 8 + 32, 0xC0C0C0);
-    DrawImage(icons, art.icons.at("window"), 16, 16, 8);
-    DrawImage(icons, art.icons.at("appicon"), 16 * 8 + 32, 16, 8);
+    // The game's drawn icons and the uninstaller's, each 128 or 256 pixels, on the window grey,
+    // for review.
+    const std::vector<std::pair<const char*, int>> review{
+        {"window", 8}, {"game32", 8}, {"game48", 4}, {"game64", 4}, {"appicon", 4}};
+    int width = 16;
+    for (const auto& [name, zoom] : review) width += art.icons.at(name).width * zoom + 16;
+    Bitmap icons(width, 64 * 4 + 32, 0xC0C0C0);
+    int left = 16;
+    for (const auto& [name, zoom] : review) {
+      DrawImage(icons, art.icons.at(name), left, 16, zoom);
+      left += art.icons.at(name).width * zoom + 16;
+    }
     WritePng(icons, dir + "/icons.png");
     WritePng(art.title, dir + "/title.png");
-    // The desktop's icons: the window's brick icon at whole factors of its 16 pixels.
-    const Image& window = art.icons.at("window");
-    for (int zoom : {1, 2, 3, 4, 8, 16}) {
-      const std::string size = std::to_string(window.width * zoom);
+    // The desktop's icons, and the largest drawing as a scalable one.
+    for (const Image& icon : game_icons) {
+      const std::string size = std::to_string(icon.width);
       // NOLINTNEXTLINE(performance-inefficient-string-concatenation): six names, once
-      WriteImagePng(window, zoom, dir + "/vorpa-" + size + ".png");
+      WriteImagePng(icon, 1, dir + "/vorpa-" + size + ".png");
     }
+    WriteIfChanged(dir + "/vorpa.svg", MakeSvg(art.icons.at("game64")));
   } catch (const std::exception& e) {
     std::cerr << "artgen: " << e.what() << '\n';
     return 1;

@@ -101,6 +101,10 @@ class Search {
     f_.Lives = 6;
     f_.Tag = 1;
     f_.JoystickSteering = false;
+    // No key is held at the start, whatever the previous search left.
+    f_.ArrowKeys = 0;
+    f_.StickKeys = 0;
+    f_.StickTaps = 0;
     f_.Timer1.SetEnabled(true);
     f_.LoadLevel();
     f_.SetupLevel();

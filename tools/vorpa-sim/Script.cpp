@@ -71,13 +71,14 @@ bool ParseKey(std::string_view text, std::uint16_t& key) {
     std::uint16_t code;
   } kNames[] = {
       {"F1", tk::vk::F1},        {"F2", tk::vk::F2},
-      {"F4", tk::vk::F4},        {"PAUSE", tk::vk::Pause},
-      {"F8", tk::vk::F8},        {"F9", tk::vk::F9},
-      {"ESC", tk::vk::Escape},   {"SPACE", tk::vk::Space},
-      {"PAGEUP", tk::vk::Prior}, {"PAGEDOWN", tk::vk::Next},
-      {"LEFT", tk::vk::Left},    {"UP", tk::vk::Up},
-      {"RIGHT", tk::vk::Right},  {"DOWN", tk::vk::Down},
-      {"ADD", tk::vk::Add},      {"SUBTRACT", tk::vk::Subtract},
+      {"F3", tk::vk::F3},        {"F4", tk::vk::F4},
+      {"PAUSE", tk::vk::Pause},  {"F8", tk::vk::F8},
+      {"F9", tk::vk::F9},        {"ESC", tk::vk::Escape},
+      {"SPACE", tk::vk::Space},  {"PAGEUP", tk::vk::Prior},
+      {"PAGEDOWN", tk::vk::Next}, {"LEFT", tk::vk::Left},
+      {"UP", tk::vk::Up},        {"RIGHT", tk::vk::Right},
+      {"DOWN", tk::vk::Down},    {"ADD", tk::vk::Add},
+      {"SUBTRACT", tk::vk::Subtract},
   };
   for (const auto& n : kNames) {
     if (SameWord(text, n.name)) {
@@ -130,9 +131,18 @@ bool Script::Step() {
     if (Execute(command, rest)) return true;
   }
   if (closeAsked_ || !vorpa::Form1) return false;
+  tk::Event e;
+  if (endClosed_) {
+    // The game refused the one close the end of the script makes (a save that failed, say):
+    // asking again would only be refused again.
+    Error("the game window did not close at the end of the script");
+    e.type = tk::EventType::Quit;
+    platform_.Push(e);
+    return true;
+  }
   // The end of the script closes the game window, as its close button would.
   closeAsked_ = true;
-  tk::Event e;
+  endClosed_ = true;
   e.type = tk::EventType::Close;
   e.window = vorpa::Form1->Id();
   platform_.Push(e);

@@ -16,8 +16,9 @@ class Script {
   Script(std::istream& in, tk::HeadlessBackend& platform) : in_(in), platform_(platform) {}
 
   // The backend's idle hook: carries out lines until one leaves work for the loop (time to
-  // pass, events, calls). At the end of the script the game window is closed; false once that
-  // has been asked for and there is nothing more.
+  // pass, events, calls). At the end of the script the game window is closed, once: a game
+  // that refuses is an error and the program ends. false once the close has been asked for and
+  // there is nothing more.
   bool Step();
   // After the program has ended: every remaining command is one that cannot be carried out.
   void RejectRest();
@@ -33,6 +34,7 @@ class Script {
   tk::HeadlessBackend& platform_;
   int lineNumber_ = 0;
   bool closeAsked_ = false;
+  bool endClosed_ = false;  // the end of the script has closed the window once
   bool failed_ = false;
   // Keys down and not yet up: a further down is the keyboard's auto-repeat.
   std::set<std::uint16_t> held_;

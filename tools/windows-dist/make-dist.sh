@@ -21,14 +21,16 @@ for f in "${files[@]}"; do
 done
 # Symbols off; the resources (icons, manifest, version) stay.
 x86_64-w64-mingw32-strip --strip-all "$folder"/*.exe "$folder"/*.dll
-# Notepad wants CRLF.
+# Notepad wants CRLF. The licence goes with every copy, as it asks.
 sed -e "s/@VERSION@/$version/" -e 's/$/\r/' "$here/README.txt" >"$folder/README.txt"
+sed -e 's/$/\r/' "$here/../../LICENSE" >"$folder/LICENSE.txt"
+copyright=$(grep -m1 '^Copyright ' "$here/../../LICENSE")
 touch -d '2000-01-01 00:00:00 UTC' "$folder"/*
 
 zip_file="$out/murel-vorpa-$version-windows.zip"
 (cd "$out" && TZ=UTC zip -q -X -r "$(basename "$zip_file")" "Murel Vorpa")
 
-makensis -V2 -NOCD -DVERSION="$version" -DSOURCE="$folder" -DICON="$icon" \
+makensis -V2 -NOCD -DVERSION="$version" -DSOURCE="$folder" -DICON="$icon" -DCOPYRIGHT="$copyright" \
   -DOUTFILE="$out/murel-vorpa-$version-setup.exe" "$here/installer.nsi"
 
 echo "$zip_file"
