@@ -70,14 +70,22 @@ bool ParseKey(std::string_view text, std::uint16_t& key) {
     const char* name;
     std::uint16_t code;
   } kNames[] = {
-      {"F1", tk::vk::F1},        {"F2", tk::vk::F2},
-      {"F3", tk::vk::F3},        {"F4", tk::vk::F4},
-      {"PAUSE", tk::vk::Pause},  {"F8", tk::vk::F8},
-      {"F9", tk::vk::F9},        {"ESC", tk::vk::Escape},
-      {"SPACE", tk::vk::Space},  {"PAGEUP", tk::vk::Prior},
-      {"PAGEDOWN", tk::vk::Next}, {"LEFT", tk::vk::Left},
-      {"UP", tk::vk::Up},        {"RIGHT", tk::vk::Right},
-      {"DOWN", tk::vk::Down},    {"ADD", tk::vk::Add},
+      {"F1", tk::vk::F1},
+      {"F2", tk::vk::F2},
+      {"F3", tk::vk::F3},
+      {"F4", tk::vk::F4},
+      {"PAUSE", tk::vk::Pause},
+      {"F8", tk::vk::F8},
+      {"F9", tk::vk::F9},
+      {"ESC", tk::vk::Escape},
+      {"SPACE", tk::vk::Space},
+      {"PAGEUP", tk::vk::Prior},
+      {"PAGEDOWN", tk::vk::Next},
+      {"LEFT", tk::vk::Left},
+      {"UP", tk::vk::Up},
+      {"RIGHT", tk::vk::Right},
+      {"DOWN", tk::vk::Down},
+      {"ADD", tk::vk::Add},
       {"SUBTRACT", tk::vk::Subtract},
   };
   for (const auto& n : kNames) {
