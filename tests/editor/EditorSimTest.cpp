@@ -612,10 +612,12 @@ TEST(EditorScriptEnd, ASaveThatFailsAtTheEndIsAnErrorNotALoop) {
   for (const std::string& t : trace) {
     if (t.rfind("music:", 0) != 0 && t.rfind("messagebox:Cannot find", 0) != 0) said.push_back(t);
   }
+  // The empty level lacks everything: the three questions come before the save.
+  const std::string noStart =
+      "messagebox:Level 1 has no Start (the players would start in the top left corner). Save "
+      "anyway?";
   EXPECT_EQ(said, (std::vector<std::string>{
-                      "messagebox:Save changes to level 1?",
-                      "messagebox:Level 1 has no Start (the players would start in the top left "
-                      "corner). Save anyway?",
+                      "messagebox:Save changes to level 1?", noStart,
                       "messagebox:Level 1 has no gem (its doors would never open). Save anyway?",
                       "messagebox:Level 1 has no door (it could never be left). Save anyway?",
                       "messagebox:File access denied.",
