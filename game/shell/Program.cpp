@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     platform.TellStartFailure("Murel Vorpa", "Murel Vorpa cannot start: " + platform.Error() + ".");
     return 1;
   }
-  vorpa::RunProgram(platform, vorpa::FirstArgument(argc, argv));
+  vorpa::RunProgram(platform, vorpa::FirstArgument(argc, argv), vorpa::LevelsArgument(argc, argv));
   return 0;
 }

@@ -297,6 +297,33 @@ test('a level saved in the editor is there again after a reload', async () => {
   await ctx.close();
 });
 
+test('the editor tries the level with F9 and undoes with Ctrl+U in the browser', async () => {
+  const { page, ctx } = await open('?editor&virtual');
+  const before = await page.evaluate(() => window.vorpa.dump());
+  const index = before.Grid.match(/../g).findIndex((h) => h === '01');
+  await editorMenu(page, await cellPoint(page, index % 20, Math.floor(index / 20)), 3);  // Clear...
+  const cleared = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(cleared.Grid.slice(index * 2, index * 2 + 2), '00');
+
+  await page.keyboard.press('F9');
+  await page.evaluate(() => window.vorpa.advance(90));
+  const trial = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(trial.Caption, 'Trying level 1');
+  assert.equal(trial.EditorMode, false);
+  await page.keyboard.press('F9');
+  await page.evaluate(() => window.vorpa.advance(60));
+  const back = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(back.Caption, 'Editing level 1*');
+  assert.equal(back.Grid, cleared.Grid);
+
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyU');
+  await page.keyboard.up('Control');
+  await page.evaluate(() => window.vorpa.advance(60));
+  assert.equal((await page.evaluate(() => window.vorpa.dump())).Grid, before.Grid);
+  await ctx.close();
+});
+
 // vorpa-sim's title frame with the furthest level reached kept as level (none for 0).
 function simTitle(level) {
   const userData = fs.mkdtempSync(path.join(tmp, 'user-'));

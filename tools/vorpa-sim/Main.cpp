@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/play/Json.h"
 #include "game/shell/ProgramStart.h"
@@ -33,7 +34,8 @@ int BadUsage(const std::string& why) {
 int main(int argc, char** argv) {
   std::string dir;
   std::string programDir;
-  const char* gameArgument = nullptr;
+  // The game's own command line: its name, then every --arg in order.
+  std::vector<char*> gameArgs = {argv[0]};
   sim::MusicLibrary music = sim::MusicLibrary::Recording;
   bool musicChosen = false;
   bool refuseDisplayModes = false;
@@ -48,7 +50,7 @@ int main(int argc, char** argv) {
       } else if (a == "--program-dir") {
         programDir = argv[++i];
       } else {
-        gameArgument = argv[++i];
+        gameArgs.push_back(argv[++i]);
       }
     } else if (a == "--no-music-library" || a == "--music-init-fails") {
       if (musicChosen) return BadUsage("--no-music-library and --music-init-fails exclude each other");
@@ -113,7 +115,9 @@ int main(int argc, char** argv) {
 
   sim::Script script(*in, platform);
   platform.OnIdle = [&script] { return script.Step(); };
-  vorpa::RunProgram(platform, gameArgument);
+  const int gameArgc = static_cast<int>(gameArgs.size());
+  vorpa::RunProgram(platform, vorpa::FirstArgument(gameArgc, gameArgs.data()),
+                    vorpa::LevelsArgument(gameArgc, gameArgs.data()));
   script.RejectRest();
   return script.Failed() ? 1 : 0;
 }

@@ -70,13 +70,23 @@ bool ParseKey(std::string_view text, std::uint16_t& key) {
     const char* name;
     std::uint16_t code;
   } kNames[] = {
-      {"F1", tk::vk::F1},       {"F2", tk::vk::F2},
-      {"F3", tk::vk::F3},       {"F4", tk::vk::F4},
-      {"PAUSE", tk::vk::Pause}, {"F8", tk::vk::F8},
-      {"ESC", tk::vk::Escape},  {"SPACE", tk::vk::Space},
-      {"LEFT", tk::vk::Left},   {"UP", tk::vk::Up},
-      {"RIGHT", tk::vk::Right}, {"DOWN", tk::vk::Down},
-      {"ADD", tk::vk::Add},     {"SUBTRACT", tk::vk::Subtract},
+      {"F1", tk::vk::F1},
+      {"F2", tk::vk::F2},
+      {"F3", tk::vk::F3},
+      {"F4", tk::vk::F4},
+      {"PAUSE", tk::vk::Pause},
+      {"F8", tk::vk::F8},
+      {"F9", tk::vk::F9},
+      {"ESC", tk::vk::Escape},
+      {"SPACE", tk::vk::Space},
+      {"PAGEUP", tk::vk::Prior},
+      {"PAGEDOWN", tk::vk::Next},
+      {"LEFT", tk::vk::Left},
+      {"UP", tk::vk::Up},
+      {"RIGHT", tk::vk::Right},
+      {"DOWN", tk::vk::Down},
+      {"ADD", tk::vk::Add},
+      {"SUBTRACT", tk::vk::Subtract},
   };
   for (const auto& n : kNames) {
     if (SameWord(text, n.name)) {
@@ -314,9 +324,17 @@ bool Script::Execute(std::string_view command, std::string_view args) {
       Error("the window has no context menu");
       return false;
     }
-    tk::MenuItem* item = menu->FindByCaption(args);
+    // "&Tile/Cannon": an item of a submenu.
+    std::string_view caption = args;
+    for (std::size_t slash = caption.find('/'); slash != std::string_view::npos && menu;
+         slash = caption.find('/')) {
+      tk::MenuItem* parent = menu->FindByCaption(caption.substr(0, slash));
+      menu = parent ? parent->Submenu.get() : nullptr;
+      caption.remove_prefix(slash + 1);
+    }
+    tk::MenuItem* item = menu ? menu->FindByCaption(caption) : nullptr;
     if (!item) {
-      Error(menu->Name() + " has no item \"" + std::string(args) + "\"");
+      Error(form->ContextMenu()->Name() + " has no item \"" + std::string(args) + "\"");
       return false;
     }
     if (!item->Enabled) {
