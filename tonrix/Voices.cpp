@@ -46,7 +46,8 @@ void Voices::MixInto(std::int16_t* frames, int count) {
     const int right = frames[2 * i + 1] + effects;
     const int loudest = std::max(std::abs(left), std::abs(right));
     gain_ = std::min(1.0F, gain_ + release);
-    if (static_cast<float>(loudest) * gain_ > kCeiling) gain_ = static_cast<float>(kCeiling) / static_cast<float>(loudest);
+    if (static_cast<float>(loudest) * gain_ > kCeiling)
+      gain_ = static_cast<float>(kCeiling) / static_cast<float>(loudest);
     frames[2 * i] = static_cast<std::int16_t>(std::lround(static_cast<float>(left) * gain_));
     frames[2 * i + 1] = static_cast<std::int16_t>(std::lround(static_cast<float>(right) * gain_));
   }

@@ -1,6 +1,4 @@
 // modgen's sound effects: what an effect's text turns into, and the mistakes it refuses.
-#include "tools/modgen/Effects.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tools/modgen/Effects.h"
 #include "tools/modgen/Score.h"
 
 namespace {
@@ -53,10 +53,8 @@ TEST(Effects, NotesFollowEachOtherAtTheirStepsAndTheLoudestSampleIsThePeak) {
 }
 
 TEST(Effects, MistakesNameTheirLine) {
-  const struct {
-    const char* text;
-    const char* says;
-  } cases[] = {
+  // The text after the kit, and what its error says.
+  const std::pair<const char*, const char*> cases[] = {
       {"effect a @nothing C4", "unknown instrument"},
       {"effect a C4", "plays before '@'"},
       {"effect a @tone C9", "outside the range"},
@@ -71,13 +69,13 @@ TEST(Effects, MistakesNameTheirLine) {
       {"sound a @tone C4", "unknown statement"},
   };
   const int kitLines = 3;
-  for (const auto& c : cases) {
+  for (const auto& [text, says] : cases) {
     try {
-      modgen::ComposeEffects(std::string(kKit) + c.text + "\n");
-      ADD_FAILURE() << c.text << ": accepted";
+      modgen::ComposeEffects(std::string(kKit) + text + "\n");
+      ADD_FAILURE() << text << ": accepted";
     } catch (const modgen::ScoreError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.text << ": " << e.what();
-      EXPECT_GT(e.Line(), kitLines) << c.text;
+      EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << text << ": " << e.what();
+      EXPECT_GT(e.Line(), kitLines) << text;
     }
   }
 }
@@ -97,8 +95,8 @@ TEST(Effects, TheGamesEffectsAreShortAndBelowTheMusicsPeaks) {
     underAThird += e.frames.size() <= modgen::kEffectRate * 3 / 10;
   }
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"death", "door", "doors", "finish", "gameover",
-                                             "gem", "hit", "jump", "redgem", "shot", "switch"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"death", "door", "doors", "finish", "gameover", "gem",
+                                             "hit", "jump", "redgem", "shot", "switch"}));
   EXPECT_GT(underAThird * 2, static_cast<int>(effects.size())) << "most are under 0.3 s";
 }
 

@@ -1,13 +1,13 @@
 // The effects' voices as the library mixes them: which voice a new effect takes, and the
 // limiter that keeps music and effects inside the 16 bits.
-#include "tonrix/Voices.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
+
+#include "tonrix/Voices.h"
 
 namespace {
 

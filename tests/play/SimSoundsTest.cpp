@@ -40,7 +40,8 @@ std::string DumpEveryTick(const std::string& path) {
 int CountCells(const Json& dump, int code) {
   const std::string& grid = dump["Grid"].text;
   int n = 0;
-  for (std::size_t i = 0; i + 1 < grid.size(); i += 2) n += std::stoi(grid.substr(i, 2), nullptr, 16) == code;
+  for (std::size_t i = 0; i + 1 < grid.size(); i += 2)
+    n += std::stoi(grid.substr(i, 2), nullptr, 16) == code;
   return n;
 }
 
@@ -127,7 +128,8 @@ TEST(SimSounds, EveryDeathIsHeardAndTheLastLifeAlsoEndsInGameOver) {
   const std::string dir = simtest::MakeTempDir();
   test::WriteLevelFile(dir, {water});
   std::string script = "press F1\n";
-  for (int death = 1; death <= 7; ++death) script += "tick\ndump\ntick\ndump\ntick\ndump\npress SPACE\ndump\n";
+  for (int death = 1; death <= 7; ++death)
+    script += "tick\ndump\ntick\ndump\ntick\ndump\npress SPACE\ndump\n";
   auto r = simtest::RunSim({}, script, dir);
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   EXPECT_EQ(CheckTicks(r), (std::set<std::string>{"death", "gameover"}));
@@ -142,20 +144,20 @@ TEST(SimSounds, EveryDeathIsHeardAndTheLastLifeAlsoEndsInGameOver) {
 // In the event stream the door's sound comes before the next level's tune, and the last gem's
 // before the doors'.
 TEST(SimSounds, TheLastGemOpensTheDoorsThenTheDoorLeadsToTheNextTune) {
-  const TGrid first = test::FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
-                                       ".", ".", ".@g.......d"});
-  const TGrid second = test::FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
-                                        ".", ".", "..........@"});
+  const TGrid first = test::FloorWith(
+      {".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".@g.......d"});
+  const TGrid second = test::FloorWith(
+      {".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "..........@"});
   const std::string dir = simtest::MakeTempDir();
   test::WriteLevelFile(dir, {first, first, first, first, second});
   auto r = simtest::RunSim({}, "press F1\ngoto 4\ndown RIGHT\ntick 80\n", dir);
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   std::vector<std::string> trace = r.Trace();
   trace.erase(trace.begin(), std::find(trace.begin(), trace.end(), "music:playModule:music1.mod"));
-  EXPECT_EQ(trace, (std::vector<std::string>{"music:playModule:music1.mod", "music:playSound:gem",
-                                             "music:playSound:doors", "music:playSound:door",
-                                             "music:playModule:music2.mod",
-                                             "music:shutdownTonrix"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"music:playModule:music1.mod", "music:playSound:gem",
+                                      "music:playSound:doors", "music:playSound:door",
+                                      "music:playModule:music2.mod", "music:shutdownTonrix"}));
 }
 
 }  // namespace

@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/win32/WinApi.h"
-
 #include "tests/windows/Check.h"
+#include "toolkit/win32/WinApi.h"
 
 namespace {
 
@@ -158,7 +157,8 @@ int main(int argc, char** argv) {
   shutdown = reinterpret_cast<ShutdownFn>(reinterpret_cast<void*>(GetProcAddress(library, "shutdownTonrix")));
   sound = reinterpret_cast<PlayFn>(reinterpret_cast<void*>(GetProcAddress(library, "playSound")));
   CHECK(init != nullptr && play != nullptr && shutdown != nullptr && sound != nullptr);
-  if (init == nullptr || play == nullptr || shutdown == nullptr || sound == nullptr) return failures;
+  if (init == nullptr || play == nullptr || shutdown == nullptr || sound == nullptr)
+    return failures;
 
   // Before init nothing happens.
   play("title.mod");

@@ -66,9 +66,12 @@ Effect ComposeEffect(const Statement& st, const std::map<std::string, Instrument
     if (auto eq = w.find('='); eq != std::string::npos) {
       const std::string key = w.substr(0, eq);
       const double value = ParseNumber(w.substr(eq + 1), st.line, key);
-      if (key == "step" && value >= 1) stepMs = value;
-      else if (key == "peak" && value > 0 && value <= kMaxPeak) peak = value;
-      else throw ScoreError(st.line, "'" + w + "': step=1.. or peak=1.." + std::to_string(kMaxPeak));
+      if (key == "step" && value >= 1)
+        stepMs = value;
+      else if (key == "peak" && value > 0 && value <= kMaxPeak)
+        peak = value;
+      else
+        throw ScoreError(st.line, "'" + w + "': step=1.. or peak=1.." + std::to_string(kMaxPeak));
       continue;
     }
     int steps = 1;
@@ -79,7 +82,8 @@ Effect ComposeEffect(const Statement& st, const std::map<std::string, Instrument
     }
     const auto frames = static_cast<std::size_t>(std::lround(steps * stepMs * kEffectRate / 1000));
     if (w != "r") {
-      if (current == nullptr) throw ScoreError(st.line, "effect '" + effect.name + "' plays before '@'");
+      if (current == nullptr)
+        throw ScoreError(st.line, "effect '" + effect.name + "' plays before '@'");
       const Voice& voice = current->voice;
       int note = voice.note;
       if (voice.wave == Wave::Drum) {

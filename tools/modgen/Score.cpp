@@ -154,7 +154,8 @@ Voice ParseInstrument(const Statement& st) {
   if (ParsePitch(name) || name == "r" || name[0] == 'L' ||
       !std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(c) || c == '_'; }))
     throw ScoreError(st.line, "'" + name + "' cannot name an instrument");
-  if (name.size() > 22) throw ScoreError(st.line, "an instrument's name holds at most 22 characters");
+  if (name.size() > 22)
+    throw ScoreError(st.line, "an instrument's name holds at most 22 characters");
   Voice v;
   v.name = name;
   for (size_t i = 2; i < st.words.size(); ++i) {
@@ -203,7 +204,8 @@ void DefineInstrument(Score& score, const Statement& st) {
   Voice v = ParseInstrument(st);
   if (score.instrumentIndex.count(v.name))
     throw ScoreError(st.line, "'" + v.name + "' cannot name an instrument");
-  if (score.instruments.size() >= kSampleSlots) throw ScoreError(st.line, "more than 31 instruments");
+  if (score.instruments.size() >= kSampleSlots)
+    throw ScoreError(st.line, "more than 31 instruments");
   score.instrumentIndex[v.name] = static_cast<int>(score.instruments.size());
   score.instruments.push_back({v});
 }
