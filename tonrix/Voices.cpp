@@ -15,6 +15,7 @@ const Sound* FindSound(const char* name) {
 }
 
 void Voices::Start(const Sound& sound) {
+  if (sound.count <= 0) return;
   // A free voice, else the one started longest ago.
   Voice* slot = &voices_[0];
   for (Voice& v : voices_) {
