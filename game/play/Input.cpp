@@ -132,6 +132,7 @@ void TForm1::FlipSwitch(int t) {
     }
   }
   Grid[CellIndex(col, row)] = SwitchOn;
+  Music.playSound("switch");
   RedrawCell(col, row);
   AddScore(t, 5);
 }

@@ -112,6 +112,7 @@ void TForm1::PlayerJumps(int p) {
       JumpPhase[p] = 0;
     } else {
       RedrawAroundPlayers();
+      if (JumpPhase[p] == 1) Music.playSound("jump");
       PlayerY[p] -= s;
       JumpPhase[p] += 1;
       if (JumpPhase[p] == 16) JumpPhase[p] = 0;
@@ -135,6 +136,7 @@ void TForm1::PlayerTouchesTiles(int p) {
   } else if (PlayerTouchesTile(x, y, RedGem)) {
     // The counter is a signed byte: at its top a red gem gives nothing rather than wrap.
     if (Lives < INT8_MAX) Lives = static_cast<std::int8_t>(Lives + 1);
+    Music.playSound("redgem");
     Grid[CellIndex(HitCol, HitRow)] = Empty;
     RedGemBurst(*this, x, y);
   } else if (PlayerTouchesTile(x, y, Finish)) {
@@ -142,6 +144,7 @@ void TForm1::PlayerTouchesTiles(int p) {
     if (EditorEnabled) {
       OpenEditor(p);
     } else {
+      Music.playSound("finish");
       ShowGameFinished();
     }
   }
@@ -154,6 +157,7 @@ void TForm1::PlayerLeavesLevel(int p) {
     // A door past the file's last level leads nowhere: the game ends there, as at the
     // finish, instead of the old grid standing in for the missing level.
     Timer1.SetEnabled(false);
+    Music.playSound("finish");
     ShowGameFinished();
   } else {
     // An exhausted pool brings no one back: who died on it stays dead on the next level.
@@ -162,6 +166,7 @@ void TForm1::PlayerLeavesLevel(int p) {
     Level = static_cast<std::uint8_t>(Level + 1);
     NoteLevelReached();
     AddScore(p, 10);
+    Music.playSound("door");
     if (const char* tune = LevelMusic(Level)) Music.playModule(tune);
     LoadLevel();
     SetupLevel();
@@ -185,6 +190,7 @@ void TForm1::TakeGem(int p) {
   // The taken gem's picture stays in BackBuffer until its cell is next repainted.
   Grid[CellIndex(HitCol, HitRow)] = Empty;
   GemBurst(*this, PlayerX[p], PlayerY[p]);
+  Music.playSound("gem");
   bool gemsLeft = false;
   for (std::uint8_t c : Grid) gemsLeft = gemsLeft || c == Gem;
   if (gemsLeft) {
@@ -192,6 +198,7 @@ void TForm1::TakeGem(int p) {
     return;
   }
   // The last gem opens the leftmost closed door of every row.
+  Music.playSound("doors");
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
       if (Grid[CellIndex(col, row)] == DoorClosed) {
@@ -213,6 +220,7 @@ void TForm1::PlayerArmsCannon(int p) {
         if (Grid[CellIndex(col, row)] == Cannon) {
           BulletX = kCellSize * col - 6;
           BulletY = kCellSize * row + 10;
+          Music.playSound("shot");
           break;
         }
       }
