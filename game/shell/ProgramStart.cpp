@@ -37,9 +37,12 @@ bool AnswerInfoArgument(const char* firstArgument, std::FILE* out) {
       "  --editor      start in the level editor on level 1\n"
       "  --help        show this help and exit\n"
       "  --version     show the version and exit\n"
+      "  --host[=PORT] wait for one other player to join over the network (port 7460)\n"
+      "  --join=HOST[:PORT]  join the network game of the player at HOST\n"
       "\n"
       "Keys: F1 one player, F2 two players, arrows walk and jump, SPACE works a switch,\n"
-      "F8 toggles full screen, Esc leaves it. Only the first argument counts.\n"
+      "F8 toggles full screen, Esc leaves it. Only the first argument counts, but for\n"
+      "--host and --join, which may stand anywhere.\n"
       "vorpa.dat and the music are looked for in the working directory, the program's\n"
       "folder and the installed data folder; edited levels of an installed game are\n"
       "saved to $XDG_DATA_HOME/vorpa/.\n",
@@ -47,13 +50,15 @@ bool AnswerInfoArgument(const char* firstArgument, std::FILE* out) {
   return true;
 }
 
-void RunProgram(tk::Backend& platform, const char* firstArgument) {
+void RunProgram(tk::Backend& platform, const char* firstArgument, NetGame* net) {
   tk::Application app(platform);
   app.SetTitle(kApplicationTitle);
   // The first window created is the main window: closing it ends the application.
   TBgnd& bgnd = app.CreateForm<TBgnd>();
   // Its creation shows the game window modally and returns once it has closed.
-  TForm1& form = app.CreateForm<TForm1>(GameStartup(firstArgument, &bgnd));
+  TStartup startup = GameStartup(firstArgument, &bgnd);
+  startup.net = net;
+  TForm1& form = app.CreateForm<TForm1>(startup);
   // A platform that quits without closing the window still gets the desktop back and the
   // music shut down.
   if (!form.Closed()) form.Close();

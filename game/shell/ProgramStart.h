@@ -31,8 +31,10 @@ constexpr const char* kApplicationTitle = "Murel Vorpa";
 // window's is Form1 (game/play/MainUnit.h).
 extern TBgnd* Bgnd;
 
+class NetGame;
+
 // Runs the program on this platform with its first command-line argument (nullptr when there
-// is none) and returns when it has ended.
-void RunProgram(tk::Backend& platform, const char* firstArgument);
+// is none) and the network game asked for (nullptr for none), and returns when it has ended.
+void RunProgram(tk::Backend& platform, const char* firstArgument, NetGame* net = nullptr);
 
 }  // namespace vorpa
