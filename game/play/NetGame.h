@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,8 @@ class NetGame {
   std::uint32_t NetTick() const { return session_ ? session_->Tick() : 0; }
   // How long a tick waits for the other side (vorpa-sim, whose time is not the clock's).
   int stallWaitMs = 0;
+  // Told the tick and both players' inputs whenever either changes (vorpa-sim's record).
+  std::function<void(std::uint32_t tick, std::uint8_t player1, std::uint8_t player2)> onInputs;
 
  private:
   void Begin(TForm1& form);

@@ -101,7 +101,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<vorpa::NetGame> net = vorpa::OpenNetGame(netOptions, netError);
   if (!netError.empty()) return BadUsage(netError);
   // Virtual time does not wait: a tick short of the other side's input waits for it here.
-  if (net) net->stallWaitMs = 30;
+  if (net) {
+    net->stallWaitMs = 30;
+    net->onInputs = [](std::uint32_t tick, std::uint8_t one, std::uint8_t two) {
+      sim::EmitLine("{\"event\":\"netinput\",\"NetTick\":" + std::to_string(tick) +
+                    ",\"players\":[" + std::to_string(one) + "," + std::to_string(two) + "]}");
+    };
+  }
 
   tk::HeadlessBackend platform;
   platform.refuseDisplayModes = refuseDisplayModes;
