@@ -176,10 +176,10 @@ wait_exit() {
   exit_code=$?
 }
 
-# --- Only the system's own DLLs are imported.
+# --- Only the system's own DLLs are imported (WS2_32 for the network game).
 for exe in "$game/vorpa.exe" "$game/uninstaller.exe" "$game/tonrix.dll"; do
   imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | sort | tr '\n' ' ')
-  extra=$(echo "$imports" | tr ' ' '\n' | grep -v -i -x -E 'GDI32.dll|KERNEL32.dll|msvcrt.dll|USER32.dll|WINMM.dll|' )
+  extra=$(echo "$imports" | tr ' ' '\n' | grep -v -i -x -E 'GDI32.dll|KERNEL32.dll|msvcrt.dll|USER32.dll|WINMM.dll|WS2_32.dll|' )
   if [ -z "$extra" ]; then pass "$(basename "$exe") imports $imports"; else fail "$(basename "$exe") imports $extra"; fi
   case "$exe" in *.exe)
     x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "$(basename "$exe") has no icon resource";;
