@@ -17,8 +17,12 @@ struct NetAddress {
   friend bool operator==(const NetAddress&, const NetAddress&) = default;
 };
 
+// Owns its system socket, so it is never copied.
 class DatagramSocket {
  public:
+  DatagramSocket() = default;
+  DatagramSocket(const DatagramSocket&) = delete;
+  DatagramSocket& operator=(const DatagramSocket&) = delete;
   virtual ~DatagramSocket() = default;
   // false when the datagram could not be handed to the system.
   virtual bool Send(const NetAddress& to, const std::uint8_t* data, std::size_t size) = 0;

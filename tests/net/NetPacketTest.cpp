@@ -36,21 +36,17 @@ NetPacket Inputs() {
 }
 
 NetPacket Hello() {
-  NetPacket p;
-  p.type = NetPacketType::Hello;
-  p.session = 5;
-  p.version = vorpa::NetVersion("1.0.0");
-  p.levelHash = 0xFEDCBA9876543210ULL;
-  return p;
+  return {.type = NetPacketType::Hello,
+          .session = 5,
+          .version = vorpa::NetVersion("1.0.0"),
+          .levelHash = 0xFEDCBA9876543210ULL};
 }
 
 NetPacket Bye() {
-  NetPacket p;
-  p.type = NetPacketType::Bye;
-  p.session = 5;
-  p.reason = vorpa::NetByeReason::Disagree;
-  p.byeTick = 90;
-  return p;
+  return {.type = NetPacketType::Bye,
+          .session = 5,
+          .reason = vorpa::NetByeReason::Disagree,
+          .byeTick = 90};
 }
 
 TEST(NetPacketTest, EveryKindReadsBackAsWritten) {

@@ -17,16 +17,7 @@
 extern char** environ;
 
 namespace nettest {
-namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
+using simtest::ReadAll;
 
 SimProcess::SimProcess(const std::string& dir, const std::vector<std::string>& options,
                        const std::string& script)

@@ -145,14 +145,14 @@ class Parser {
   std::size_t pos_ = 0;
 };
 
+}  // namespace
+
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
-
-}  // namespace
 
 bool Json::Has(std::string_view key) const {
   for (const auto& m : members) {
