@@ -125,7 +125,9 @@ std::uint8_t NetGame::TakeLocalInput(TForm1& form) {
 
 void NetGame::ApplyInputs(TForm1& form) {
   const std::uint8_t one = session_->InputOf(1), two = session_->InputOf(2);
-  if (onInputs && (one != previous_[1] || two != previous_[2])) onInputs(session_->Tick(), one, two);
+  if (onInputs && (one != previous_[1] || two != previous_[2])) {
+    onInputs(session_->Tick(), one, two);
+  }
   applying_ = true;
   for (int p = 1; p <= 2; ++p) {
     const std::uint8_t bits = session_->InputOf(p);

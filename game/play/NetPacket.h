@@ -42,7 +42,7 @@ struct NetPacket {
   std::uint32_t seq = 0;     // grows by one a packet: an older or equal one is a replay
   std::uint32_t sentMs = 0;  // the sender's clock, echoed back for the round trip
   std::uint32_t echoMs = 0;  // the latest sentMs heard from the other side (0: none yet)
-  std::uint32_t ack = 0;  // the first of the receiver's ticks whose input the sender lacks
+  std::uint32_t ack = 0;     // the first of the receiver's ticks whose input the sender lacks
   std::uint32_t firstTick = 0;
   std::uint8_t count = 0;  // 1..kNetInputsPerPacket inputs from firstTick on
   std::array<std::uint8_t, kNetInputsPerPacket> inputs{};

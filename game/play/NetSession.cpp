@@ -199,9 +199,9 @@ void NetSession::Advance(std::uint64_t hash) {
   }
   // One step a tick towards the delay the round trip asks for: half of it, and a tick to spare.
   if (smoothedRttMs_ >= 0) {
-    const int wanted = std::clamp(
-        static_cast<int>((smoothedRttMs_ / 2 + 2 * kNetTickMs - 1) / kNetTickMs), kNetMinDelay,
-        kNetMaxDelay);
+    const int wanted =
+        std::clamp(static_cast<int>((smoothedRttMs_ / 2 + 2 * kNetTickMs - 1) / kNetTickMs),
+                   kNetMinDelay, kNetMaxDelay);
     delay_ += wanted > delay_ ? 1 : wanted < delay_ ? -1 : 0;
   }
 }

@@ -9,7 +9,7 @@ namespace {
 class Hasher {
  public:
   template <class T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   void Add(T v) {
     auto u = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(v));
     for (std::size_t i = 0; i < sizeof(T); ++i) {

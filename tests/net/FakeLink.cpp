@@ -41,7 +41,8 @@ int FakeEnd::Receive(tk::NetAddress& from, std::uint8_t* buffer, std::size_t cap
   auto& flight = link_.inFlight_;
   auto best = flight.end();
   for (auto it = flight.begin(); it != flight.end(); ++it) {
-    if (it->to == self_ && it->atMs <= link_.now && (best == flight.end() || it->atMs < best->atMs)) {
+    if (it->to == self_ && it->atMs <= link_.now &&
+        (best == flight.end() || it->atMs < best->atMs)) {
       best = it;
     }
   }
@@ -54,9 +55,8 @@ int FakeEnd::Receive(tk::NetAddress& from, std::uint8_t* buffer, std::size_t cap
 }
 
 bool FakeEnd::WaitReadable(int) {
-  return std::any_of(link_.inFlight_.begin(), link_.inFlight_.end(), [&](const auto& d) {
-    return d.to == self_ && d.atMs <= link_.now;
-  });
+  return std::any_of(link_.inFlight_.begin(), link_.inFlight_.end(),
+                     [&](const auto& d) { return d.to == self_ && d.atMs <= link_.now; });
 }
 
 }  // namespace nettest

@@ -12,7 +12,7 @@ namespace nettest {
 
 struct LinkFaults {
   int delayMs = 0;
-  int jitterMs = 0;     // the delay varies by up to this either way
+  int jitterMs = 0;  // the delay varies by up to this either way
   int dropPercent = 0;
   int doublePercent = 0;
 };

@@ -1,10 +1,10 @@
 // The packets as bytes: what is written reads back the same, and anything else is refused.
-#include "game/play/NetPacket.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "game/play/NetPacket.h"
 
 namespace {
 

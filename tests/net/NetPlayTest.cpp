@@ -42,9 +42,8 @@ struct NetPair {
 
 // The dump without what differs between two machines' runs: the virtual clock and the tick.
 Json GameOf(Json dump) {
-  std::erase_if(dump.members, [](const simtest::JsonMember& m) {
-    return m.key == "tick" || m.key == "NetTick";
-  });
+  std::erase_if(dump.members,
+                [](const simtest::JsonMember& m) { return m.key == "tick" || m.key == "NetTick"; });
   return dump;
 }
 
@@ -60,15 +59,16 @@ std::string LocalScript(const std::vector<Json>& inputs, int ticks) {
   const struct {
     int bit;
     const char* keys[2];
-  } kKeys[] = {{1, {"LEFT", "A"}}, {2, {"RIGHT", "D"}}, {4, {"UP", "W"}},
-               {8, {"SPACE", "S"}}, {16, {"P", "P"}}, {32, {"F2", nullptr}}};
+  } kKeys[] = {{1, {"LEFT", "A"}},  {2, {"RIGHT", "D"}}, {4, {"UP", "W"}},
+               {8, {"SPACE", "S"}}, {16, {"P", "P"}},    {32, {"F2", nullptr}}};
   std::string script = "press F2\n";
   int previous[2] = {0, 0};
   std::size_t next = 0;
   for (int t = 0; t < ticks; ++t) {
     if (next < inputs.size() && inputs[next]["NetTick"].Int() == t) {
       for (int p = 0; p < 2; ++p) {
-        const int bits = static_cast<int>(inputs[next]["players"][static_cast<std::size_t>(p)].Int());
+        const int bits =
+            static_cast<int>(inputs[next]["players"][static_cast<std::size_t>(p)].Int());
         for (const auto& k : kKeys) {
           if (((bits ^ previous[p]) & k.bit) == 0 || !k.keys[p]) continue;
           script += std::string(bits & k.bit ? "down " : "up ") + k.keys[p] + "\n";

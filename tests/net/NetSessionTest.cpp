@@ -1,7 +1,5 @@
 // The lockstep on a link in memory: both sides must play the same inputs at the same ticks
 // whatever the link does, compare their hashes, and end as the other side goes quiet.
-#include "game/play/NetSession.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/play/NetSession.h"
 #include "tests/net/FakeLink.h"
 
 namespace {
@@ -47,8 +46,7 @@ struct Side {
 struct Game {
   nettest::FakeLink link;
   Side host, join;
-  Game(nettest::LinkFaults faults, NetIdentity hostId = Identity(),
-       NetIdentity joinId = Identity())
+  Game(nettest::LinkFaults faults, NetIdentity hostId = Identity(), NetIdentity joinId = Identity())
       : link(faults, 12345) {
     host.session.emplace(link.host, NetRole::Host, tk::NetAddress{}, hostId, 0, link.now);
     join.session.emplace(link.join, NetRole::Join, link.host.Address(), joinId, 77, link.now);

@@ -60,7 +60,8 @@ void Relay::Run() {
       const int copies = static_cast<int>(next() % 100) < faults_.doublePercent ? 2 : 1;
       for (int i = 0; i < copies; ++i) {
         const int jitter = static_cast<int>(next() % (2 * faults_.jitterMs + 1)) - faults_.jitterMs;
-        held.push_back({tk::MonotonicMs() + faults_.delayMs + jitter, toHost ? host_ : joiner,
+        held.push_back({tk::MonotonicMs() + faults_.delayMs + jitter,
+                        toHost ? host_ : joiner,
                         {buffer, buffer + n}});
       }
     }

@@ -27,6 +27,7 @@ SimProcess::SimProcess(const std::string& dir, const std::vector<std::string>& o
   args.insert(args.end(), options.begin(), options.end());
   args.push_back(work_ + "/script.txt");
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
@@ -99,7 +100,7 @@ simtest::SimResult SimProcess::Result() const {
 }
 
 std::string FolderWithLevels(bool change) {
-  const std::string dir = simtest::MakeTempDir();
+  std::string dir = simtest::MakeTempDir();
   std::string levels = ReadAll(VORPA_LEVEL_FILE);
   if (levels.empty()) throw std::runtime_error("no level file at " VORPA_LEVEL_FILE);
   if (change) levels[levels.size() / 2] = static_cast<char>(levels[levels.size() / 2] ^ 1);

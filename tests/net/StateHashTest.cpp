@@ -1,9 +1,9 @@
 // The state hash: every Rules field of the table counts, nothing else does.
-#include "game/play/StateHash.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include "game/play/StateHash.h"
 
 namespace {
 

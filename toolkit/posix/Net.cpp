@@ -25,7 +25,6 @@ class PosixSocket final : public SystemSocket<int, CloseSocket, ReadError> {
     pollfd p{handle_, POLLIN, 0};
     return poll(&p, 1, ms < 0 ? 0 : ms) > 0;
   }
-
 };
 
 }  // namespace

@@ -36,7 +36,6 @@ class WinsockSocket final : public SystemSocket<SOCKET, CloseSocket, ReadError> 
     timeval wait{ms / 1000, (ms % 1000) * 1000};
     return select(0, &readable, nullptr, nullptr, &wait) > 0;
   }
-
 };
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "game/play/StateDump.h"
 #include "game/shell/BgndUnit.h"
 #include "game/shell/ProgramStart.h"
-#include "tools/png/PngWrite.h"
 #include "toolkit/Net.h"
+#include "tools/png/PngWrite.h"
 
 namespace sim {
 
