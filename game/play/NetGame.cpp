@@ -67,7 +67,17 @@ NetGame::NetGame(std::unique_ptr<tk::DatagramSocket> socket, NetRole role,
     : socket_(std::move(socket)), role_(role), host_(host), version_(std::move(version)) {}
 
 NetGame::~NetGame() {
-  if (session_) session_->Leave();
+  if (!session_) return;
+  // The inputs given so far reach the other side before this one leaves, so that it plays
+  // up to them: a second at most.
+  const std::int64_t end = tk::MonotonicMs() + 1000;
+  while (session_->State() == NetState::Playing && !session_->AllConfirmed() &&
+         tk::MonotonicMs() < end) {
+    session_->Resend(tk::MonotonicMs());
+    socket_->WaitReadable(kNetTickMs);
+    session_->Service(tk::MonotonicMs());
+  }
+  session_->Leave();
 }
 
 void NetGame::Begin(TForm1& form) {
@@ -124,6 +134,8 @@ std::uint8_t NetGame::TakeLocalInput(TForm1& form) {
 }
 
 void NetGame::ApplyInputs(TForm1& form) {
+  // The game's own timer as the game left it: stopped at the end of the game until a new one.
+  if (gameStopped_) form.Timer1.SetEnabled(false);
   const std::uint8_t one = session_->InputOf(1), two = session_->InputOf(2);
   if (onInputs && (one != previous_[1] || two != previous_[2])) {
     onInputs(session_->Tick(), one, two);
@@ -144,6 +156,13 @@ void NetGame::ApplyInputs(TForm1& form) {
     }
   }
   applying_ = false;
+  KeepPumping(form);
+}
+
+void NetGame::KeepPumping(TForm1& form) {
+  // The network game runs on Timer1 even where the game has stopped it, for the next game.
+  gameStopped_ = !form.Timer1.Enabled();
+  if (gameStopped_) form.Timer1.SetEnabled(true);
 }
 
 bool NetGame::Tick(TForm1& form) {
@@ -164,7 +183,10 @@ bool NetGame::Tick(TForm1& form) {
     }
     if (s.Ready()) {
       ApplyInputs(form);
-      form.GameStep();
+      if (!gameStopped_) {
+        form.GameStep();
+        KeepPumping(form);
+      }
       s.Advance(s.HashDue() ? RulesHash(form) : 0);
     } else if (s.State() == NetState::Playing) {
       form.DrawNote("Waiting for the other player...");
@@ -186,6 +208,7 @@ void NetGame::Finish(TForm1& form) {
   // Back to the title, where a local game may start.
   form.Paused = false;
   form.Title.Visible = true;
+  if (gameStopped_) form.Timer1.SetEnabled(false);
   form.Music.playModule("title.mod");
   form.Invalidate();
 }

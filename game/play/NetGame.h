@@ -42,6 +42,7 @@ class NetGame {
   void Begin(TForm1& form);
   std::uint8_t TakeLocalInput(TForm1& form);
   void ApplyInputs(TForm1& form);
+  void KeepPumping(TForm1& form);
   void Finish(TForm1& form);
 
   std::unique_ptr<tk::DatagramSocket> socket_;
@@ -52,6 +53,7 @@ class NetGame {
   bool started_ = false;
   bool finished_ = false;
   bool applying_ = false;
+  bool gameStopped_ = false;  // the game has stopped Timer1, which the network keeps running
   std::uint8_t held_ = 0;
   std::uint8_t pressed_ = 0;  // pressed since the last tick took the input, held or not
   std::uint8_t previous_[3] = {0, 0, 0};

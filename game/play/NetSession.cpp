@@ -156,7 +156,11 @@ void NetSession::SendInput(std::uint8_t bits, std::int64_t nowMs) {
   if (state_ != NetState::Playing) return;
   const std::uint32_t last = tick_ + static_cast<std::uint32_t>(delay_);
   for (; localNext_ <= last; ++localNext_) local_[localNext_ % kRing] = bits;
+  Resend(nowMs);
+}
 
+void NetSession::Resend(std::int64_t nowMs) {
+  if (state_ != NetState::Playing) return;
   NetPacket p = Stamp(NetPacketType::Inputs);
   p.seq = ++sendSeq_;
   // Never 0, which stands for "none yet".

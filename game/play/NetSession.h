@@ -66,6 +66,11 @@ class NetSession {
   bool HashDue() const { return (tick_ + 1) % kNetHashEvery == 0; }
   // Tick() has run; hash is the state's after it when HashDue().
   void Advance(std::uint64_t hash);
+  // The ticks this side has given its input for, and whether the other side has them all.
+  std::uint32_t InputsGiven() const { return localNext_; }
+  bool AllConfirmed() const { return peerAck_ >= localNext_; }
+  // The inputs the other side has not confirmed, again, with no new one.
+  void Resend(std::int64_t nowMs);
   // This side leaves: the other is told.
   void Leave();
 

@@ -160,4 +160,28 @@ TEST(NetPlayTest, AnotherLevelFileIsRefused) {
   }
 }
 
+TEST(NetPlayTest, AfterTheFinishTheHostStartsANewGameForBoth) {
+  // Both put the finish under the players at the same tick: the game ends on both, and the
+  // network game still runs for the host's F2.
+  const std::string finish = "net 5\nset Grid[63] 21\n";
+  NetPair pair(finish + "net 20\npress F2\nnet 60\ndump\n", finish + "net 60\ndump\n");
+  pair.WaitBoth();
+  for (const simtest::SimResult& r : {pair.host->Result(), pair.join->Result()}) {
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    // Once for each player on the finish, as in a local game, and never again while it stands.
+    const std::vector<std::string> once = {"Congratulations! You've finished the game!",
+                                           "Press F1 in order to play it again"};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(Boxes(r), twice);
+    ASSERT_EQ(r.Dumps().size(), 1u);
+    const Json& dump = r.Dumps()[0];
+    EXPECT_EQ(dump["NetTick"].Int(), 60);
+    EXPECT_EQ(dump["Lives"].Int(), 12);
+    EXPECT_EQ(dump["Grid"].text.substr(126, 2), "00");  // the level loaded afresh
+    EXPECT_TRUE(dump["Timer1"].boolean);
+  }
+  EXPECT_EQ(GameOf(pair.host->Result().Dumps()[0]), GameOf(pair.join->Result().Dumps()[0]));
+}
+
 }  // namespace

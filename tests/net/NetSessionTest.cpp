@@ -185,16 +185,23 @@ TEST(NetSessionTest, AHostWaitsForItsPlayerAndAJoinerGivesUp) {
 }
 
 TEST(NetSessionTest, AJoinerThatLeavesIsPlayedToItsLastInput) {
-  Game g({30, 0, 0, 0});
+  Game g({100, 30, 20, 5});
   g.Run(2000);
   ASSERT_FALSE(g.join.played.empty());
-  const std::size_t joinTicks = g.join.played.size();
-  g.join.session->Leave();
+  // The joiner stops playing and sends what the host has not confirmed until it has all.
+  NetSession& join = *g.join.session;
   g.join.alive = false;
-  g.Run(500);
-  // The host plays what the joiner had sent, then stops: long before five seconds.
+  for (int i = 0; i < 100 && !join.AllConfirmed(); ++i) {
+    join.Resend(g.link.now);
+    g.Run(30);
+    join.Service(g.link.now);
+  }
+  ASSERT_TRUE(join.AllConfirmed());
+  join.Leave();
+  g.Run(1000);
+  // The host plays every input the joiner gave, then stops: long before five seconds.
   EXPECT_EQ(g.host.session->End(), NetEnd::Lost);
-  EXPECT_GE(g.host.played.size(), joinTicks);
+  EXPECT_EQ(g.host.played.size(), join.InputsGiven());
 }
 
 // A packet the joining side sent, with its inputs all set and its number far ahead.
