@@ -23,7 +23,7 @@ bool ParseNetOptions(int argc, const char* const* argv, NetOptions& options, std
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     const bool host = a == "--host" || a.starts_with("--host=");
-    const bool join = a.starts_with("--join=");
+    const bool join = a.starts_with("--join");
     if (!host && !join) continue;
     if (options.host || options.join) {
       error = "only one of --host and --join, once";
@@ -38,6 +38,10 @@ bool ParseNetOptions(int argc, const char* const* argv, NetOptions& options, std
       continue;
     }
     options.join = true;
+    if (!a.starts_with("--join=")) {
+      error = "--join=HOST[:PORT] needs a host";
+      return false;
+    }
     std::string_view where = a.substr(7);
     const std::size_t colon = where.rfind(':');
     if (colon != std::string_view::npos) {
