@@ -117,9 +117,8 @@ bool NetGame::TakeKey(std::uint16_t key, bool down) {
   return true;
 }
 
-std::uint8_t NetGame::TakeLocalInput(TForm1& form) {
+std::uint8_t NetGame::LocalInput(TForm1& form) const {
   std::uint8_t bits = held_ | pressed_;
-  pressed_ = 0;
   // This side's first stick moves this side's player.
   tk::JoyState stick;
   if (form.App().GetBackend().JoyGetPos(0, stick) == 0) {
@@ -177,7 +176,8 @@ bool NetGame::Tick(TForm1& form) {
     applying_ = false;
   }
   if (s.State() == NetState::Playing) {
-    s.SendInput(TakeLocalInput(form), tk::MonotonicMs());
+    // A press counts once a tick has taken it, however short it was.
+    if (s.SendInput(LocalInput(form), tk::MonotonicMs())) pressed_ = 0;
     if (!s.Ready() && stallWaitMs > 0 && socket_->WaitReadable(stallWaitMs)) {
       s.Service(tk::MonotonicMs());
     }

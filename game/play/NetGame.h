@@ -40,7 +40,7 @@ class NetGame {
 
  private:
   void Begin(TForm1& form);
-  std::uint8_t TakeLocalInput(TForm1& form);
+  std::uint8_t LocalInput(TForm1& form) const;
   void ApplyInputs(TForm1& form);
   void KeepPumping(TForm1& form);
   void Finish(TForm1& form);

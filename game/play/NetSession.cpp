@@ -152,11 +152,13 @@ void NetSession::Compare(std::uint32_t tick) {
   }
 }
 
-void NetSession::SendInput(std::uint8_t bits, std::int64_t nowMs) {
-  if (state_ != NetState::Playing) return;
+bool NetSession::SendInput(std::uint8_t bits, std::int64_t nowMs) {
+  if (state_ != NetState::Playing) return false;
   const std::uint32_t last = tick_ + static_cast<std::uint32_t>(delay_);
+  const bool taken = localNext_ <= last;
   for (; localNext_ <= last; ++localNext_) local_[localNext_ % kRing] = bits;
   Resend(nowMs);
+  return taken;
 }
 
 void NetSession::Resend(std::int64_t nowMs) {

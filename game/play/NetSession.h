@@ -55,8 +55,8 @@ class NetSession {
   int Delay() const { return delay_; }
 
   // This side's input, taken for every tick up to Tick() + Delay() not yet given one, and a
-  // packet to the other side.
-  void SendInput(std::uint8_t bits, std::int64_t nowMs);
+  // packet to the other side; whether any tick took it (none while the delay shrinks).
+  bool SendInput(std::uint8_t bits, std::int64_t nowMs);
   // Whether both inputs of Tick() are there; when they are not and the other side has left,
   // the game has ended.
   bool Ready();

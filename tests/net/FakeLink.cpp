@@ -15,13 +15,13 @@ std::uint32_t FakeLink::Next() {
 void FakeLink::Post(const tk::NetAddress& from, const tk::NetAddress& to, const std::uint8_t* data,
                     std::size_t size) {
   if (!joinAlive && (from == join.Address() || to == join.Address())) return;
-  if (static_cast<int>(Next() % 100) < faults_.dropPercent) return;
-  const int copies = static_cast<int>(Next() % 100) < faults_.doublePercent ? 2 : 1;
+  if (static_cast<int>(Next() % 100) < faults.dropPercent) return;
+  const int copies = static_cast<int>(Next() % 100) < faults.doublePercent ? 2 : 1;
   for (int i = 0; i < copies; ++i) {
     const int jitter =
-        faults_.jitterMs ? static_cast<int>(Next() % (2 * faults_.jitterMs + 1)) - faults_.jitterMs
+        faults.jitterMs ? static_cast<int>(Next() % (2 * faults.jitterMs + 1)) - faults.jitterMs
                          : 0;
-    inFlight_.push_back({now + faults_.delayMs + jitter, from, to, {data, data + size}});
+    inFlight_.push_back({now + faults.delayMs + jitter, from, to, {data, data + size}});
   }
 }
 

@@ -37,7 +37,9 @@ class FakeEnd final : public tk::DatagramSocket {
 
 class FakeLink {
  public:
-  FakeLink(LinkFaults faults, std::uint32_t seed) : faults_(faults), seed_(seed) {}
+  FakeLink(LinkFaults faults, std::uint32_t seed) : faults(faults), seed_(seed) {}
+  // What befalls the datagrams sent from now on.
+  LinkFaults faults;
   std::int64_t now = 0;
   FakeEnd host{*this, {0x7F000001, 7460}};
   FakeEnd join{*this, {0x7F000001, 50000}};
@@ -57,7 +59,6 @@ class FakeLink {
   std::uint32_t Next();
   void Post(const tk::NetAddress& from, const tk::NetAddress& to, const std::uint8_t* data,
             std::size_t size);
-  LinkFaults faults_;
   std::uint32_t seed_;
   std::deque<Datagram> inFlight_;
 };

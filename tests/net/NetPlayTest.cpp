@@ -175,7 +175,7 @@ TEST(NetPlayTest, AfterTheFinishTheHostStartsANewGameForBoth) {
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(Boxes(r), twice);
     ASSERT_EQ(r.Dumps().size(), 1u);
-    const Json& dump = r.Dumps()[0];
+    const Json dump = r.Dumps()[0];
     EXPECT_EQ(dump["NetTick"].Int(), 60);
     EXPECT_EQ(dump["Lives"].Int(), 12);
     EXPECT_EQ(dump["Grid"].text.substr(126, 2), "00");  // the level loaded afresh

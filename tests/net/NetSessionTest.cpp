@@ -28,6 +28,8 @@ struct Side {
   std::optional<NetSession> session;
   std::vector<std::pair<int, int>> played;  // (player 1, player 2) of every tick run
   std::function<std::uint8_t(std::uint32_t)> input = [](std::uint32_t) { return 0; };
+  // Told when a tick took the input.
+  std::function<void()> taken = [] {};
   std::function<std::uint64_t(std::uint32_t)> hash = [](std::uint32_t t) { return t * 7919u; };
   bool alive = true;
 
@@ -35,7 +37,7 @@ struct Side {
     if (!alive) return;
     NetSession& s = *session;
     s.Service(now);
-    s.SendInput(input(s.Tick()), now);
+    if (s.SendInput(input(s.Tick()), now)) taken();
     if (s.Ready()) {
       played.emplace_back(s.InputOf(1), s.InputOf(2));
       s.Advance(s.HashDue() ? hash(s.Tick() + 1) : 0);
@@ -119,6 +121,39 @@ INSTANTIATE_TEST_SUITE_P(
                     // Beyond the longest delay the game slows down, but still agrees.
                     LinkCase{"VerySlow", {400, 50, 10, 0}, 8, 8, 250}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NetSessionTest, AnInputTakenWhileTheDelayShrinksStillReachesATick) {
+  // A slow link that turns fast: the delay shrinks a tick at a time, and meanwhile no tick
+  // takes a new input. A press (one call long) waits until one does.
+  Game g({300, 0, 0, 0});
+  int calls = 0, presses = 0, taken = 0;
+  bool pending = false;
+  g.host.input = [&](std::uint32_t) {
+    // A new press only once the last was taken: two in one wait would be one.
+    if (++calls % 10 == 0 && !pending) {
+      pending = true;
+      ++presses;
+    }
+    return pending ? vorpa::kNetSpace : std::uint8_t{0};
+  };
+  g.host.taken = [&] {
+    taken += pending ? 1 : 0;
+    pending = false;
+  };
+  g.Run(5000);
+  ASSERT_EQ(g.host.session->Delay(), vorpa::kNetMaxDelay);
+  g.link.faults.delayMs = 0;
+  g.Run(5000);
+  ASSERT_EQ(g.host.session->Delay(), vorpa::kNetMinDelay);
+  EXPECT_GE(taken, presses - 1);
+  // Each taken press is a tick of its own on the other side, but the last few not yet played.
+  int seen = 0;
+  for (std::size_t t = 1; t < g.join.played.size(); ++t) {
+    seen += g.join.played[t].first != 0 && g.join.played[t - 1].first == 0 ? 1 : 0;
+  }
+  EXPECT_GE(seen, taken - 1);
+  EXPECT_LE(seen, taken);
+}
 
 TEST(NetSessionTest, AHashThatDiffersEndsBothSidesAtItsTick) {
   Game g({60, 20, 5, 5});
