@@ -18,9 +18,9 @@ void FakeLink::Post(const tk::NetAddress& from, const tk::NetAddress& to, const 
   if (static_cast<int>(Next() % 100) < faults.dropPercent) return;
   const int copies = static_cast<int>(Next() % 100) < faults.doublePercent ? 2 : 1;
   for (int i = 0; i < copies; ++i) {
-    const int jitter =
-        faults.jitterMs ? static_cast<int>(Next() % (2 * faults.jitterMs + 1)) - faults.jitterMs
-                         : 0;
+    const int jitter = faults.jitterMs
+                           ? static_cast<int>(Next() % (2 * faults.jitterMs + 1)) - faults.jitterMs
+                           : 0;
     inFlight_.push_back({now + faults.delayMs + jitter, from, to, {data, data + size}});
   }
 }

@@ -1,9 +1,9 @@
 // The network game's options on the command line: where they may stand and what they refuse.
-#include "game/shell/NetStart.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "game/shell/NetStart.h"
 
 namespace {
 
@@ -35,10 +35,17 @@ TEST(NetOptionsTest, HostAndJoinStandAnywhere) {
 
 TEST(NetOptionsTest, MalformedOrRepeatedOptionsAreRefused) {
   const std::vector<std::vector<const char*>> cases = {
-      {"vorpa", "--host=0"},         {"vorpa", "--host=65536"},      {"vorpa", "--host="},
-      {"vorpa", "--host=7x"},        {"vorpa", "--join"},            {"vorpa", "--join="},
-      {"vorpa", "--join=:7460"},     {"vorpa", "--join=pc:"},        {"vorpa", "--join=pc:99999"},
-      {"vorpa", "--host", "--host"}, {"vorpa", "--host", "--join=pc"},
+      {"vorpa", "--host=0"},
+      {"vorpa", "--host=65536"},
+      {"vorpa", "--host="},
+      {"vorpa", "--host=7x"},
+      {"vorpa", "--join"},
+      {"vorpa", "--join="},
+      {"vorpa", "--join=:7460"},
+      {"vorpa", "--join=pc:"},
+      {"vorpa", "--join=pc:99999"},
+      {"vorpa", "--host", "--host"},
+      {"vorpa", "--host", "--join=pc"},
   };
   for (const auto& args : cases) {
     vorpa::NetOptions o;
