@@ -1,6 +1,7 @@
 #include "game/play/Collision.h"
 #include "game/play/Effects.h"
 #include "game/play/MainUnit.h"
+#include "game/play/NetGame.h"
 #include "toolkit/Keys.h"
 
 namespace vorpa {
@@ -48,7 +49,9 @@ void TForm1::PlayerFalls(int p) {
 void TForm1::PlayerStick(int p) {
   // Joystick p - 1; a missing stick contributes nothing.
   tk::JoyState stick;
-  bool present = App().GetBackend().JoyGetPos(p - 1, stick) == 0;
+  // In a network game both players' sticks come through the network, as W, A, S, D or keys.
+  const bool networked = Startup.net && Startup.net->Running();
+  bool present = !networked && App().GetBackend().JoyGetPos(p - 1, stick) == 0;
   // Without a second joystick, W, A, S and D are that joystick.
   if (!present && p == 2) {
     stick = KeyboardStick();
