@@ -87,6 +87,11 @@ class Measured : public ::testing::Test {
       walks_.push_back(Revisits(ReadFile(ReplayPath(level)), level));
     }
   }
+  static double AverageHazards(int first, int last) {
+    double sum = 0;
+    for (int level = first; level <= last; ++level) sum += hazards_[level - 1];
+    return sum / (last - first + 1);
+  }
   static inline std::vector<Row> rows_;
   static inline std::vector<int> hazards_;
   static inline std::vector<Walk> walks_;
@@ -99,6 +104,19 @@ TEST_F(Measured, TableGivesEveryLevelsHazardsAndRevisits) {
     EXPECT_EQ(rows_[i].hazards, hazards_[i]) << "level " << i + 1 << ": hazards";
     EXPECT_EQ(rows_[i].revisited, walks_[i].Percent()) << "level " << i + 1 << ": revisited %";
   }
+}
+
+TEST_F(Measured, DangerRises) {
+  const int last = VORPA_LEVEL_COUNT;
+  ASSERT_GE(last, 29);
+  EXPECT_GE(AverageHazards(last - 11, last), 1.5 * AverageHazards(6, 17))
+      << "hazards of the last twelve levels against levels 6-17";
+}
+
+TEST_F(Measured, TheFinaleHasTheMostHazards) {
+  const std::size_t finale = hazards_.size() - 1;
+  for (std::size_t i = 0; i < finale; ++i)
+    EXPECT_LT(hazards_[i], hazards_[finale]) << "level " << i + 1 << " has as many hazards";
 }
 
 }  // namespace

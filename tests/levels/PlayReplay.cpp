@@ -1,5 +1,7 @@
 #include "tests/levels/PlayReplay.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -21,8 +23,10 @@ bool PlayReplay(const std::string& script, const std::string& name,
   // The game reads vorpa.dat from its working directory; the furthest level reached goes to a
   // data folder of the test's own, not the user's.
   const std::filesystem::path home = std::filesystem::current_path();
+  // Tests run side by side: the folder is this process's own.
   const std::filesystem::path userData =
-      std::filesystem::temp_directory_path() / ("replay-user-data-" + name);
+      std::filesystem::temp_directory_path() /
+      ("replay-user-data-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(userData);
   ::setenv("XDG_DATA_HOME", userData.c_str(), 1);
   std::filesystem::current_path(VORPA_GAME_DIR);
