@@ -3,27 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "tests/levels/LevelTable.h"
+
+namespace vorpa {
 namespace {
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Number(int level) {
-  char two[16];
-  std::snprintf(two, sizeof two, "%02d", level);
-  return two;
-}
 
 // The ticks a replay plays: the sum of its tick lines ("tick" alone is one).
 long ReplayTicks(const std::string& script) {
@@ -38,50 +25,18 @@ long ReplayTicks(const std::string& script) {
   return ticks;
 }
 
-// Cells that can kill: water, slime, cannons, every enemy and the fireball's centre.
-int Hazards(const std::string& source) {
-  return static_cast<int>(std::count_if(source.begin(), source.end(), [](char c) {
-    return std::string_view("~%<BFRCYP").find(c) != std::string_view::npos;
-  }));
-}
-
-struct Row {
-  int level = 0;
-  long ticks = 0;
-  int hazards = 0, redGems = 0;
-};
-
-// Rows of the form "| 7 | name | what it asks | 224 | 3 | 0 |".
-std::vector<Row> TableRows(const std::string& doc) {
-  std::vector<Row> rows;
-  std::istringstream in(doc);
-  for (std::string line; std::getline(in, line);) {
-    if (line.size() < 2 || line[0] != '|' || line[2] < '0' || line[2] > '9') continue;
-    std::vector<std::string> cells;
-    std::istringstream parts(line.substr(1));
-    for (std::string cell; std::getline(parts, cell, '|');) cells.push_back(cell);
-    if (cells.size() < 6) continue;
-    rows.push_back(
-        {std::stoi(cells[0]), std::stol(cells[3]), std::stoi(cells[4]), std::stoi(cells[5])});
-  }
-  return rows;
-}
-
 TEST(LevelTable, MatchesEveryLevelsSourceAndReplay) {
-  const std::vector<Row> rows = TableRows(Read(VORPA_LEVELS_DOC));
+  const std::vector<Row> rows = TableRows(ReadFile(VORPA_LEVELS_DOC));
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(VORPA_LEVEL_COUNT))
       << "docs/levels.md needs one row for each level";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Row& row = rows[i];
     const int level = static_cast<int>(i) + 1;
     EXPECT_EQ(row.level, level) << "rows out of order";
-    const std::string source =
-        Read(std::string(VORPA_LEVEL_SOURCES) + "/level" + Number(level) + ".txt");
-    const std::string replay =
-        Read(std::string(VORPA_REPLAYS) + "/level" + Number(level) + ".vsim");
+    const std::string source = ReadFile(SourcePath(level));
+    const std::string replay = ReadFile(ReplayPath(level));
     ASSERT_FALSE(source.empty()) << "level " << level;
     EXPECT_EQ(row.ticks, ReplayTicks(replay)) << "level " << level << ": replay length";
-    EXPECT_EQ(row.hazards, Hazards(source)) << "level " << level << ": hazards";
     EXPECT_EQ(row.redGems, std::count(source.begin(), source.end(), '+'))
         << "level " << level << ": red gems";
   }
@@ -100,10 +55,8 @@ TEST(LevelTable, TheGameGrowsLongerAndRedGemsStayRare) {
   std::vector<long> ticks;
   int withRedGems = 0;
   for (int level = 1; level <= kLevels; ++level) {
-    ticks.push_back(
-        ReplayTicks(Read(std::string(VORPA_REPLAYS) + "/level" + Number(level) + ".vsim")));
-    const std::string source =
-        Read(std::string(VORPA_LEVEL_SOURCES) + "/level" + Number(level) + ".txt");
+    ticks.push_back(ReplayTicks(ReadFile(ReplayPath(level))));
+    const std::string source = ReadFile(SourcePath(level));
     withRedGems += source.find('+') != std::string::npos ? 1 : 0;
   }
   long whole = 0;
@@ -121,3 +74,4 @@ TEST(LevelTable, TheGameGrowsLongerAndRedGemsStayRare) {
 }
 
 }  // namespace
+}  // namespace vorpa

@@ -6,18 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/play/MainUnit.h"
-#include "game/shell/ProgramStart.h"
-#include "tools/vorpa-sim/RecordingMusic.h"
-#include "tools/vorpa-sim/Script.h"
+#include "tests/levels/PlayReplay.h"
 
 namespace vorpa {
 namespace {
@@ -73,8 +69,8 @@ class FrameChecker {
     if (f.BulletX > kNoBullet) hazards.push_back({kBulletImage, f.BulletX, f.BulletY, "shell", 0});
     // A tick that went through a door set up new enemies: their images before the step are
     // unknown, so that one frame is left out.
-    const bool sameLevel = before.level == f.Level &&
-                           static_cast<int>(before.frames.size()) == f.EnemyCount;
+    const bool sameLevel =
+        before.level == f.Level && static_cast<int>(before.frames.size()) == f.EnemyCount;
     if (sameLevel) {
       for (int k = 1; k <= f.EnemyCount; ++k) {
         // An enemy that moved was drawn with the frame it had, then advanced.
@@ -113,9 +109,8 @@ class FrameChecker {
       if (wrong > 0) {
         ++failures;
         if (reported_++ < 5) {
-          ADD_FAILURE() << name << ", tick " << tick << ": " << d.what << " " << d.index
-                        << " at (" << d.x << ", " << d.y << ") has " << wrong
-                        << " pixels wiped";
+          ADD_FAILURE() << name << ", tick " << tick << ": " << d.what << " " << d.index << " at ("
+                        << d.x << ", " << d.y << ") has " << wrong << " pixels wiped";
         }
       }
     }
@@ -135,56 +130,25 @@ TEST_P(ReplayFrames, ShowEveryHazardWhole) {
   ASSERT_TRUE(file) << replay.file;
   std::stringstream text;
   text << file.rdbuf();
-  std::string script = text.str();
-  // As the two-player replay tests play them: F2 instead of F1, player 2 standing by.
-  if (replay.players == 2)
-    script = std::regex_replace(script, std::regex("(^|\n)press F1\n"), "$1press F2\n");
-  std::istringstream in(script);
-
-  // The game reads vorpa.dat from its working directory; the furthest level reached goes to a
-  // data folder of the test's own, not the user's.
-  const std::filesystem::path home = std::filesystem::current_path();
-  const std::filesystem::path userData =
-      std::filesystem::path(::testing::TempDir()) /
-      ("replay-frames-user-data-" + std::to_string(replay.players) + "-" +
-       std::filesystem::path(replay.file).stem().string());
-  std::filesystem::remove_all(userData);
-  ::setenv("XDG_DATA_HOME", userData.c_str(), 1);
-  std::filesystem::current_path(VORPA_GAME_DIR);
-
-  tk::HeadlessBackend platform;
-  sim::InstallMusicLibrary(platform, sim::MusicLibrary::Recording,
-                           [](std::string_view, const char*) {});
-  sim::Script runner(in, platform);
+  const std::string script = replay.players == 2 ? WithTwoPlayers(text.str()) : text.str();
   FrameChecker checker;
   const std::string name = std::filesystem::path(replay.file).filename().string() +
                            (replay.players == 2 ? " (two players)" : "");
   int ticks = 0, failures = 0;
-  bool hooked = false;
-  platform.OnIdle = [&] {
-    if (!hooked && Form1) {
-      hooked = true;
-      TForm1* f = Form1;
-      auto tick = f->Timer1.OnTimer;
-      f->Timer1.OnTimer = [f, tick, &ticks, &failures, &checker, &name] {
-        const bool runs = f->Active() && !f->Title.Visible && !f->Paused;
-        const Snapshot before = Take(*f);
-        tick();
-        if (!runs) return;
-        ++ticks;
-        failures += checker.Check(*f, before, ticks, name);
-      };
-    }
-    return runner.Step();
-  };
-  RunProgram(platform, nullptr);
-  std::filesystem::current_path(home);
-  std::filesystem::remove_all(userData);
+  const std::string tag =
+      std::to_string(replay.players) + "-" + std::filesystem::path(replay.file).stem().string();
+  const bool played = PlayReplay(script, "frames-" + tag, [&](TForm1& f, const auto& tick) {
+    const bool runs = f.Active() && !f.Title.Visible && !f.Paused;
+    const Snapshot before = Take(f);
+    tick();
+    if (!runs) return;
+    ++ticks;
+    failures += checker.Check(f, before, ticks, name);
+  });
 
-  EXPECT_FALSE(runner.Failed()) << name << ": a line of the replay could not be carried out";
+  EXPECT_TRUE(played) << name << ": a line of the replay could not be carried out";
   EXPECT_GT(ticks, 100) << name << ": the replay hardly played";
-  EXPECT_EQ(failures, 0) << name << ": " << failures << " pictures wiped in " << ticks
-                         << " frames";
+  EXPECT_EQ(failures, 0) << name << ": " << failures << " pictures wiped in " << ticks << " frames";
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Replay>& info) {
