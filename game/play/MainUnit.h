@@ -106,6 +106,8 @@ class TForm1 : public tk::Form, public TGameState {
   void FormPaint();
   // "Paused" in the middle of the window.
   void DrawPaused();
+  // A line in the middle of the window, until the next frame.
+  void DrawNote(std::string_view text);
   void DrawImage(int index, int x, int y);
   // What each cell of BackBuffer holds, as far as the drawing knows: the code its backdrop and
   // tile were last painted with, or kUnknownCell once anything may have been drawn into it
@@ -143,6 +145,8 @@ class TForm1 : public tk::Form, public TGameState {
 
   // The tick (game/play/GameTick.cpp): the guard, then PlayStep and DrawFrame.
   void Timer1Timer();
+  // The step and the frame, unless the title shows or the game is paused.
+  void GameStep();
   // Everything that moves, in the tick's order; tools that play without a screen call it alone.
   void PlayStep();
   // Lives, players and overlays onto the window.

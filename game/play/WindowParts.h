@@ -14,6 +14,7 @@ class Form;
 namespace vorpa {
 
 class TForm1;
+class NetGame;
 
 // A picture as the program carries it: 0x00RRGGBB, row-major.
 struct TPixels {
@@ -80,6 +81,8 @@ struct TStartup {
   void (*findFiles)(TForm1& form) = nullptr;
   // Switches the screen mode; becomes TForm1::SwitchFullScreen.
   void (*switchFullScreen)(TForm1& form, bool on) = nullptr;
+  // The network game asked for on the command line; nullptr for none.
+  NetGame* net = nullptr;
 };
 
 }  // namespace vorpa

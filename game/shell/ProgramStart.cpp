@@ -22,11 +22,17 @@ constexpr std::string_view kLevelsOption = "--levels=";
 
 bool IsLevelsOption(const char* a) { return std::string_view(a).starts_with(kLevelsOption); }
 
+// The options that may stand anywhere, so that the first of the others is the one that counts.
+bool IsPlacelessOption(const char* a) {
+  const std::string_view s(a);
+  return IsLevelsOption(a) || s == "--host" || s.starts_with("--host=") || s.starts_with("--join=");
+}
+
 }  // namespace
 
 const char* FirstArgument(int argc, char** argv) {
   int i = 1;
-  while (i < argc && IsLevelsOption(argv[i])) ++i;
+  while (i < argc && IsPlacelessOption(argv[i])) ++i;
   return i < argc ? argv[i] : nullptr;
 }
 
@@ -62,7 +68,10 @@ bool AnswerInfoArgument(const char* firstArgument, std::FILE* out) {
       "  --levels=FILE play (and edit) the levels of FILE in place of vorpa.dat\n"
       "  --help        show this help and exit\n"
       "  --version     show the version and exit\n"
-      "Only the first argument counts; anything else starts in a window.\n"
+      "  --host[=PORT] wait for one other player to join over the network (port 7460)\n"
+      "  --join=HOST[:PORT]  join the network game of the player at HOST\n"
+      "Only the first argument counts, not counting --levels, --host and --join, which\n"
+      "may stand anywhere; anything else starts in a window.\n"
       "\n"
       "Keys:\n"
       "  F1            new one-player game\n"
@@ -97,13 +106,16 @@ bool WarnOfUnknownOption(const char* firstArgument, std::FILE* err) {
   return true;
 }
 
-void RunProgram(tk::Backend& platform, const char* firstArgument, const char* levelFile) {
+void RunProgram(tk::Backend& platform, const char* firstArgument, const char* levelFile,
+                NetGame* net) {
   tk::Application app(platform);
   app.SetTitle(kApplicationTitle);
   // The first window created is the main window: closing it ends the application.
   TBgnd& bgnd = app.CreateForm<TBgnd>();
   // Its creation shows the game window modally and returns once it has closed.
-  TForm1& form = app.CreateForm<TForm1>(GameStartup(firstArgument, &bgnd, levelFile));
+  TStartup startup = GameStartup(firstArgument, &bgnd, levelFile);
+  startup.net = net;
+  TForm1& form = app.CreateForm<TForm1>(startup);
   // A platform that quits without closing the window still gets the desktop back and the
   // music shut down.
   if (!form.Closed()) form.Close();

@@ -38,9 +38,12 @@ constexpr const char* kApplicationTitle = "Murel Vorpa";
 // window's is Form1 (game/play/MainUnit.h).
 extern TBgnd* Bgnd;
 
+class NetGame;
+
 // Runs the program on this platform with its first command-line argument (nullptr when there
-// is none) and the level file of --levels (nullptr for the one the search finds), and returns
-// when it has ended.
-void RunProgram(tk::Backend& platform, const char* firstArgument, const char* levelFile = nullptr);
+// is none), the level file of --levels (nullptr for the one the search finds) and the network
+// game asked for (nullptr for none), and returns when it has ended.
+void RunProgram(tk::Backend& platform, const char* firstArgument, const char* levelFile = nullptr,
+                NetGame* net = nullptr);
 
 }  // namespace vorpa

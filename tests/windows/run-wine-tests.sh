@@ -187,21 +187,24 @@ wait_exit() {
 }
 
 # --- Only the system's own DLLs are imported (the uninstaller's registry calls, for the list of
-# apps, come from ADVAPI32).
+# apps, come from ADVAPI32; the game's network play from WS2_32).
 for exe in "$game/vorpa.exe" "$game/uninstaller.exe" "$game/tonrix.dll"; do
   imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | sort | tr '\n' ' ')
   system='GDI32.dll|KERNEL32.dll|msvcrt.dll|USER32.dll|WINMM.dll|'
-  case "$exe" in */uninstaller.exe) system="ADVAPI32.dll|$system";; esac
+  case "$exe" in
+    */uninstaller.exe) system="ADVAPI32.dll|$system";;
+    */vorpa.exe) system="WS2_32.dll|$system";;
+  esac
   extra=$(echo "$imports" | tr ' ' '\n' | grep -v -i -x -E "$system")
   if [ -z "$extra" ]; then pass "$(basename "$exe") imports $imports"; else fail "$(basename "$exe") imports $extra"; fi
   case "$exe" in *.exe)
     x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "$(basename "$exe") has no icon resource";;
   esac
 done
-# The music library exports its three functions by their plain names, and nothing else.
+# The music library exports its four functions by their plain names, and nothing else.
 exports=$(x86_64-w64-mingw32-objdump -p "$game/tonrix.dll" |
   sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/\[/ && !/Table/ {print $NF}' | sort | tr '\n' ' ')
-if [ "$exports" = "initTonrix playModule shutdownTonrix " ]; then
+if [ "$exports" = "initTonrix playModule playSound shutdownTonrix " ]; then
   pass "tonrix.dll exports $exports"
 else
   fail "tonrix.dll exports [$exports]"
@@ -327,6 +330,39 @@ if title_window "windowed start" "$pid"; then
   alt_f4_ends "the game"
   expect_boxes "$work/game.log" "windowed start" "Cannot initialize Tonrix"
 fi
+
+# --- A network game: the Windows build joins a Linux host (vorpa-sim) on the loopback. The host
+# runs only when the Windows side's inputs come, and every 30 ticks both compare their states
+# (a difference would end the game with a box); Right on the Windows side is player 2's.
+netdir="$work/net"
+mkdir -p "$netdir"
+cp "$game/vorpa.dat" "$netdir/"
+printf 'net 300\ndump\n' >"$netdir/host.txt"
+port=$((20000 + RANDOM % 20000))
+"$native/game/vorpa-sim" --dir "$netdir" --arg --host=$port "$netdir/host.txt" >"$netdir/host.out" 2>&1 &
+host_pid=$!
+(cd "$run" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --join=127.0.0.1:$port) >"$work/net-game.log" 2>&1 &
+pid=$!
+answer_box "Murel Vorpa" Return || fail "network game: no box for the music library's failing start"
+if win=$(wait_window "Murel Vorpa" 30); then
+  press_in "$win" Right
+else
+  fail "network game: the Windows side never started the game"
+fi
+if wait_exit "$host_pid" 60 && [ "$exit_code" = 0 ] && grep -q '"NetTick":300' "$netdir/host.out" &&
+   ! grep -q messagebox "$netdir/host.out"; then
+  pass "network game: a Linux host and the Windows build played 300 ticks and agreed"
+else
+  fail "network game: the host ended with $exit_code: $(grep -o '"text":"[^"]*"' "$netdir/host.out" | head -3)"
+fi
+grep -q '"players":\[[0-9]*,2\]' "$netdir/host.out" && pass "network game: Right on Windows walked player 2" ||
+  fail "network game: the Windows side's Right never reached the host"
+# The host has left: the Windows side plays what it had, then says so.
+end=$((SECONDS + 15))
+until box_texts "$work/net-game.log" | grep -q "The connection to the other player was lost." || [ $SECONDS -gt $end ]; do sleep 0.2; done
+expect_boxes "$work/net-game.log" "network game" "Cannot initialize Tonrix" "The connection to the other player was lost."
+kill "$pid" 2>/dev/null
+wait_exit "$pid" 10
 
 # --- The game with a sound device: no box, the title music plays, and the game's music after F1.
 (cd "$run" && with_audio "$work/game.raw" env WINEDEBUG=-all,trace+msgbox wine ./vorpa.exe) \
