@@ -170,27 +170,13 @@ TEST(ModgenScore, MistakesAreReportedWithTheirLine) {
 }
 
 TEST(ModgenSynth, HeldVoicesLoopSeamlesslyAndSitOnTheCentre) {
-  struct Case {
-    const char* name;
-    modgen::Voice voice;
+  const modgen::Voice voices[] = {
+      {.name = "narrow", .duty = 12},
+      {.name = "sweep", .duty = 12, .pwm = 60, .loopCycles = 24},
+      {.name = "sine", .wave = modgen::Wave::Sine, .cycle = 64},
+      {.name = "chorus", .wave = modgen::Wave::Saw, .detune = 64, .soft = 50},
   };
-  modgen::Voice narrow;
-  narrow.name = "narrow";
-  narrow.duty = 12;
-  modgen::Voice sweep = narrow;
-  sweep.name = "sweep";
-  sweep.pwm = 60;
-  sweep.loopCycles = 24;
-  modgen::Voice sine;
-  sine.name = "sine";
-  sine.wave = modgen::Wave::Sine;
-  sine.cycle = 64;
-  modgen::Voice chorus;
-  chorus.name = "chorus";
-  chorus.wave = modgen::Wave::Saw;
-  chorus.detune = 64;
-  chorus.soft = 50;
-  for (const modgen::Voice& v : {narrow, sweep, sine, chorus}) {
+  for (const modgen::Voice& v : voices) {
     modgen::Sample s = modgen::Render(v);
     ASSERT_GT(s.loopLength, 0) << v.name;
     EXPECT_EQ(s.loopStart + s.loopLength, static_cast<int>(s.data.size())) << v.name;
@@ -213,17 +199,11 @@ TEST(ModgenSynth, HeldVoicesLoopSeamlesslyAndSitOnTheCentre) {
 }
 
 TEST(ModgenSynth, DrumsAndDecayingVoicesEndInSilenceAndDoNotLoop) {
-  modgen::Voice pluck;
-  pluck.name = "pluck";
-  pluck.sustain = 0;
-  pluck.decay = 150;
-  modgen::Voice hat;
-  hat.name = "hat";
-  hat.wave = modgen::Wave::Drum;
-  hat.noise = 100;
-  hat.bright = 95;
-  hat.length = 50;
-  for (const modgen::Voice& v : {pluck, hat}) {
+  const modgen::Voice voices[] = {
+      {.name = "pluck", .decay = 150, .sustain = 0},
+      {.name = "hat", .wave = modgen::Wave::Drum, .noise = 100, .bright = 95, .length = 50},
+  };
+  for (const modgen::Voice& v : voices) {
     modgen::Sample s = modgen::Render(v);
     EXPECT_EQ(s.loopLength, 0) << v.name;
     EXPECT_EQ(s.data.size() % 2, 0u) << v.name;

@@ -160,13 +160,20 @@ std::vector<std::string> PartialFiles(const std::string& folder) {
   return partial;
 }
 
-// The installed game with its level file read-only: the editor's first save copies the whole
-// file into the user's folder, saves there and says so once; the next start reads the copy.
-TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy) {
-  if (::geteuid() == 0 && !simtest::OrdinaryUserCanRunSim()) {
-    GTEST_SKIP() << "vorpa-sim lies in a folder the ordinary user cannot enter";
+// These tests start vorpa-sim as the ordinary user on an installed game that user may not write.
+class UserLevelCopy : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() == 0 && !simtest::OrdinaryUserCanRunSim()) {
+      GTEST_SKIP() << "vorpa-sim lies in a folder the ordinary user cannot enter";
+    }
   }
   Install install;
+};
+
+// The installed game with its level file read-only: the editor's first save copies the whole
+// file into the user's folder, saves there and says so once; the next start reads the copy.
+TEST_F(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy) {
   const std::string installed = install.InstallReadOnly(3, 0777);
   const std::string before = ReadAll(installed);
 
@@ -215,14 +222,10 @@ struct UpgradeCase {
   const char* savedList;
 };
 
-class UserCopyUpgrade : public testing::TestWithParam<UpgradeCase> {};
+class UserCopyUpgrade : public UserLevelCopy, public testing::WithParamInterface<UpgradeCase> {};
 
 TEST_P(UserCopyUpgrade, ShowsTheNewInstalledLevelsWithThePlayersOverThem) {
-  if (::geteuid() == 0 && !simtest::OrdinaryUserCanRunSim()) {
-    GTEST_SKIP() << "vorpa-sim lies in a folder the ordinary user cannot enter";
-  }
   const UpgradeCase& c = GetParam();
-  Install install;
   const std::string installed = install.InstallReadOnly(3, 0777);
   const std::string copyPath = install.user + "/vorpa/vorpa.dat";
   if (c.copyFromOlderGame) {
@@ -278,11 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Links left at the names a save might write through (the old fixed temporary name, the list
 // of saved levels) are replaced or passed by, never followed: the file they point to stays.
-TEST(UserLevelCopy, ASaveNeverWritesThroughALinkInTheUsersFolder) {
-  if (::geteuid() == 0 && !simtest::OrdinaryUserCanRunSim()) {
-    GTEST_SKIP() << "vorpa-sim lies in a folder the ordinary user cannot enter";
-  }
-  Install install;
+TEST_F(UserLevelCopy, ASaveNeverWritesThroughALinkInTheUsersFolder) {
   install.InstallReadOnly(2, 0777);
   const std::string folder = install.user + "/vorpa";
   const std::string victim = install.root + "/victim.txt";
@@ -304,11 +303,7 @@ TEST(UserLevelCopy, ASaveNeverWritesThroughALinkInTheUsersFolder) {
 
 // A copy that cannot be made is reported; neither the installed file nor the user's folder
 // changes.
-TEST(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
-  if (::geteuid() == 0 && !simtest::OrdinaryUserCanRunSim()) {
-    GTEST_SKIP() << "vorpa-sim lies in a folder the ordinary user cannot enter";
-  }
-  Install install;
+TEST_F(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
   // The user's data folder lies in a folder the user may not write.
   const std::string installed = install.InstallReadOnly(2, 0555);
   const std::string before = ReadAll(installed);
@@ -327,7 +322,7 @@ TEST(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
 }
 
 // A level file that can be written is saved in place, as a portable game folder has it.
-TEST(UserLevelCopy, AWritableLevelFileIsSavedInPlace) {
+TEST(LevelFileInPlace, AWritableLevelFileIsSavedInPlace) {
   Install install;
   WriteLevelFile(install.work, 1, 2);
   auto edit = install.Run({"--arg", "--editor"}, "set Grid[5] 2\nmenu &Save current level\n");

@@ -11,15 +11,21 @@ using simtest::RunSim;
 
 constexpr const char* kRefused = "Cannot switch to 480x360 resolution in 16 bits";
 
-void ExpectWindowed(const Json& d) {
-  EXPECT_FALSE(d["FullScreen"].boolean);
-  EXPECT_EQ(d["Display"][0].Int(), 1024);
-  EXPECT_EQ(d["Display"][1].Int(), 768);
-  EXPECT_EQ(d["Display"][2].Int(), 32);
+// Either mode: the display's size and depth, the window's border and its 479 x 359 client area.
+void ExpectMode(const Json& d, bool fullScreen, int width, int height, int bitsPerPixel) {
+  EXPECT_EQ(d["FullScreen"].boolean, fullScreen);
+  EXPECT_EQ(d["Display"][0].Int(), width);
+  EXPECT_EQ(d["Display"][1].Int(), height);
+  EXPECT_EQ(d["Display"][2].Int(), bitsPerPixel);
   const Json& w = d["Window"];
-  EXPECT_TRUE(w["Bordered"].boolean);
+  EXPECT_EQ(w["Bordered"].boolean, !fullScreen);
   EXPECT_EQ(w["ClientWidth"].Int(), 479);
   EXPECT_EQ(w["ClientHeight"].Int(), 359);
+}
+
+void ExpectWindowed(const Json& d) {
+  ExpectMode(d, false, 1024, 768, 32);
+  const Json& w = d["Window"];
   EXPECT_EQ(w["Left"].Int(), 1024 / 2 - w["Width"].Int() / 2);
   EXPECT_EQ(w["Top"].Int(), 768 / 2 - w["Height"].Int() / 2);
   const Json& b = d["Background"];
@@ -29,16 +35,10 @@ void ExpectWindowed(const Json& d) {
 }
 
 void ExpectFullScreen(const Json& d) {
-  EXPECT_TRUE(d["FullScreen"].boolean);
-  EXPECT_EQ(d["Display"][0].Int(), 480);
-  EXPECT_EQ(d["Display"][1].Int(), 360);
-  EXPECT_EQ(d["Display"][2].Int(), 16);
+  ExpectMode(d, true, 480, 360, 16);
   const Json& w = d["Window"];
-  EXPECT_FALSE(w["Bordered"].boolean);
   EXPECT_EQ(w["Left"].Int(), 0);
   EXPECT_EQ(w["Top"].Int(), 0);
-  EXPECT_EQ(w["ClientWidth"].Int(), 479);
-  EXPECT_EQ(w["ClientHeight"].Int(), 359);
   const Json& b = d["Background"];
   EXPECT_EQ(b["Left"].Int(), 0);
   EXPECT_EQ(b["Top"].Int(), 0);

@@ -63,30 +63,40 @@ void MaskedImagesKeepTheBackground() {
   CHECK(back.Pixels() == before);
 }
 
+// A text in a face, asked of this build as the Linux build was asked for the figures it is
+// checked against.
+struct FaceText {
+  const char* face;
+  int height;
+  bool bold;
+  const char* text;
+
+  tk::Font ToFont(Color ink = tk::kBlack) const { return MakeFont(face, height, bold, false, ink); }
+  // The start of a failure's line.
+  void Print() const { std::printf("%s %d%s \"%s\"", face, height, bold ? " bold" : "", text); }
+};
+
 void TextMetricsMatchTheFaces() {
   // Widths, line heights and ascents as the Linux build's rasteriser gives them for the same
   // requests, so labels and messages are laid out alike on both.
   struct Case {
-    const char* face;
-    int height;
-    bool bold;
-    const char* text;
+    FaceText asked;
     int width, lineHeight, ascent;
   } cases[] = {
-      {"MS Sans Serif", -11, false, "!!Preview version!!", 90, 12, 10},
-      {"Arial", -21, true, "!!Preview version!!", 190, 24, 20},
-      {"Arial", -21, true, "Label1", 68, 24, 20},
-      {"Arial", -11, false, "!!Preview version!!", 90, 12, 10},
-      {"Courier New", -13, false, "!!Preview version!!", 152, 14, 11},
-      {"Courier", -12, false, "!!Preview version!!", 133, 13, 10},
+      {{"MS Sans Serif", -11, false, "!!Preview version!!"}, 90, 12, 10},
+      {{"Arial", -21, true, "!!Preview version!!"}, 190, 24, 20},
+      {{"Arial", -21, true, "Label1"}, 68, 24, 20},
+      {{"Arial", -11, false, "!!Preview version!!"}, 90, 12, 10},
+      {{"Courier New", -13, false, "!!Preview version!!"}, 152, 14, 11},
+      {{"Courier", -12, false, "!!Preview version!!"}, 133, 13, 10},
   };
   for (const Case& c : cases) {
-    const tk::TextMetrics m = tk::MeasureText(MakeFont(c.face, c.height, c.bold), c.text);
+    const tk::TextMetrics m = tk::MeasureText(c.asked.ToFont(), c.asked.text);
     if (m.width != c.width || m.height != c.lineHeight || m.ascent != c.ascent) {
       ++failures;
-      std::printf("%s %d%s \"%s\": %d x %d ascent %d, not %d x %d ascent %d\n", c.face, c.height,
-                  c.bold ? " bold" : "", c.text, m.width, m.height, m.ascent, c.width,
-                  c.lineHeight, c.ascent);
+      c.asked.Print();
+      std::printf(": %d x %d ascent %d, not %d x %d ascent %d\n", m.width, m.height, m.ascent,
+                  c.width, c.lineHeight, c.ascent);
     }
   }
   const tk::Font message = MakeFont("Arial", -21, true);
@@ -148,19 +158,16 @@ void InkLandsWhereTheLinuxBuildPutsIt() {
   // The box of the ink of a text drawn at (10, 10), as the Linux build's rasteriser draws it:
   // the rows exactly (the baseline sits at the same ascent), the columns within a pixel.
   struct Case {
-    const char* face;
-    int height;
-    bool bold;
-    const char* text;
+    FaceText asked;
     int left, right, top, bottom;
   } cases[] = {
-      {"Arial", -21, true, "Hg", 11, 36, 16, 33},
-      {"MS Sans Serif", -11, false, "!!Preview version!!", 11, 99, 12, 19},
-      {"Courier New", -13, false, "Wy", 10, 25, 12, 23},
+      {{"Arial", -21, true, "Hg"}, 11, 36, 16, 33},
+      {{"MS Sans Serif", -11, false, "!!Preview version!!"}, 11, 99, 12, 19},
+      {{"Courier New", -13, false, "Wy"}, 10, 25, 12, 23},
   };
   for (const Case& c : cases) {
     Surface s(300, 60, tk::kBlack);
-    tk::DrawText(s, 10, 10, MakeFont(c.face, c.height, c.bold, false, tk::kWhite), c.text);
+    tk::DrawText(s, 10, 10, c.asked.ToFont(tk::kWhite), c.asked.text);
     int left = s.Width(), right = -1, top = s.Height(), bottom = -1;
     for (int y = 0; y < s.Height(); ++y) {
       for (int x = 0; x < s.Width(); ++x) {
@@ -174,8 +181,9 @@ void InkLandsWhereTheLinuxBuildPutsIt() {
     if (top != c.top || bottom != c.bottom || std::abs(left - c.left) > 1 ||
         std::abs(right - c.right) > 1) {
       ++failures;
-      std::printf("%s \"%s\": ink %d..%d x %d..%d, not %d..%d x %d..%d\n", c.face, c.text, left,
-                  right, top, bottom, c.left, c.right, c.top, c.bottom);
+      c.asked.Print();
+      std::printf(": ink %d..%d x %d..%d, not %d..%d x %d..%d\n", left, right, top, bottom, c.left,
+                  c.right, c.top, c.bottom);
     }
   }
 }

@@ -81,6 +81,15 @@ wait_window() {
   return 1
 }
 
+# Waits for the title-screen window of the game started as process $2 and leaves its id in $win;
+# when none comes, a failure for $1 and the game stopped.
+title_window() {
+  win=$(wait_window "Murel Vorpa \\(preview version\\)" 20) && return 0
+  fail "$1: no game window"
+  kill "$2" 2>/dev/null
+  return 1
+}
+
 # Presses key $2 in window $1 once the window has the keyboard focus. A new window takes it by
 # itself (there is no window manager), but a moment after it shows, and a key sent before that
 # goes to the window it replaces. A box shown after another has gone may be left without it
@@ -304,7 +313,7 @@ if box=$(wait_window "Murel Vorpa" 20); then
 else
   fail "no box for the music library's failing start"
 fi
-if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+if title_window "windowed start" "$pid"; then
   # The title screen and a two-player game are vorpa-sim's frames, pixel for pixel.
   if expect_frame "$win" "$work/sim-title.png" "title screen"; then
     compare -metric AE "$work/sim-title.png" "$work/title-expected.png" null: >/dev/null 2>&1 &&
@@ -320,9 +329,6 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   fi
   alt_f4_ends "the game"
   expect_boxes "$work/game.log" "windowed start" "Cannot initialize Tonrix"
-else
-  fail "no game window"
-  kill "$pid" 2>/dev/null
 fi
 
 # --- A network game: the Windows build joins a Linux host (vorpa-sim) on the loopback. The host
@@ -362,7 +368,7 @@ wait_exit "$pid" 10
 (cd "$run" && with_audio "$work/game.raw" env WINEDEBUG=-all,trace+msgbox wine ./vorpa.exe) \
   >"$work/game-music.log" 2>&1 &
 pid=$!
-if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+if title_window "with a sound device" "$pid"; then
   sleep 1.5
   title_loud=$(loud_percent "$work/game.raw")
   xdotool key F1
@@ -378,9 +384,6 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   fi
   alt_f4_ends "the game with music"
   expect_boxes "$work/game-music.log" "start with a sound device"
-else
-  fail "with a sound device: no game window"
-  kill "$pid" 2>/dev/null
 fi
 
 # --- Full screen at start on a screen without the 480 x 360 mode, in a folder without the
@@ -392,7 +395,7 @@ cp "$game/vorpa.exe" "$game/vorpa.dat" "$nolib/"
 (cd "$nolib" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --fullscreen) >"$work/game-scaled.log" 2>&1 &
 pid=$!
 answer_box "Murel Vorpa" Return
-if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+if title_window "--fullscreen without the mode" "$pid"; then
   # The mode's 480 x 360 at twice the size from (32, 24); the game window covers 479 x 359.
   look_for_title "$work/scaled-shot.png" -crop 958x718+32+24 +repage -sample 479x359
   # Blocks of 2 x 2: the picture sampled down and up again is the picture.
@@ -414,9 +417,6 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   xdotool key alt+F4
   wait_exit "$pid" 10 || fail "the game did not end"
   expect_boxes "$work/game-scaled.log" "--fullscreen without the mode" "Cannot find tonrix.dll! No music..."
-else
-  fail "--fullscreen without the mode: no game window"
-  kill "$pid" 2>/dev/null
 fi
 
 # --- The uninstaller: the log beside it, whatever the current folder.
@@ -549,11 +549,7 @@ reaches_play() {
   (WINEDEBUG=-all,trace+msgbox exec "$@") >"$log" 2>&1 &
   p=$!
   answer_box "Murel Vorpa" Return
-  if ! win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
-    fail "$what: no game window"
-    kill "$p" 2>/dev/null
-    return
-  fi
+  title_window "$what" "$p" || return
   press_in "$win" F1
   wait_window "Murel Vorpa" 10 >/dev/null
   sleep 1
@@ -726,7 +722,7 @@ start_display 480x360x16
 (cd "$run" && exec wine ./vorpa.exe --fullscreen) >"$work/game-fullscreen.log" 2>&1 &
 pid=$!
 answer_box "Murel Vorpa" Return
-if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+if title_window "--fullscreen" "$pid"; then
   # 16-bit colours: each channel within a few steps of the picture's.
   title_fuzz="-fuzz 4%" look_for_title "$work/fullscreen-shot.png" -crop 479x359+0+0 +repage
   if [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,479,359" ] && [ "$diff_out" = "0" ]; then
@@ -739,9 +735,6 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   xdotool key F8
   wait_geometry '[ "$WIDTH" -gt 479 ]' && pass "F8 leaves full screen with the border back" || fail "F8: window ${WIDTH}x$HEIGHT"
   alt_f4_ends "the game"
-else
-  fail "--fullscreen: no game window"
-  kill "$pid" 2>/dev/null
 fi
 
 # --- A screen smaller than 480 x 360: neither the mode nor the scaled picture can be had, so
@@ -753,12 +746,9 @@ pid=$!
 for i in 1 2; do
   answer_box "Murel Vorpa" Return
 done
-if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+if title_window "on a small screen" "$pid"; then
   press_in "$win" alt+F4
   wait_exit "$pid" 10 || fail "the game on a small screen did not end"
-else
-  fail "on a small screen: no game window"
-  kill "$pid" 2>/dev/null
 fi
 expect_boxes "$work/game-small.log" "--fullscreen on a 400 x 300 screen" "Cannot initialize Tonrix" \
   "Cannot switch to 480x360 resolution in 16 bits"
@@ -772,7 +762,7 @@ if wine "$build/tests/windows/backend-check.exe" 3840x2160 scaled; then pass "ba
 (cd "$run" && exec wine ./vorpa.exe) >"$work/game-4k.log" 2>&1 &
 pid=$!
 answer_box "Murel Vorpa" Return
-if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+if title_window "at 3840 x 2160" "$pid"; then
   for look in 1 2 3 4 5 6 7 8 9 10; do
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -802,9 +792,6 @@ if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
   xdotool key F8
   wait_geometry '[ "$WIDTH" = $((1916 + 2 * border)) ]' && pass "F8 again: the window at 4 times" || fail "F8 again: window ${WIDTH}x$HEIGHT"
   alt_f4_ends "the game"
-else
-  fail "at 3840 x 2160: no game window"
-  kill "$pid" 2>/dev/null
 fi
 
 echo "windows tests: $failures failure(s)"

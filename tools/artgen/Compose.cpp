@@ -1,6 +1,7 @@
 #include "tools/artgen/Compose.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -45,61 +46,68 @@ const Glyph& GlyphOf(const Font& font, char c) {
   return it->second;
 }
 
-// Rounds the stair steps of a scaled-up one-bit picture (the usual 3x pixel-art scaler).
-std::vector<std::uint8_t> Scale3x(const std::vector<std::uint8_t>& in, int w, int h) {
+// Runs a pixel-art scaler over a one-bit picture: `rule` gets the 3x3 neighbourhood of a pixel
+// (the edges repeat outwards) and gives the n x n pixels that stand for it.
+template <int n, typename Rule>
+std::vector<std::uint8_t> ScaleMask(const std::vector<std::uint8_t>& in, int w, int h, Rule rule) {
   auto p = [&](int x, int y) -> int {
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
     return in[static_cast<std::size_t>(y) * w + x];
   };
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * 3 * h * 3);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * n * h * n);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      int A = p(x - 1, y - 1), B = p(x, y - 1), C = p(x + 1, y - 1);
-      int D = p(x - 1, y), E = p(x, y), F = p(x + 1, y);
-      int G = p(x - 1, y + 1), H = p(x, y + 1), I = p(x + 1, y + 1);
-      int e[9];
-      for (int& v : e) v = E;
-      if (B != H && D != F) {
-        e[0] = D == B ? D : E;
-        e[1] = (D == B && E != C) || (B == F && E != A) ? B : E;
-        e[2] = B == F ? F : E;
-        e[3] = (D == B && E != G) || (D == H && E != A) ? D : E;
-        e[5] = (B == F && E != I) || (H == F && E != C) ? F : E;
-        e[6] = D == H ? D : E;
-        e[7] = (D == H && E != I) || (H == F && E != G) ? H : E;
-        e[8] = H == F ? F : E;
-      }
-      for (int k = 0; k < 9; ++k)
-        out[static_cast<std::size_t>(y * 3 + k / 3) * w * 3 + x * 3 + k % 3] =
+      std::array<int, 9> around{};
+      for (int k = 0; k < 9; ++k) around[k] = p(x + k % 3 - 1, y + k / 3 - 1);
+      const std::array<int, n* n> e = rule(around);
+      for (int k = 0; k < n * n; ++k)
+        out[static_cast<std::size_t>(y * n + k / n) * w * n + x * n + k % n] =
             static_cast<std::uint8_t>(e[k]);
     }
   return out;
 }
 
+// The 2x pixel-art rule, for ink and for colours alike: a corner takes its two neighbours' colour
+// where they meet along a diagonal edge.
+template <typename P>
+std::array<P, 4> Corners2x(const P& up, const P& left, const P& centre, const P& right,
+                           const P& down) {
+  std::array<P, 4> e{centre, centre, centre, centre};
+  if (up != down && left != right) {
+    if (left == up) e[0] = left;
+    if (up == right) e[1] = right;
+    if (left == down) e[2] = left;
+    if (down == right) e[3] = right;
+  }
+  return e;
+}
+
+// Rounds the stair steps of a scaled-up one-bit picture (the usual 3x pixel-art scaler).
+std::vector<std::uint8_t> Scale3x(const std::vector<std::uint8_t>& in, int w, int h) {
+  return ScaleMask<3>(in, w, h, [](const std::array<int, 9>& around) {
+    const auto [A, B, C, D, E, F, G, H, I] = around;
+    std::array<int, 9> e{};
+    e.fill(E);
+    if (B != H && D != F) {
+      e[0] = D == B ? D : E;
+      e[1] = (D == B && E != C) || (B == F && E != A) ? B : E;
+      e[2] = B == F ? F : E;
+      e[3] = (D == B && E != G) || (D == H && E != A) ? D : E;
+      e[5] = (B == F && E != I) || (H == F && E != C) ? F : E;
+      e[6] = D == H ? D : E;
+      e[7] = (D == H && E != I) || (H == F && E != G) ? H : E;
+      e[8] = H == F ? F : E;
+    }
+    return e;
+  });
+}
+
 // The 2x pixel-art scaler; applied twice it rounds big letters more finely than 3x.
 std::vector<std::uint8_t> Scale2x(const std::vector<std::uint8_t>& in, int w, int h) {
-  auto p = [&](int x, int y) -> int {
-    x = std::clamp(x, 0, w - 1);
-    y = std::clamp(y, 0, h - 1);
-    return in[static_cast<std::size_t>(y) * w + x];
-  };
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * 2 * h * 2);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      int B = p(x, y - 1), D = p(x - 1, y), E = p(x, y), F = p(x + 1, y), H = p(x, y + 1);
-      int e[4] = {E, E, E, E};
-      if (B != H && D != F) {
-        e[0] = D == B ? D : E;
-        e[1] = B == F ? F : E;
-        e[2] = D == H ? D : E;
-        e[3] = H == F ? F : E;
-      }
-      for (int k = 0; k < 4; ++k)
-        out[static_cast<std::size_t>(y * 2 + k / 2) * w * 2 + x * 2 + k % 2] =
-            static_cast<std::uint8_t>(e[k]);
-    }
-  return out;
+  return ScaleMask<2>(in, w, h, [](const std::array<int, 9>& around) {
+    return Corners2x(around[1], around[3], around[4], around[5], around[7]);
+  });
 }
 
 bool InkAt(const TextMask& m, int x, int y) {
@@ -462,17 +470,8 @@ Image Scale2x(const Image& source) {
   Image out(w * 2, h * 2);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const auto& p = at(x, y);
-      const auto& up = at(x, y - 1);
-      const auto& left = at(x - 1, y);
-      const auto& right = at(x + 1, y);
-      const auto& down = at(x, y + 1);
-      // A corner takes its two neighbours' colour where they meet along a diagonal edge.
-      const bool edge = up != down && left != right;
-      out.At(2 * x, 2 * y) = edge && left == up ? left : p;
-      out.At(2 * x + 1, 2 * y) = edge && up == right ? right : p;
-      out.At(2 * x, 2 * y + 1) = edge && left == down ? left : p;
-      out.At(2 * x + 1, 2 * y + 1) = edge && down == right ? right : p;
+      const auto e = Corners2x(at(x, y - 1), at(x - 1, y), at(x, y), at(x + 1, y), at(x, y + 1));
+      for (int k = 0; k < 4; ++k) out.At(2 * x + k % 2, 2 * y + k / 2) = e[k];
     }
   }
   return out;

@@ -88,26 +88,28 @@ std::vector<Statement> SplitStatements(const std::string& text) {
 
 namespace {
 
-int ParseInt(const std::string& s, int line, const std::string& what) {
+// The whole of `s` as a number read by `read` (std::stoi, std::stod), or the line's error.
+template <typename Read>
+auto ParseWhole(const std::string& s, int line, const std::string& what, Read read) {
   try {
     size_t used = 0;
-    int v = std::stoi(s, &used);
+    auto v = read(s, &used);
     if (used == s.size()) return v;
   } catch (const std::exception&) {
   }
   throw ScoreError(line, "expected a number for " + what + ", got '" + s + "'");
 }
 
+int ParseInt(const std::string& s, int line, const std::string& what) {
+  return ParseWhole(s, line, what,
+                    [](const std::string& t, size_t* used) { return std::stoi(t, used); });
+}
+
 }  // namespace
 
 double ParseNumber(const std::string& s, int line, const std::string& what) {
-  try {
-    size_t used = 0;
-    double v = std::stod(s, &used);
-    if (used == s.size()) return v;
-  } catch (const std::exception&) {
-  }
-  throw ScoreError(line, "expected a number for " + what + ", got '" + s + "'");
+  return ParseWhole(s, line, what,
+                    [](const std::string& t, size_t* used) { return std::stod(t, used); });
 }
 
 namespace {
