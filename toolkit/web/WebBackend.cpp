@@ -46,6 +46,8 @@ EM_JS(void, web_install, (int virtualClock), {
     e.preventDefault();
     Module._webKey(e.type === "keydown" ? 1 : 0, code, mask(e));
   };
+  // The page's on-screen buttons name their keys as the keyboard does.
+  Module.vorpaKeyCode = function(code) { return codeOf({ code: code }); };
   window.addEventListener("keydown", onKey, true);
   window.addEventListener("keyup", onKey, true);
   window.addEventListener("blur", function() { Module._webFocus(0); });
