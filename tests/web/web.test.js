@@ -48,20 +48,24 @@ test.after(async () => {
 });
 
 // A page of its own (its own storage), opened at query and ready; beforeLoad(page) runs before
-// the page loads.
-async function open(query = '?virtual', context = null, beforeLoad = null) {
+// the page loads. touchSize: a touch screen of that size instead of the desktop.
+async function open(query = '?virtual', context = null, beforeLoad = null, touchSize = null) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
-  await page.emulate({
-    viewport: { width: 1280, height: 800 },
-    userAgent: await browser.userAgent(),
-  });
-  const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setDeviceMetricsOverride', {
-    width: 1280, height: 800, deviceScaleFactor: 1, mobile: false,
-    screenWidth: desktop.width, screenHeight: desktop.height,
-  });
+  if (touchSize) {
+    await page.setViewport({ ...touchSize, isMobile: true, hasTouch: true });
+  } else {
+    await page.emulate({
+      viewport: { width: 1280, height: 800 },
+      userAgent: await browser.userAgent(),
+    });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setDeviceMetricsOverride', {
+      width: 1280, height: 800, deviceScaleFactor: 1, mobile: false,
+      screenWidth: desktop.width, screenHeight: desktop.height,
+    });
+  }
   // Gamepads as the tests set them.
   await page.evaluateOnNewDocument(() => {
     window.testPads = [null, null];
@@ -487,4 +491,124 @@ test('the page\'s icons load, each at the sizes its link names', async () => {
   const held = [];
   for (let i = 0; i < ico.readUInt16LE(4); i++) held.push(`${ico[6 + 16 * i] || 256}x${ico[7 + 16 * i] || 256}`);
   assert.deepEqual(held.join(' '), byName['favicon.ico'].sizes);
+});
+
+// Phones and tablets: a page opened as on a touch screen of the given size.
+function openTouch(size, query = '?virtual', context = null, beforeLoad = null) {
+  return open(query, context, beforeLoad, size);
+}
+
+// The middle of the on-screen button for key.
+function buttonPoint(page, key) {
+  return page.evaluate((k) => {
+    const r = document.querySelector(`#touch [data-key="${k}"]`).getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, key);
+}
+
+// Fingers as the touch screen reports them: touchStart and touchMove list every finger down,
+// touchEnd those that lift. One session per page: it keeps the fingers down.
+const touchSessions = new WeakMap();
+async function touches(page, type, fingers) {
+  if (!touchSessions.has(page)) touchSessions.set(page, await page.createCDPSession());
+  await touchSessions.get(page).send('Input.dispatchTouchEvent', {
+    type, touchPoints: fingers.map((f) => ({ x: f.x, y: f.y, id: f.id })) });
+}
+
+async function tap(page, key) {
+  const at = { ...(await buttonPoint(page, key)), id: 9 };
+  await touches(page, 'touchStart', [at]);
+  await touches(page, 'touchEnd', [at]);
+}
+
+const phoneSizes = [{ width: 390, height: 844 }, { width: 844, height: 390 }];
+
+test('on a phone the picture and every on-screen button lie inside the view, and nothing scrolls sideways', async (t) => {
+  for (const size of phoneSizes) {
+    await t.test(`${size.width} x ${size.height}`, async () => {
+      const { page, ctx } = await openTouch(size, '');
+      // The first touch shows the buttons (headless Chromium's pointer is fine, not coarse).
+      await touches(page, 'touchStart', [{ x: 5, y: 5, id: 1 }]);
+      await touches(page, 'touchEnd', [{ x: 5, y: 5, id: 1 }]);
+      const seen = await page.evaluate(() => {
+        const box = (e) => e.getBoundingClientRect().toJSON();
+        return {
+          view: { width: window.innerWidth, height: window.innerHeight },
+          pageWidth: document.documentElement.scrollWidth,
+          screen: box(document.getElementById('screen')),
+          buttons: [...document.querySelectorAll('#touch [data-key]')]
+            .filter((b) => b.offsetParent !== null).map((b) => ({ key: b.dataset.key, ...box(b) })),
+        };
+      });
+      await ctx.close();
+      assert.equal(seen.pageWidth, size.width);
+      assert.deepEqual(seen.view, size);
+      assert.deepEqual(seen.buttons.map((b) => b.key).sort(),
+                       ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'F1', 'F2', 'F8', 'KeyP', 'Space']);
+      for (const r of [{ key: 'canvas', ...seen.screen }, ...seen.buttons]) {
+        assert.ok(r.left >= 0 && r.top >= 0 && r.right <= size.width && r.bottom <= size.height,
+                  `${r.key} outside the view: ${JSON.stringify(r)}`);
+      }
+      // As large as the view allows, in the picture's shape.
+      const scale = Math.min(size.width / 479, size.height / 359);
+      const want = scale >= 1 ? Math.floor(scale) : scale;
+      assert.ok(Math.abs(seen.screen.width - 479 * want) < 1, JSON.stringify(seen.screen));
+      assert.ok(Math.abs(seen.screen.height - 359 * want) < 1, JSON.stringify(seen.screen));
+    });
+  }
+});
+
+test('"1 player", a finger sliding from left to right and a second on jump play as those keys do in vorpa-sim', async () => {
+  const sim = runSim(['press F1', 'tick 2', 'down LEFT', 'tick 5', 'up LEFT', 'down RIGHT', 'tick 30',
+                      'down UP', 'tick 3', 'up UP', 'tick 20', 'up RIGHT', 'dump'].join('\n'));
+  const want = sim.lines.filter((l) => l.tick !== undefined).pop();
+  const { page, ctx } = await openTouch(phoneSizes[0]);
+  await tap(page, 'F1');
+  await advance(page, 60);
+  // "1 player" and "2 players" only while the title or "Game Over" shows.
+  await page.waitForFunction(() => document.querySelector('[data-key="F1"]').offsetParent === null,
+                             { timeout: 2000 });
+  const left = { ...(await buttonPoint(page, 'ArrowLeft')), id: 1 };
+  const right = { ...(await buttonPoint(page, 'ArrowRight')), id: 1 };
+  const jump = { ...(await buttonPoint(page, 'ArrowUp')), id: 2 };
+  await touches(page, 'touchStart', [left]);
+  await advance(page, 150);
+  await touches(page, 'touchMove', [right]);
+  await advance(page, 900);
+  await touches(page, 'touchStart', [right, jump]);
+  await advance(page, 90);
+  await touches(page, 'touchEnd', [jump]);
+  await advance(page, 600);
+  await touches(page, 'touchEnd', [right]);
+  await advance(page, 0);
+  const got = await page.evaluate(() => window.vorpa.dump());
+  await ctx.close();
+  assert.ok(got.Score[0] > 0, `no gem taken: ${JSON.stringify(got.Score)}`);
+  for (const field of ['Level', 'Lives', 'Score', 'PlayerX', 'PlayerY', 'Grid', 'ArrowKeys']) {
+    assert.deepEqual(got[field], want[field], field);
+  }
+});
+
+test('the on-screen buttons hide once a key or a gamepad is used, and show again at a touch', async (t) => {
+  const uses = {
+    'a key': (page) => page.keyboard.press('ArrowDown'),
+    'a gamepad': (page) => page.evaluate(() => {
+      window.testPads[0] = { connected: true, axes: [0], buttons: [{ pressed: true }, { pressed: false }] };
+    }),
+  };
+  for (const [name, use] of Object.entries(uses)) {
+    await t.test(name, async () => {
+      const { page, ctx } = await openTouch(phoneSizes[1]);
+      const shown = () => page.evaluate(() => document.getElementById('touch').offsetParent !== null);
+      await tap(page, 'KeyP');
+      assert.equal(await shown(), true);
+      await use(page);
+      await page.waitForFunction(() => document.getElementById('touch').offsetParent === null, { timeout: 2000 });
+      await page.evaluate(() => { window.testPads[0] = null; });
+      await touches(page, 'touchStart', [{ x: 5, y: 5, id: 1 }]);
+      await touches(page, 'touchEnd', [{ x: 5, y: 5, id: 1 }]);
+      assert.equal(await shown(), true);
+      await ctx.close();
+    });
+  }
 });
