@@ -26,6 +26,26 @@
   };
   window.addEventListener('resize', layout);
 
+  // The browser's storage, which may be turned off (every use throws) or full. read gives
+  // null where nothing can be read; write gives why the text could not be kept, '' when kept.
+  const storage = {
+    read: function (key) {
+      try { return localStorage.getItem(key); } catch (e) { return null; }
+    },
+    write: function (key, text) {
+      try {
+        localStorage.setItem(key, text);
+        return '';
+      } catch (e) {
+        return e && e.name === 'QuotaExceededError' ? 'its storage is full'
+                                                    : 'its storage is turned off';
+      }
+    },
+    remove: function (key) {
+      try { localStorage.removeItem(key); } catch (e) { /* nothing was kept */ }
+    },
+  };
+
   let readyResolve;
   const ready = new Promise(function (resolve) { readyResolve = resolve; });
 
@@ -50,6 +70,7 @@
     onAbort: function (what) { say('The game stopped: ' + what); },
   };
   Module.vorpaLayout = layout;
+  Module.vorpaStorage = storage;
   Module.vorpaReady = function () { layout(); screen.focus(); readyResolve(); };
 
   // The page's buttons take clicks but never the keys: those are the game's.
@@ -164,7 +185,7 @@
 
   document.getElementById('original').addEventListener('click', function () {
     if (!confirm('Forget the levels saved in this browser and play the original ones?')) return;
-    localStorage.removeItem('vorpa.dat');
+    storage.remove('vorpa.dat');
     location.reload();
   });
 

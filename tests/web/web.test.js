@@ -612,3 +612,77 @@ test('the on-screen buttons hide once a key or a gamepad is used, and show again
     });
   }
 });
+
+// Storage turned off (every use throws) or full (the level file refused), as evaluateOnNewDocument
+// makes it; window.storageFull switches "full" on.
+const brokenStorage = {
+  'turned off': () => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('The document is sandboxed', 'SecurityError'); } });
+  },
+  full: () => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, v) {
+      if (window.storageFull && key === 'vorpa.dat') throw new DOMException('full', 'QuotaExceededError');
+      return set.call(this, key, v);
+    };
+  },
+};
+
+test('an editor save the browser cannot keep is said in a box, stays unsaved and loses nothing kept before', async (t) => {
+  for (const [name, breakIt] of Object.entries(brokenStorage)) {
+    await t.test(name, async () => {
+      const errors = [];
+      const { page, ctx } = await open('?editor&virtual', null, async (p) => {
+        p.on('pageerror', (e) => errors.push(e.message));
+        await p.evaluateOnNewDocument(breakIt);
+      });
+      const before = await page.evaluate(() => window.vorpa.dump());
+      const bricks = before.Grid.match(/../g).map((h, i) => (h === '01' ? i : -1)).filter((i) => i >= 0);
+      const clear = async (i) => editorMenu(page, await cellPoint(page, i % 20, Math.floor(i / 20)), 3);
+      const save = async () => editorMenu(page, await cellPoint(page, 0, 0), 1);
+      let kept = before.Grid;
+      if (name === 'full') {
+        // A save while there is room is kept; the one after the storage filled up must not undo it.
+        await clear(bricks[0]);
+        await save();
+        kept = (await page.evaluate(() => window.vorpa.dump())).Grid;
+        assert.equal(await page.evaluate(() => window.vorpa.boxes().length), 0);
+        await page.evaluate(() => { window.storageFull = true; });
+      }
+      await clear(bricks[1]);
+      await save();
+      const boxes = await page.evaluate(() => window.vorpa.boxes());
+      assert.equal(boxes.length, 1);
+      assert.equal(boxes[0].text, `The levels cannot be kept in this browser: its storage is ${name}.`);
+      await page.keyboard.press('Enter');
+      await page.evaluate(() => window.vorpa.advance(60));
+      const after = await page.evaluate(() => window.vorpa.dump());
+      assert.equal(after.Unsaved, true);
+      assert.match(after.Caption, /\*/);
+      assert.notEqual(after.Grid, kept, 'the change is still there to save');
+      const file = await page.evaluate(() => Array.from(Module.FS.readFile('vorpa.dat').slice(0, 300)));
+      assert.equal(Buffer.from(file).toString('hex'), kept, 'the level file holds what the storage holds');
+
+      await page.reload();
+      await page.evaluate(() => window.vorpa.ready);
+      await page.evaluate(() => window.vorpa.settle());
+      assert.equal((await page.evaluate(() => window.vorpa.dump())).Grid, kept);
+      assert.deepEqual(errors, []);
+      await ctx.close();
+    });
+  }
+});
+
+test('with the browser\'s storage turned off the game starts and plays', async () => {
+  const errors = [];
+  const { page, ctx } = await open('?virtual', null, async (p) => {
+    p.on('pageerror', (e) => errors.push(e.message));
+    await p.evaluateOnNewDocument(brokenStorage['turned off']);
+  });
+  assert.deepEqual(await compareCanvas(page, simTitle(0)), { differ: 0, first: null });
+  const dumps = await playInPage(page, fs.readFileSync(path.join(replays, 'level01.vsim'), 'utf8'));
+  assert.equal(dumps[dumps.length - 1].Level, 2, 'the door leads on as ever');
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
