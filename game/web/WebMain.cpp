@@ -36,7 +36,11 @@ EM_JS(void, page_stored_read, (std::uint8_t* into, int size), {
 EM_JS(void, page_keep_level_file, (const char* path, int failed), {
   const node = FS.lookupPath(UTF8ToString(path)).node;
   const ops = node.stream_ops;
-  const bytesNow = function() { return MEMFS.getFileDataAsTypedArray(node).slice(); };
+  // The file system may hold the bytes signed (written straight from the module's memory).
+  const bytesNow = function() {
+    const held = MEMFS.getFileDataAsTypedArray(node);
+    return new Uint8Array(held.buffer, held.byteOffset, held.length).slice();
+  };
   let kept = bytesNow();
   const same = function(a, b) { return a.length === b.length && a.every(function(v, i) { return v === b[i]; }); };
   node.stream_ops = Object.assign({}, ops, { close: function(stream) {

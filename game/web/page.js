@@ -217,6 +217,13 @@
     virtualClock: params.has('virtual'),
   };
 
+  // Offline play: the service worker keeps the site (not from a file: page).
+  if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.error('vorpa: no offline play: ' + e);
+    });
+  }
+
   const script = document.createElement('script');
   script.src = 'vorpa.js';
   document.body.appendChild(script);

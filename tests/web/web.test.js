@@ -686,3 +686,21 @@ test('with the browser\'s storage turned off the game starts and plays', async (
   assert.deepEqual(errors, []);
   await ctx.close();
 });
+
+test('after a first visit the page reloads and plays without a network', async () => {
+  const { page, ctx } = await open('?virtual');
+  // The worker has taken the page over and holds the whole site.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.evaluate(() => window.vorpa.ready);
+  await page.evaluate(() => window.vorpa.settle());
+  assert.deepEqual(await compareCanvas(page, simTitle(0)), { differ: 0, first: null });
+  const dumps = await playInPage(page, fs.readFileSync(path.join(replays, 'level01.vsim'), 'utf8'));
+  assert.equal(dumps[dumps.length - 1].Level, 2, 'the door leads on');
+  // The manifest came from the cache too: the page can be installed.
+  const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
+  assert.ok(['fullscreen', 'standalone'].includes(manifest.display));
+  await ctx.close();
+});
