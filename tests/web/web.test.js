@@ -704,3 +704,37 @@ test('after a first visit the page reloads and plays without a network', async (
   assert.ok(['fullscreen', 'standalone'].includes(manifest.display));
   await ctx.close();
 });
+
+test('a new build served replaces the cached site, and the old cache goes', async () => {
+  // A copy of the site, rebuilt below by the build's own step with one file changed.
+  const copy = fs.mkdtempSync(path.join(tmp, 'site-'));
+  fs.cpSync(site, copy, { recursive: true });
+  const files = JSON.parse(/const files = (\[.*\]);/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1]
+    .replace(/'/g, '"'));
+  const rebuild = () => execFileSync('cmake', [`-DSITE=${copy}`, `-DTEMPLATE=${path.join(root, 'game/web/sw.js.in')}`,
+    `-DOUT=${path.join(copy, 'sw.js')}`, `-DFILES=${files.join(';')}`, '-P', path.join(root, 'game/web/ServiceWorker.cmake')]);
+  rebuild();
+  const copyServer = await serve(copy, 0);
+  const copyBase = `http://127.0.0.1:${copyServer.address().port}/`;
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  const caches = () => page.evaluate(() => caches.keys());
+  try {
+    await page.goto(copyBase + '?virtual');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+    const first = await caches();
+    assert.equal(first.length, 1);
+
+    fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.nextBuild = true;\n');
+    rebuild();
+    await page.reload();
+    await page.waitForFunction((old) => caches.keys().then((k) => k.length === 1 && k[0] !== old),
+                               { timeout: 10000, polling: 200 }, first[0]);
+    await page.reload();
+    await page.evaluate(() => window.vorpa.ready);
+    assert.equal(await page.evaluate(() => window.nextBuild), true);
+  } finally {
+    await ctx.close();
+    copyServer.close();
+  }
+});
