@@ -71,7 +71,7 @@
   };
   Module.vorpaLayout = layout;
   Module.vorpaStorage = storage;
-  Module.vorpaReady = function () { layout(); screen.focus(); readyResolve(); };
+  Module.vorpaReady = function () { layout(); showTouchButtons(); screen.focus(); readyResolve(); };
 
   // The page's buttons take clicks but never the keys: those are the game's.
   for (const b of document.querySelectorAll('#controls button, #controls label')) {
@@ -116,19 +116,22 @@
   for (const kind of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
     touch.addEventListener(kind, onTouch, { passive: false });
   }
-  // 1 player and 2 players only while the title or "Game Over" shows.
+  // 1 player and 2 players only while the title or "Game Over" shows; no buttons in the editor.
   let shownTimer = 0;
-  const showStartButtons = function () {
+  const showTouchButtons = function () {
+    if (!document.body.classList.contains('touch')) return;
     let state = null;
     try { state = window.vorpa.dump(); } catch (e) { state = null; }
     const waiting = !state || state.TitleVisible || state.Lives < 0;
     startPad.classList.toggle('hidden', !waiting);
+    // The editor takes its taps on the picture itself.
+    touch.classList.toggle('hidden', state ? state.EditorMode : params.has('editor'));
   };
   const touchMode = function (on) {
     if (document.body.classList.contains('touch') === on) return;
     document.body.classList.toggle('touch', on);
     clearInterval(shownTimer);
-    if (on) { showStartButtons(); shownTimer = setInterval(showStartButtons, 250); }
+    if (on) { showTouchButtons(); shownTimer = setInterval(showTouchButtons, 250); }
     layout();
   };
   // Shown on a touch screen, hidden again once a key or a gamepad is used.

@@ -738,3 +738,32 @@ test('a new build served replaces the cached site, and the old cache goes', asyn
     copyServer.close();
   }
 });
+
+test('in the editor on a touch screen a tap places the chosen tile and a long press opens the menu', async () => {
+  const { page, ctx } = await openTouch(phoneSizes[1], '?editor&virtual');
+  const before = await page.evaluate(() => window.vorpa.dump());
+  const index = before.Grid.match(/../g).findIndex((h) => h === '01');
+  const at = { ...(await cellPoint(page, index % 20, Math.floor(index / 20))), id: 1 };
+  await touches(page, 'touchStart', [at]);
+  await touches(page, 'touchEnd', [at]);
+  await page.evaluate(() => window.vorpa.advance(60));
+  const tapped = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(tapped.Grid.slice(index * 2, index * 2 + 2), tapped.EditorTile.toString(16).padStart(2, '0'));
+  assert.notEqual(tapped.Grid, before.Grid);
+  assert.equal(tapped.Unsaved, true);
+  // No buttons for play over the editor.
+  assert.equal(await page.evaluate(() => document.getElementById('touch').offsetParent), null);
+
+  // Held still: the menu, where "Save current level" is the second item.
+  await touches(page, 'touchStart', [at]);
+  await new Promise((r) => setTimeout(r, 800));
+  await touches(page, 'touchEnd', [at]);
+  await page.evaluate(() => window.vorpa.settle());
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await page.evaluate(() => window.vorpa.advance(300));
+  const saved = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(saved.Unsaved, false);
+  assert.equal(saved.Grid, tapped.Grid, 'the long press placed nothing');
+  await ctx.close();
+});
