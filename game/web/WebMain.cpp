@@ -2,6 +2,7 @@
 // reached kept in the page's storage, level files brought in and taken out by the page, and the
 // page's test hooks.
 #include <emscripten.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -115,7 +116,8 @@ class PageBackend final : public tk::WebBackend {
                            tk::MsgIcon icon, tk::MsgButtons buttons) override {
     char fault[64] = {};
     if (page_take_storage_fault(fault, sizeof fault) > 0) {
-      const std::string told = std::string("The levels cannot be kept in this browser: ") + fault + ".";
+      const std::string told =
+          std::string("The levels cannot be kept in this browser: ") + fault + ".";
       return WebBackend::MessageBox(owner, told, caption, icon, buttons);
     }
     return WebBackend::MessageBox(owner, text, caption, icon, buttons);
