@@ -699,9 +699,6 @@ test('after a first visit the page reloads and plays without a network', async (
   assert.deepEqual(await compareCanvas(page, simTitle(0)), { differ: 0, first: null });
   const dumps = await playInPage(page, fs.readFileSync(path.join(replays, 'level01.vsim'), 'utf8'));
   assert.equal(dumps[dumps.length - 1].Level, 2, 'the door leads on');
-  // The manifest came from the cache too: the page can be installed.
-  const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
-  assert.ok(['fullscreen', 'standalone'].includes(manifest.display));
   await ctx.close();
 });
 
@@ -766,4 +763,35 @@ test('in the editor on a touch screen a tap places the chosen tile and a long pr
   assert.equal(saved.Unsaved, false);
   assert.equal(saved.Grid, tapped.Grid, 'the long press placed nothing');
   await ctx.close();
+});
+
+test('the manifest names the game, a full-screen landscape app, and icons that load at 192 and 512 pixels', async () => {
+  const { page, ctx } = await open('');
+  const seen = await page.evaluate(async () => {
+    const href = document.querySelector('link[rel="manifest"]').href;
+    const manifest = await fetch(href).then((r) => r.json());
+    const icons = await Promise.all(manifest.icons.map(async (icon) => {
+      const img = new Image();
+      img.src = new URL(icon.src, href).href;
+      try {
+        await img.decode();
+      } catch (e) {
+        return { ...icon, failed: String(e) };
+      }
+      return { ...icon, width: img.naturalWidth, height: img.naturalHeight };
+    }));
+    return { manifest, icons };
+  });
+  await ctx.close();
+  assert.equal(seen.manifest.name, 'Murel Vorpa');
+  assert.ok(['fullscreen', 'standalone'].includes(seen.manifest.display));
+  assert.equal(seen.manifest.orientation, 'landscape');
+  const sizes = new Set();
+  for (const icon of seen.icons) {
+    assert.equal(icon.failed, undefined, `${icon.src}: ${icon.failed}`);
+    // A picture of fixed size is the size it names; a drawing is drawn at any.
+    if (icon.type === 'image/png') assert.equal(icon.sizes, `${icon.width}x${icon.height}`);
+    for (const s of icon.sizes.split(' ')) sizes.add(s);
+  }
+  assert.ok(sizes.has('192x192') && sizes.has('512x512'), [...sizes].join(' '));
 });
