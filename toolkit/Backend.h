@@ -129,6 +129,13 @@ class Backend {
   // cannot be told. The game looks for its data files there (a shortcut without a working
   // folder still finds them).
   virtual std::string ProgramFolder() { return RunningProgramFolder(); }
+
+  // After a start that found no usable screen: says text in the plainest box the platform can
+  // still show (the toolkit's own boxes cannot be drawn there), waiting for it to be closed.
+  // Does nothing where there is none.
+  virtual void TellStartFailure(std::string_view caption, std::string_view text) {
+    (void)caption, (void)text;
+  }
 };
 
 }  // namespace tk

@@ -14,6 +14,8 @@ constexpr std::uint16_t Menu = 18;  // Alt
 constexpr std::uint16_t Pause = 19;
 constexpr std::uint16_t Escape = 27;
 constexpr std::uint16_t Space = 32;
+constexpr std::uint16_t Prior = 33;  // Page Up
+constexpr std::uint16_t Next = 34;   // Page Down
 constexpr std::uint16_t Left = 37;
 constexpr std::uint16_t Up = 38;
 constexpr std::uint16_t Right = 39;
@@ -25,6 +27,7 @@ constexpr std::uint16_t F2 = 113;
 constexpr std::uint16_t F3 = 114;
 constexpr std::uint16_t F4 = 115;
 constexpr std::uint16_t F8 = 119;
+constexpr std::uint16_t F9 = 120;
 // Letters and digits are their upper-case ASCII codes ('X' = 88, 'Z' = 90).
 
 }  // namespace tk::vk

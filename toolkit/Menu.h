@@ -18,6 +18,8 @@ struct ShortCut {
   bool Matches(std::uint16_t k, bool withCtrl) const { return key != 0 && k == key && ctrl == withCtrl; }
 };
 
+class PopupMenu;
+
 class MenuItem {
  public:
   MenuItem(std::string name, std::string caption, std::function<void()> onClick, ShortCut sc);
@@ -29,6 +31,8 @@ class MenuItem {
   bool Enabled = true;
   ShortCut shortcut;
   std::function<void()> OnClick;
+  // Opened beside the item when it is chosen, in place of OnClick.
+  std::shared_ptr<PopupMenu> Submenu;
 
   void Click() {
     if (Enabled && OnClick) OnClick();

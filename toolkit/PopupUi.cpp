@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
@@ -89,9 +90,14 @@ class PopupView {
       ShortCutText(menu.Item(i).shortcut, sc, sizeof(sc));
       shortcutWidth = std::max(shortcutWidth, MeasureText(font_, sc).width);
     }
-    width_ = kBorder * 2 + kCheckColumn + captionWidth +
-             (shortcutWidth > 0 ? kShortcutGap + shortcutWidth : 0) + kRightMargin;
-    height_ = kBorder * 2 + itemHeight_ * count_;
+    // A menu taller than the client area is broken into columns of even length.
+    const int fitting = std::max(1, (clientHeight - 2 * kBorder) / itemHeight_);
+    const int columns = std::max(1, (count_ + fitting - 1) / fitting);
+    perColumn_ = std::max(1, (count_ + columns - 1) / columns);
+    columnWidth_ = kCheckColumn + captionWidth +
+                   (shortcutWidth > 0 ? kShortcutGap + shortcutWidth : 0) + kRightMargin;
+    width_ = kBorder * 2 + columns * columnWidth_;
+    height_ = kBorder * 2 + itemHeight_ * std::min(count_, perColumn_);
     // Kept inside the client area: flipped to the left or up where it would stick out.
     left_ = x + width_ > clientWidth ? std::max(0, x - width_) : x;
     top_ = y + height_ > clientHeight ? std::max(0, y - height_) : y;
@@ -102,8 +108,9 @@ class PopupView {
   void SetHighlight(int i) { highlight_ = i; }
 
   Rect ItemRect(int i) const {
-    const int top = top_ + kBorder + i * itemHeight_;
-    return {left_ + kBorder, top, left_ + width_ - kBorder, top + itemHeight_};
+    const int left = left_ + kBorder + (i / perColumn_) * columnWidth_;
+    const int top = top_ + kBorder + (i % perColumn_) * itemHeight_;
+    return {left, top, left + columnWidth_, top + itemHeight_};
   }
 
   bool Inside(int x, int y) const {
@@ -112,7 +119,9 @@ class PopupView {
   // The item under a client pixel, or -1.
   int ItemAt(int x, int y) const {
     if (x < left_ + kBorder || x >= left_ + width_ - kBorder || y < top_ + kBorder) return -1;
-    const int i = (y - top_ - kBorder) / itemHeight_;
+    const int row = (y - top_ - kBorder) / itemHeight_;
+    if (row >= perColumn_) return -1;
+    const int i = (x - left_ - kBorder) / columnWidth_ * perColumn_ + row;
     return i < count_ ? i : -1;
   }
 
@@ -157,8 +166,9 @@ class PopupView {
 
   void DrawItem(Surface& s, int i) const {
     const MenuItem& item = menu_.Item(i);
-    const int x = left_ + kBorder, y = top_ + kBorder + i * itemHeight_;
-    const int w = width_ - 2 * kBorder;
+    const Rect place = ItemRect(i);
+    const int x = place.left, y = place.top;
+    const int w = columnWidth_;
     const bool lit = i == highlight_;
     if (lit) {
       Canvas c(s);
@@ -186,6 +196,7 @@ class PopupView {
         DrawText(s, x + w - kRightMargin - sw + dx, textTop + dy, f, sc);
       }
       if (item.Checked) DrawCheck(s, x + 6 + dx, y + itemHeight_ / 2 - 3 + dy, col);
+      if (item.Submenu) DrawArrow(s, x + w - 10 + dx, y + itemHeight_ / 2 - 3 + dy, col);
     };
     if (!item.Enabled) {
       // Greyed, engraved in the face.
@@ -206,9 +217,16 @@ class PopupView {
     }
   }
 
+  // A 4 x 7 triangle pointing right, its top-left at (x, y): the item opens a submenu.
+  static void DrawArrow(Surface& s, int x, int y, Color col) {
+    for (int r = 0; r < 7; ++r) HLine(s, x, x + std::min(r, 6 - r), y + r, col);
+  }
+
   const PopupMenu& menu_;
   Font font_;
   int count_ = 0;
+  int perColumn_ = 1;
+  int columnWidth_ = 0;
   int lineHeight_ = 0;
   int itemHeight_ = 0;
   int width_ = 0;
@@ -303,58 +321,77 @@ Rect PopupItemRect(const PopupMenu& menu, int x, int y, int clientWidth, int cli
 void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
   if (menu.Count() == 0 || form.Closed() || form.Id() == 0) return;
   PreloadFont(MenuFont());
-  PopupView view(menu, x, y, form.ClientWidth(), form.ClientHeight());
-  // The menu is drawn over a copy of what the window shows, so the form's own pixels stay as
-  // they are and timers may go on drawing beneath it.
-  Surface shown;
-  auto present = [&] {
-    for (std::size_t i = 0; i < forms_.size(); ++i) {
-      Form* f = forms_[i];
-      if (!f->Closed() && f->Visible() && f->PaintPending()) f->DispatchPaint();
-    }
-    for (Form* f : forms_) {
-      if (f->Closed() || !f->Visible() || f->Id() == 0 || f == &form) continue;
-      backend_.Present(f->Id(), f->Frame());
-    }
-    const Surface& frame = form.Frame();
-    shown.Resize(frame.Width(), frame.Height());
-    std::copy(frame.Pixels().begin(), frame.Pixels().end(), shown.Pixels().begin());
-    view.Draw(shown);
-    backend_.Present(form.Id(), shown);
-  };
+  // A chosen item with a submenu opens it beside itself, over its own menu, which stays drawn.
+  PopupMenu* current = &menu;
+  std::optional<PopupView> parent;
+  for (;;) {
+    PopupView view(*current, x, y, form.ClientWidth(), form.ClientHeight());
+    // The menu is drawn over a copy of what the window shows, so the form's own pixels stay as
+    // they are and timers may go on drawing beneath it.
+    Surface shown;
+    auto present = [&] {
+      for (std::size_t i = 0; i < forms_.size(); ++i) {
+        Form* f = forms_[i];
+        if (!f->Closed() && f->Visible() && f->PaintPending()) f->DispatchPaint();
+      }
+      for (Form* f : forms_) {
+        if (f->Closed() || !f->Visible() || f->Id() == 0 || f == &form) continue;
+        backend_.Present(f->Id(), f->Frame());
+      }
+      const Surface& frame = form.Frame();
+      shown.Resize(frame.Width(), frame.Height());
+      std::copy(frame.Pixels().begin(), frame.Pixels().end(), shown.Pixels().begin());
+      if (parent) parent->Draw(shown);
+      view.Draw(shown);
+      backend_.Present(form.Id(), shown);
+    };
 
-  PopupChoice choice(view, menu, form.Id());
-  Event after;  // an event that ends the menu and is handled once it is closed
-  bool haveAfter = false;
-  Pump([&] { return !choice.Done() && !terminated_ && !form.Closed(); }, present,
-       [&](const Event& e) {
-         switch (e.type) {
-           case EventType::Quit:
-             Terminate();
-             choice.Close();
-             break;
-           case EventType::Call: backend_.RunCall(e); break;
-           case EventType::Close:
-           case EventType::Deactivate:
-             after = e;
-             haveAfter = true;
-             choice.Close();
-             break;
-           case EventType::Expose:
-             if (Form* f = FindForm(e.window)) f->Invalidate();
-             break;
-           case EventType::KeyDown: choice.Key(e.key); break;
-           default: choice.Mouse(e); break;
-         }
-         return !choice.Done();
-       });
-  // Back to what the window shows without the menu.
-  if (!form.Closed() && form.Visible() && form.Id() != 0) {
-    backend_.Present(form.Id(), form.Frame());
-    form.MarkPresented();
+    PopupChoice choice(view, *current, form.Id());
+    Event after;  // an event that ends the menu and is handled once it is closed
+    bool haveAfter = false;
+    Pump([&] { return !choice.Done() && !terminated_ && !form.Closed(); }, present,
+         [&](const Event& e) {
+           switch (e.type) {
+             case EventType::Quit:
+               Terminate();
+               choice.Close();
+               break;
+             case EventType::Call: backend_.RunCall(e); break;
+             case EventType::Close:
+             case EventType::Deactivate:
+               after = e;
+               haveAfter = true;
+               choice.Close();
+               break;
+             case EventType::Expose:
+               if (Form* f = FindForm(e.window)) f->Invalidate();
+               break;
+             case EventType::KeyDown: choice.Key(e.key); break;
+             default: choice.Mouse(e); break;
+           }
+           return !choice.Done();
+         });
+    const int chosen = choice.Chosen();
+    MenuItem* item = chosen >= 0 ? &current->Item(static_cast<std::size_t>(chosen)) : nullptr;
+    if (item && item->Submenu && item->Submenu->Count() > 0 && !parent && !haveAfter &&
+        !terminated_ && !form.Closed()) {
+      const Rect r = view.ItemRect(chosen);
+      parent.emplace(view);
+      parent->SetHighlight(chosen);
+      current = item->Submenu.get();
+      x = r.right;
+      y = r.top - kBorder;
+      continue;
+    }
+    // Back to what the window shows without the menu.
+    if (!form.Closed() && form.Visible() && form.Id() != 0) {
+      backend_.Present(form.Id(), form.Frame());
+      form.MarkPresented();
+    }
+    if (item && !item->Submenu) item->Click();
+    if (haveAfter) Dispatch(after);
+    return;
   }
-  if (choice.Chosen() >= 0) menu.Item(static_cast<std::size_t>(choice.Chosen())).Click();
-  if (haveAfter) Dispatch(after);
 }
 
 }  // namespace tk

@@ -9,6 +9,8 @@ void TForm1::KillPlayer(std::uint8_t p, DeathCause cause) {
   // game is over all the same.
   Label1.SetCaption(Lives > 0 ? "Oops! Take care..." : "Game Over");
   DeathEffect(*this, cause, PlayerX[p], PlayerY[p]);
+  Music.playSound("death");
+  if (Lives <= 0) Music.playSound("gameover");
   Dead[p] = true;
   if (Lives > kGameOver) Lives = static_cast<std::int8_t>(Lives - 1);
   FormPaint();

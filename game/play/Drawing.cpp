@@ -178,9 +178,10 @@ void TForm1::FormPaint() {
   if (Paused) DrawPaused();
 }
 
-void TForm1::DrawPaused() {
+void TForm1::DrawPaused() { DrawNote("Paused"); }
+
+void TForm1::DrawNote(std::string_view text) {
   // On the window only, in the message's font and shadow: the next tick's copy takes it away.
-  constexpr std::string_view text = "Paused";
   tk::Canvas& window = WindowCanvas();
   window.font = Label1.font;
   window.brush.style = tk::BrushStyle::Clear;

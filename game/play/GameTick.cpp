@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/play/MainUnit.h"
+#include "game/play/NetGame.h"
 #include "game/play/Particles.h"
 
 namespace vorpa {
@@ -27,7 +28,14 @@ std::string_view ScoreText(std::int32_t score, char (&buffer)[24]) {
 void TForm1::Timer1Timer() {
   // The game stands still on the title screen and while any other window (a message box
   // included) has the focus.
-  if (!Active() || Title.Visible || Paused) return;
+  // A network game runs on both machines whatever has the focus.
+  if (Startup.net && Startup.net->Tick(*this)) return;
+  if (!Active()) return;
+  GameStep();
+}
+
+void TForm1::GameStep() {
+  if (Title.Visible || Paused) return;
   PlayStep();
   DrawFrame();
 }

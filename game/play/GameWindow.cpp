@@ -75,7 +75,10 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   }
 
   Timer1.SetInterval(30);
-  Timer1.OnTimer = [this] { Timer1Timer(); };
+  Timer1.OnTimer = [this] {
+    Timer1Timer();
+    if (TrialGrid) EditorTrialTicked();
+  };
   Timer1.SetEnabled(true);
   Timer2.SetInterval(150);
   Timer2.OnTimer = [this] { Timer2Timer(); };
@@ -162,6 +165,14 @@ void TForm1::EditorKeyDown(std::uint16_t key) {
 
 bool TForm1::EditorMayLeaveLevel() {
   return !Startup.editor || Startup.editor->MayLeaveLevel(*this);
+}
+
+bool TForm1::EditorTrialKey(std::uint16_t key) {
+  return TrialGrid && Startup.editor && Startup.editor->TrialKey(*this, key);
+}
+
+void TForm1::EditorTrialTicked() {
+  if (Startup.editor) Startup.editor->TrialTicked(*this);
 }
 
 void TForm1::FormMouseMove(tk::ShiftState shift, int x, int y) {

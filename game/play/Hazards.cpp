@@ -29,6 +29,7 @@ void TForm1::BulletStep() {
     RedrawCell(col, row);
     RedrawCell(col + 1, row);
     BrickHitBurst(*this, BulletX, BulletY);
+    Music.playSound("hit");
     BulletX = kNoBullet;
   }
 }

@@ -1,5 +1,6 @@
 #include "game/play/Effects.h"
 #include "game/play/MainUnit.h"
+#include "game/play/NetGame.h"
 #include "toolkit/Keys.h"
 
 namespace vorpa {
@@ -36,6 +37,8 @@ tk::JoyState TForm1::KeyboardStick() const {
 }
 
 void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
+  // In a network game the keys go to both games through the network.
+  if (Startup.net && Startup.net->TakeKey(key, true)) return;
   // The shift keys play no part; the auto-repeat is told apart for the keys that toggle.
   const bool newGame = key == tk::vk::F1 || key == tk::vk::F2;
   // Held or not in every state, so that play resumes with the keys as they are.
@@ -132,6 +135,7 @@ void TForm1::FlipSwitch(int t) {
     }
   }
   Grid[CellIndex(col, row)] = SwitchOn;
+  Music.playSound("switch");
   RedrawCell(col, row);
   AddScore(t, 5);
 }
@@ -168,6 +172,7 @@ void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
 }
 
 void TForm1::FormKeyUp(std::uint16_t key, tk::ShiftState shift) {
+  if (Startup.net && Startup.net->TakeKey(key, false)) return;
   StickKeys &= static_cast<std::uint8_t>(~StickKeyOf(key));
   ArrowKeys &= static_cast<std::uint8_t>(~ArrowKeyOf(key));
   const bool stops =

@@ -142,8 +142,11 @@ void TForm1::LoadLevel() {
 
   // Every failure is silent: a missing file, a record beyond the end or cut short leaves the
   // cells not read as they were. Read-only, so an installed (write-protected) file still loads.
+  // A level tried from the editor comes from the editor's grid, edits and all.
   off_t offset = 0;
-  if (RecordOffset(Level, offset)) {
+  if (TrialGrid) {
+    Grid = *TrialGrid;
+  } else if (RecordOffset(Level, offset)) {
     const int fd = tk::OpenRegularFile(LevelFilePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
       ReadAt(fd, Grid.data(), Grid.size(), offset);

@@ -48,6 +48,9 @@ class TForm1 : public tk::Form, public TGameState {
   std::string LevelFilePath = "vorpa.dat";
   std::string UserLevelFile;
   std::string InstalledLevelFile;
+  // While the editor has its level tried, the grid LoadLevel reads in place of the level file;
+  // nullptr at other times.
+  const TGrid* TrialGrid = nullptr;
   // The screen mode is the shell's to switch (game/shell/DisplayMode.cpp), passed in at
   // construction; without it the keys leave the screen as it is.
   void (*SwitchFullScreen)(TForm1& form, bool on) = nullptr;
@@ -58,7 +61,9 @@ class TForm1 : public tk::Form, public TGameState {
   void HandleClose() override { FormClose(); }
   bool HandleCloseQuery() override { return EditorMayLeaveLevel(); }
   void HandlePaint() override { FormPaint(); }
-  void HandleKeyDown(std::uint16_t key, tk::ShiftState shift) override { FormKeyDown(key, shift); }
+  void HandleKeyDown(std::uint16_t key, tk::ShiftState shift) override {
+    if (!EditorTrialKey(key)) FormKeyDown(key, shift);
+  }
   void HandleKeyUp(std::uint16_t key, tk::ShiftState shift) override { FormKeyUp(key, shift); }
   void HandleMouseMove(tk::ShiftState shift, int x, int y) override { FormMouseMove(shift, x, y); }
   void HandleMouseDown(tk::MouseButton b, tk::ShiftState s, int x, int y) override {
@@ -101,6 +106,8 @@ class TForm1 : public tk::Form, public TGameState {
   void FormPaint();
   // "Paused" in the middle of the window.
   void DrawPaused();
+  // A line in the middle of the window, until the next frame.
+  void DrawNote(std::string_view text);
   void DrawImage(int index, int x, int y);
   // What each cell of BackBuffer holds, as far as the drawing knows: the code its backdrop and
   // tile were last painted with, or kUnknownCell once anything may have been drawn into it
@@ -138,6 +145,8 @@ class TForm1 : public tk::Form, public TGameState {
 
   // The tick (game/play/GameTick.cpp): the guard, then PlayStep and DrawFrame.
   void Timer1Timer();
+  // The step and the frame, unless the title shows or the game is paused.
+  void GameStep();
   // Everything that moves, in the tick's order; tools that play without a screen call it alone.
   void PlayStep();
   // Lives, players and overlays onto the window.
@@ -202,6 +211,10 @@ class TForm1 : public tk::Form, public TGameState {
   void Timer2Timer();
   // With unsaved changes, asks whether to save them: false when the user would rather stay.
   bool EditorMayLeaveLevel();
+  // While a level is tried: the keys that end the trial, taken before play sees them (true
+  // when the key was taken), and the check after each tick.
+  bool EditorTrialKey(std::uint16_t key);
+  void EditorTrialTicked();
 };
 
 // The game window last built; the program sets it back to nullptr once its run has ended.

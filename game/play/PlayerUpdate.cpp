@@ -1,6 +1,7 @@
 #include "game/play/Collision.h"
 #include "game/play/Effects.h"
 #include "game/play/MainUnit.h"
+#include "game/play/NetGame.h"
 #include "toolkit/Keys.h"
 
 namespace vorpa {
@@ -48,7 +49,9 @@ void TForm1::PlayerFalls(int p) {
 void TForm1::PlayerStick(int p) {
   // Joystick p - 1; a missing stick contributes nothing.
   tk::JoyState stick;
-  bool present = App().GetBackend().JoyGetPos(p - 1, stick) == 0;
+  // In a network game both players' sticks come through the network, as W, A, S, D or keys.
+  const bool networked = Startup.net && Startup.net->Running();
+  bool present = !networked && App().GetBackend().JoyGetPos(p - 1, stick) == 0;
   // Without a second joystick, W, A, S and D are that joystick.
   if (!present && p == 2) {
     stick = KeyboardStick();
@@ -112,6 +115,7 @@ void TForm1::PlayerJumps(int p) {
       JumpPhase[p] = 0;
     } else {
       RedrawAroundPlayers();
+      if (JumpPhase[p] == 1) Music.playSound("jump");
       PlayerY[p] -= s;
       JumpPhase[p] += 1;
       if (JumpPhase[p] == 16) JumpPhase[p] = 0;
@@ -135,6 +139,7 @@ void TForm1::PlayerTouchesTiles(int p) {
   } else if (PlayerTouchesTile(x, y, RedGem)) {
     // The counter is a signed byte: at its top a red gem gives nothing rather than wrap.
     if (Lives < INT8_MAX) Lives = static_cast<std::int8_t>(Lives + 1);
+    Music.playSound("redgem");
     Grid[CellIndex(HitCol, HitRow)] = Empty;
     RedGemBurst(*this, x, y);
   } else if (PlayerTouchesTile(x, y, Finish)) {
@@ -142,6 +147,7 @@ void TForm1::PlayerTouchesTiles(int p) {
     if (EditorEnabled) {
       OpenEditor(p);
     } else {
+      Music.playSound("finish");
       ShowGameFinished();
     }
   }
@@ -154,6 +160,7 @@ void TForm1::PlayerLeavesLevel(int p) {
     // A door past the file's last level leads nowhere: the game ends there, as at the
     // finish, instead of the old grid standing in for the missing level.
     Timer1.SetEnabled(false);
+    Music.playSound("finish");
     ShowGameFinished();
   } else {
     // An exhausted pool brings no one back: who died on it stays dead on the next level.
@@ -162,6 +169,7 @@ void TForm1::PlayerLeavesLevel(int p) {
     Level = static_cast<std::uint8_t>(Level + 1);
     NoteLevelReached();
     AddScore(p, 10);
+    Music.playSound("door");
     if (const char* tune = LevelMusic(Level)) Music.playModule(tune);
     LoadLevel();
     SetupLevel();
@@ -185,6 +193,7 @@ void TForm1::TakeGem(int p) {
   // The taken gem's picture stays in BackBuffer until its cell is next repainted.
   Grid[CellIndex(HitCol, HitRow)] = Empty;
   GemBurst(*this, PlayerX[p], PlayerY[p]);
+  Music.playSound("gem");
   bool gemsLeft = false;
   for (std::uint8_t c : Grid) gemsLeft = gemsLeft || c == Gem;
   if (gemsLeft) {
@@ -192,6 +201,7 @@ void TForm1::TakeGem(int p) {
     return;
   }
   // The last gem opens the leftmost closed door of every row.
+  Music.playSound("doors");
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
       if (Grid[CellIndex(col, row)] == DoorClosed) {
@@ -213,6 +223,7 @@ void TForm1::PlayerArmsCannon(int p) {
         if (Grid[CellIndex(col, row)] == Cannon) {
           BulletX = kCellSize * col - 6;
           BulletY = kCellSize * row + 10;
+          Music.playSound("shot");
           break;
         }
       }

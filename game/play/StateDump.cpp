@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "game/play/Json.h"
+#include "game/play/NetGame.h"
 
 namespace vorpa {
 namespace {
@@ -214,6 +215,11 @@ void AppendPlatform(std::string& out, TForm1& f, const tk::Form* background, tk:
          std::to_string(screen.bitsPerPixel) + ']';
   AppendKey(out, "CursorCount");
   AppendJsonInt(out, cursorCount);
+  // Only in a network game: the tick both games have reached.
+  if (f.Startup.net) {
+    AppendKey(out, "NetTick");
+    AppendJsonInt(out, f.Startup.net->NetTick());
+  }
   AppendWindow(out, "Window", &f);
   AppendWindow(out, "Background", background);
 }

@@ -14,6 +14,7 @@ class Form;
 namespace vorpa {
 
 class TForm1;
+class NetGame;
 
 // A picture as the program carries it: 0x00RRGGBB, row-major.
 struct TPixels {
@@ -51,6 +52,10 @@ class TEditorHooks {
                          int y) = 0;
   // Timer2: the chosen tile blinks at the cell under the mouse.
   virtual void Blink(TForm1& form) = 0;
+  // While the level being edited is tried (form.TrialGrid set): a key before play sees it,
+  // true when the editor took it; and the end of each tick.
+  virtual bool TrialKey(TForm1& form, std::uint16_t key) = 0;
+  virtual void TrialTicked(TForm1& form) = 0;
 
  protected:
   TEditorHooks() = default;
@@ -63,6 +68,9 @@ class TEditorHooks {
 struct TStartup {
   bool fullScreen = false;  // start in the 480 x 360 mode
   bool openEditor = false;  // start in the level editor on level 1
+  // The level file named on the command line, read and saved in place of the one the search
+  // finds; nullptr for none.
+  const char* levelFile = nullptr;
   // The window standing behind the game, closed with it (the application's main window).
   tk::Form* background = nullptr;
   TWindowArt art;
@@ -73,6 +81,8 @@ struct TStartup {
   void (*findFiles)(TForm1& form) = nullptr;
   // Switches the screen mode; becomes TForm1::SwitchFullScreen.
   void (*switchFullScreen)(TForm1& form, bool on) = nullptr;
+  // The network game asked for on the command line; nullptr for none.
+  NetGame* net = nullptr;
 };
 
 }  // namespace vorpa

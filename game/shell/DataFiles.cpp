@@ -125,6 +125,17 @@ DataFiles FindDataFiles(const DataFolders& folders) {
   return files;
 }
 
+DataFiles WithLevelFile(DataFiles found, const std::string& levelFile) {
+  found.levelFile = levelFile;
+  found.levelFound = Opens(levelFile, O_RDONLY);
+  found.userLevelFile.clear();
+  return found;
+}
+
+std::string UnreadableLevelFileText(const std::string& levelFile) {
+  return "Cannot read the level file " + levelFile + ".\nThe game starts with an empty level.";
+}
+
 std::string MissingLevelFileText(const DataFiles& files) {
   std::string text = "Cannot find vorpa.dat, the file of the levels. Looked in:\n";
   for (const std::string& folder : files.searched) text += "    " + folder + "\n";

@@ -45,6 +45,13 @@ struct DataFiles {
 // cannot be written gives way to the user's copy of it, when there is one.
 DataFiles FindDataFiles(const DataFolders& folders);
 
+// The files found, with the level file named on the command line in place of the one found:
+// read and saved in place, never copied to the user's folder.
+DataFiles WithLevelFile(DataFiles found, const std::string& levelFile);
+
+// The message shown once at start-up when the level file named cannot be read.
+std::string UnreadableLevelFileText(const std::string& levelFile);
+
 // The message shown once at start-up when no folder holds a level file.
 std::string MissingLevelFileText(const DataFiles& files);
 

@@ -15,23 +15,29 @@ void BindGameMusic(TForm1& form) { BindMusic(form.Music, form.App(), &form); }
 
 void FindGameFiles(TForm1& form) {
   tk::Application& app = form.App();
-  const DataFiles files = FindDataFiles(StandardDataFolders(app.GetBackend().ProgramFolder()));
+  DataFiles files = FindDataFiles(StandardDataFolders(app.GetBackend().ProgramFolder()));
+  const char* named = form.Startup.levelFile;
+  if (named) files = WithLevelFile(files, named);
   form.LevelFilePath = files.levelFile;
   form.UserLevelFile = files.userLevelFile;
   form.InstalledLevelFile = files.installedLevelFile;
   form.ProgressFile = files.progressFile;
   form.Music.SetModuleFolder(files.moduleFolder);
-  if (!files.levelFound) app.MessageBox(&form, MissingLevelFileText(files), app.Title());
+  if (!files.levelFound) {
+    app.MessageBox(&form, named ? UnreadableLevelFileText(named) : MissingLevelFileText(files),
+                   app.Title());
+  }
 }
 
 }  // namespace
 
-TStartup GameStartup(const char* firstArgument, tk::Form* background) {
+TStartup GameStartup(const char* firstArgument, tk::Form* background, const char* levelFile) {
   const StartMode mode = StartModeOf(firstArgument);
   TStartup startup;
   startup.fullScreen = mode == StartMode::FullScreen;
   startup.openEditor = mode == StartMode::Editor;
   startup.background = background;
+  startup.levelFile = levelFile;
   startup.art = GameArt();
   startup.editor = &LevelEditor();
   startup.bindMusic = BindGameMusic;

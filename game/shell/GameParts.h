@@ -7,7 +7,8 @@
 namespace vorpa {
 
 // Everything the game window is given in a run of the program, for its first command-line
-// argument (nullptr when there is none) and the window behind it.
-TStartup GameStartup(const char* firstArgument = nullptr, tk::Form* background = nullptr);
+// argument (nullptr when there is none), the window behind it and the level file of --levels.
+TStartup GameStartup(const char* firstArgument = nullptr, tk::Form* background = nullptr,
+                     const char* levelFile = nullptr);
 
 }  // namespace vorpa

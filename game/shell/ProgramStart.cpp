@@ -1,6 +1,7 @@
 #include "game/shell/ProgramStart.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "game/play/MainUnit.h"
 #include "game/shell/BgndUnit.h"
@@ -17,10 +18,30 @@ constexpr const char* kFullScreenOption = "--fullscreen";
 constexpr const char* kEditorOption = "--editor";
 constexpr const char* kHelpOption = "--help";
 constexpr const char* kVersionOption = "--version";
+constexpr std::string_view kLevelsOption = "--levels=";
+
+bool IsLevelsOption(const char* a) { return std::string_view(a).starts_with(kLevelsOption); }
+
+// The options that may stand anywhere, so that the first of the others is the one that counts.
+bool IsPlacelessOption(const char* a) {
+  const std::string_view s(a);
+  return IsLevelsOption(a) || s == "--host" || s.starts_with("--host=") || s.starts_with("--join=");
+}
 
 }  // namespace
 
-const char* FirstArgument(int argc, char** argv) { return argc > 1 ? argv[1] : nullptr; }
+const char* FirstArgument(int argc, char** argv) {
+  int i = 1;
+  while (i < argc && IsPlacelessOption(argv[i])) ++i;
+  return i < argc ? argv[i] : nullptr;
+}
+
+const char* LevelsArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (IsLevelsOption(argv[i])) return argv[i] + kLevelsOption.size();
+  }
+  return nullptr;
+}
 
 StartMode StartModeOf(const char* firstArgument) {
   if (!firstArgument) return StartMode::Window;
@@ -38,15 +59,19 @@ bool AnswerInfoArgument(const char* firstArgument, std::FILE* out) {
   }
   if (std::strcmp(firstArgument, kHelpOption) != 0) return false;
   std::fputs(
-      "Usage: vorpa [--fullscreen | w | --editor | --help | --version]\n"
+      "Usage: vorpa [--levels=FILE] [--fullscreen | w | --editor | --help | --version]\n"
       "A one-screen arcade platform game for one player or two.\n"
       "\n"
       "  --fullscreen  start in the 480 x 360 full-screen mode\n"
       "  w, W          start in a window (the default)\n"
       "  --editor      start in the level editor on level 1\n"
+      "  --levels=FILE play (and edit) the levels of FILE in place of vorpa.dat\n"
       "  --help        show this help and exit\n"
       "  --version     show the version and exit\n"
-      "Only the first argument counts; anything else starts in a window.\n"
+      "  --host[=PORT] wait for one other player to join over the network (port 7460)\n"
+      "  --join=HOST[:PORT]  join the network game of the player at HOST\n"
+      "Only the first argument counts, not counting --levels, --host and --join, which\n"
+      "may stand anywhere; anything else starts in a window.\n"
       "\n"
       "Keys:\n"
       "  F1            new one-player game\n"
@@ -81,13 +106,16 @@ bool WarnOfUnknownOption(const char* firstArgument, std::FILE* err) {
   return true;
 }
 
-void RunProgram(tk::Backend& platform, const char* firstArgument) {
+void RunProgram(tk::Backend& platform, const char* firstArgument, const char* levelFile,
+                NetGame* net) {
   tk::Application app(platform);
   app.SetTitle(kApplicationTitle);
   // The first window created is the main window: closing it ends the application.
   TBgnd& bgnd = app.CreateForm<TBgnd>();
   // Its creation shows the game window modally and returns once it has closed.
-  TForm1& form = app.CreateForm<TForm1>(GameStartup(firstArgument, &bgnd));
+  TStartup startup = GameStartup(firstArgument, &bgnd, levelFile);
+  startup.net = net;
+  TForm1& form = app.CreateForm<TForm1>(startup);
   // A platform that quits without closing the window still gets the desktop back and the
   // music shut down.
   if (!form.Closed()) form.Close();

@@ -10,8 +10,11 @@ namespace vorpa {
 
 class TBgnd;
 
-// Only the first argument counts: argv[1], or nullptr when there is none.
+// Only the first argument counts: argv[1], or nullptr when there is none. A --levels=FILE
+// option stands aside: the first argument is the one after it.
 const char* FirstArgument(int argc, char** argv);
+// FILE of a --levels=FILE option among the arguments, or nullptr.
+const char* LevelsArgument(int argc, char** argv);
 
 // What the first command-line argument asks for; compared exactly, case included.
 enum class StartMode {
@@ -35,8 +38,12 @@ constexpr const char* kApplicationTitle = "Murel Vorpa";
 // window's is Form1 (game/play/MainUnit.h).
 extern TBgnd* Bgnd;
 
+class NetGame;
+
 // Runs the program on this platform with its first command-line argument (nullptr when there
-// is none) and returns when it has ended.
-void RunProgram(tk::Backend& platform, const char* firstArgument);
+// is none), the level file of --levels (nullptr for the one the search finds) and the network
+// game asked for (nullptr for none), and returns when it has ended.
+void RunProgram(tk::Backend& platform, const char* firstArgument, const char* levelFile = nullptr,
+                NetGame* net = nullptr);
 
 }  // namespace vorpa

@@ -273,18 +273,18 @@ TEST_F(Editor, ABlinkOffTheGridDrawsNothingInIt) {
 
 TEST_F(Editor, ClearEmptiesTheCursorCellOnlyWhenItIsInTheGrid) {
   OpenOn(1);
-  TLevelEditor::Clear1Click(f);  // before any mouse movement
+  LevelEditor().Clear1Click(f);  // before any mouse movement
   EXPECT_EQ(f.Grid, kLevel1);
 
   f.FormMouseMove({}, 1 * 24 + 3, 13 * 24 + 3);  // the start marker
-  TLevelEditor::Clear1Click(f);
+  LevelEditor().Clear1Click(f);
   TGrid expected = kLevel1;
   expected[CellIndex(1, 13)] = Empty;
   EXPECT_EQ(f.Grid, expected);
   EXPECT_TRUE(boxes.empty());  // no question, despite the dots
 
   f.FormMouseMove({}, 5, -30);  // row -1
-  TLevelEditor::Clear1Click(f);
+  LevelEditor().Clear1Click(f);
   EXPECT_EQ(f.Grid, expected);
   // The cleared cell shows at the next blink, off phase included.
   f.FormMouseMove({}, 1 * 24 + 3, 13 * 24 + 3);
@@ -296,7 +296,7 @@ TEST_F(Editor, ClearEmptiesTheCursorCellOnlyWhenItIsInTheGrid) {
 TEST_F(Editor, SaveWritesTheGridAsItsLevelsRecord) {
   OpenOn(2);
   f.FormMouseMove({}, 8 * 24, 1 * 24);  // the red gem
-  TLevelEditor::Clear1Click(f);
+  LevelEditor().Clear1Click(f);
   TLevelEditor::Savecurrentlevel1Click(f);
   const auto file = FileBytes(DatPath());
   ASSERT_EQ(file.size(), 2u * kCells);
@@ -309,7 +309,7 @@ TEST_F(Editor, SaveWritesTheGridAsItsLevelsRecord) {
 
 TEST_F(Editor, NextLevelBeyondTheFileShowsAnEmptyLevelThatSaveAppends) {
   OpenOn(2);
-  TLevelEditor::NextLevel1Click(f);
+  LevelEditor().NextLevel1Click(f);
   EXPECT_EQ(f.Level, 3);
   EXPECT_EQ(f.Caption(), "Editing level 3");
   EXPECT_EQ(f.Grid, TGrid{});  // emptied first, nothing read over it
@@ -325,8 +325,8 @@ TEST_F(Editor, NextLevelBeyondTheFileShowsAnEmptyLevelThatSaveAppends) {
   EXPECT_EQ(Record(file, 3), level3);
 
   // Two further out: the record between is written as zeros.
-  TLevelEditor::NextLevel1Click(f);
-  TLevelEditor::NextLevel1Click(f);
+  LevelEditor().NextLevel1Click(f);
+  LevelEditor().NextLevel1Click(f);
   EXPECT_EQ(f.Caption(), "Editing level 5");
   f.Grid[CellIndex(0, 0)] = Gem;
   TLevelEditor::Savecurrentlevel1Click(f);
@@ -335,16 +335,20 @@ TEST_F(Editor, NextLevelBeyondTheFileShowsAnEmptyLevelThatSaveAppends) {
   EXPECT_EQ(Record(file, 3), level3);
   EXPECT_EQ(Record(file, 4), TGrid{});
   EXPECT_EQ(Record(file, 5)[0], Gem);
-  EXPECT_TRUE(boxes.empty());
+  // Neither level could be finished: each lack was asked about (and answered Yes).
+  const char* asked[] = {"Level 3 has no Start", "Level 3 has no gem", "Level 3 has no door",
+                         "Level 5 has no Start", "Level 5 has no door"};
+  ASSERT_EQ(boxes.size(), std::size(asked));
+  for (std::size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].text.find(asked[i]), 0u);
 }
 
 TEST_F(Editor, PrevLevelOnLevelOneDoesNothingAtAll) {
   OpenOn(1);
   f.FormMouseMove({}, 30, 30);
-  TLevelEditor::Clear1Click(f);
+  LevelEditor().Clear1Click(f);
   const TGrid edited = f.Grid;
   f.SetCaption("something else");
-  TLevelEditor::PrevLevel1Click(f);
+  LevelEditor().PrevLevel1Click(f);
   EXPECT_EQ(f.Level, 1);
   EXPECT_EQ(f.Grid, edited);  // not read again
   EXPECT_EQ(f.CursorCol, 1);  // a load would have taken the cursor off the grid
@@ -353,26 +357,26 @@ TEST_F(Editor, PrevLevelOnLevelOneDoesNothingAtAll) {
 
 TEST_F(Editor, LevelNumbersWrapAsOneByte) {
   OpenOn(2);
-  TLevelEditor::PrevLevel1Click(f);
+  LevelEditor().PrevLevel1Click(f);
   EXPECT_EQ(f.Level, 1);
   EXPECT_EQ(f.Grid, kLevel1);
   EXPECT_EQ(f.Caption(), "Editing level 1");
 
   f.Level = 255;
-  TLevelEditor::NextLevel1Click(f);
+  LevelEditor().NextLevel1Click(f);
   EXPECT_EQ(f.Level, 0);
   EXPECT_EQ(f.Caption(), "Editing level 0");
 
   // Level 255 is not in the file: the grid shown before stays.
   f.Grid[CellIndex(2, 2)] = Water;
   const TGrid shown = f.Grid;
-  TLevelEditor::PrevLevel1Click(f);
+  LevelEditor().PrevLevel1Click(f);
   EXPECT_EQ(f.Level, 255);
   EXPECT_EQ(f.Caption(), "Editing level 255");
   EXPECT_EQ(f.Grid, shown);
 
-  TLevelEditor::NextLevel1Click(f);
-  TLevelEditor::NextLevel1Click(f);
+  LevelEditor().NextLevel1Click(f);
+  LevelEditor().NextLevel1Click(f);
   EXPECT_EQ(f.Level, 1);
   EXPECT_EQ(f.Grid, kLevel1);
 }
@@ -380,12 +384,12 @@ TEST_F(Editor, LevelNumbersWrapAsOneByte) {
 TEST_F(Editor, RestoreAsksAndOnlyNoKeepsTheEdits) {
   OpenOn(1);
   f.FormMouseMove({}, 3 * 24, 1 * 24);  // the gem
-  TLevelEditor::Clear1Click(f);
+  LevelEditor().Clear1Click(f);
   TGrid edited = kLevel1;
   edited[CellIndex(3, 1)] = Empty;
 
   game.backend.QueueAnswer(tk::MsgResult::No);
-  TLevelEditor::Restorecurrentlevel1Click(f);
+  LevelEditor().Restorecurrentlevel1Click(f);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Restore");
   EXPECT_EQ(boxes[0].text, "Sure?");
@@ -394,7 +398,7 @@ TEST_F(Editor, RestoreAsksAndOnlyNoKeepsTheEdits) {
   EXPECT_EQ(f.CursorCol, 3);
 
   game.backend.QueueAnswer(tk::MsgResult::Yes);
-  TLevelEditor::Restorecurrentlevel1Click(f);
+  LevelEditor().Restorecurrentlevel1Click(f);
   EXPECT_EQ(boxes.size(), 2u);
   EXPECT_EQ(f.Grid, kLevel1);
   EXPECT_EQ(f.CursorCol, kNone);
@@ -432,11 +436,10 @@ TEST_F(Editor, TheMenuItemsInOrderRunTheirCommands) {
     const char* caption;
     tk::ShortCut shortcut;
   };
-  const Item items[] = {{"&Save current level", {}},
-                        {"&Restore current level", {}},
-                        {"&Clear...", {}},
-                        {"Next Level", {'X', true}},
-                        {"Prev Level", {'Z', true}}};
+  const Item items[] = {
+      {"&Save current level", {}}, {"&Restore current level", {}}, {"&Clear...", {}},
+      {"Next Level", {'X', true}}, {"Prev Level", {'Z', true}},    {"&Undo", {'U', true}},
+      {"Re&do", {'Y', true}},      {"New level with &walls", {}},  {"&Tile", {}}};
   ASSERT_EQ(f.pmEdit.Count(), std::size(items));
   for (std::size_t i = 0; i < std::size(items); ++i) {
     SCOPED_TRACE(items[i].caption);
@@ -457,7 +460,8 @@ TEST_F(Editor, TheMenuItemsInOrderRunTheirCommands) {
   EXPECT_EQ(f.Level, 1);
   f.Grid[0] = Gem;
   f.pmEdit.Item(1).Click();
-  EXPECT_EQ(boxes.size(), 1u);
+  // The save's question (no gem left) and "Sure?".
+  EXPECT_EQ(boxes.size(), 2u);
   EXPECT_EQ(f.Grid[0], Brick);
 
   // The shortcuts want Ctrl.
@@ -471,12 +475,13 @@ TEST_F(Editor, TheMenuItemsInOrderRunTheirCommands) {
 TEST_F(Editor, EditingAllocatesNothing) {
   OpenOn(1);
   f.Level = 250;  // captions long enough not to fit in a string's own storage, and a wrap
+  f.PreloadPlayFonts();  // as the program does when the window first shows: the tile's name
   testing::CountAllocations(true);
   for (int i = 0; i < 1000; ++i) {
     f.FormMouseMove({}, (i * 37) % 479, (i * 53) % 359);
     f.Timer2Timer();
     game.Key(i % 3 == 0 ? tk::vk::Subtract : tk::vk::Add);
-    if (i % 10 == 0) TLevelEditor::Clear1Click(f);
+    if (i % 10 == 0) LevelEditor().Clear1Click(f);
     if (i % 7 == 0) {
       tk::ShiftState held;
       held.left = true;
@@ -484,21 +489,59 @@ TEST_F(Editor, EditingAllocatesNothing) {
       f.FormMouseMove(held, (i * 29) % 479, (i * 31) % 359);
     }
     if (i % 50 == 0) {
-      // Saved first, so that stepping asks nothing; level 0 has no record to save.
+      // Saved first, so that stepping asks nothing; level 0 has no record to save. A Start, a
+      // gem and a door, so that saving asks nothing either.
+      f.Grid[0] = Start;
+      f.Grid[1] = Gem;
+      f.Grid[2] = DoorClosed;
       if (f.Level != 0) {
         TLevelEditor::Savecurrentlevel1Click(f);
       } else {
         f.Unsaved = false;
       }
-      TLevelEditor::NextLevel1Click(f);
-      TLevelEditor::NextLevel1Click(f);
+      LevelEditor().NextLevel1Click(f);
+      LevelEditor().NextLevel1Click(f);
+      f.Grid[0] = Start;
+      f.Grid[1] = Gem;
+      f.Grid[2] = DoorClosed;
       if (f.Level != 0) TLevelEditor::Savecurrentlevel1Click(f);
-      TLevelEditor::PrevLevel1Click(f);
+      LevelEditor().PrevLevel1Click(f);
     }
   }
   testing::CountAllocations(false);
   EXPECT_EQ(testing::AllocationsCounted(), 0);
   EXPECT_TRUE(boxes.empty());
+}
+
+// The ring keeps the last kSteps changes: the oldest give way, undo stops there, and redo
+// brings back exactly what was undone.
+TEST(EditHistory, KeepsTheLastStepsInItsRing) {
+  TEditHistory history;
+  TGrid grid{};
+  const int steps = TEditHistory::kSteps + 7;
+  for (int i = 1; i <= steps; ++i) {
+    history.Record(grid);  // the grid before change i, which writes i into cell 0
+    grid[0] = static_cast<std::uint8_t>(i);
+    grid[1] = static_cast<std::uint8_t>(i / 256);
+  }
+  int undone = 0;
+  while (history.Undo(grid)) ++undone;
+  EXPECT_EQ(undone, TEditHistory::kSteps);
+  EXPECT_EQ(grid[0], steps - TEditHistory::kSteps) << "the oldest kept step's grid";
+  EXPECT_TRUE(history.Redo(grid));
+  EXPECT_EQ(grid[0], steps - TEditHistory::kSteps + 1);
+  int redone = 1;
+  while (history.Redo(grid)) ++redone;
+  EXPECT_EQ(redone, TEditHistory::kSteps);
+  EXPECT_EQ(grid[0], steps % 256);
+
+  // A change after an undo drops what could have been redone.
+  ASSERT_TRUE(history.Undo(grid));
+  history.Record(grid);
+  grid[0] = 200;
+  EXPECT_FALSE(history.Redo(grid));
+  ASSERT_TRUE(history.Undo(grid));
+  EXPECT_EQ(grid[0], steps - 1);
 }
 
 }  // namespace

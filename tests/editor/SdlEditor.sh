@@ -63,10 +63,13 @@ get() {
   od -An -tu1 -j $(((level - 1) * 300 + row * 20 + col)) -N1 "$file" | tr -d ' '
 }
 
-# Two levels: level 1 has a gem in cell (3, 1).
+# Two levels: level 1 has a gem in cell (3, 1), another in (5, 1) and a door, so that a save
+# without the first asks nothing.
 head -c 600 /dev/zero >"$work/vorpa.dat"
 for col in $(seq 0 19); do put 1 "$col" 0 1; put 1 "$col" 14 1; done
 put 1 3 1 2
+put 1 5 1 2
+put 1 18 13 5
 put 1 1 13 255
 put 2 1 13 255
 cp "$work/vorpa.dat" "$work/original.dat"

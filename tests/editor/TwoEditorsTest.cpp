@@ -146,15 +146,29 @@ struct Installed {
   std::unique_ptr<Editor> Start() const { return std::make_unique<Editor>(program, work, user); }
 };
 
-// Level's edit: cell 7 of its record set to 9.
-std::string Edit(int level) {
-  return "goto " + std::to_string(level) + "\nset Grid[7] 9\nmenu &Save current level\n";
+// Level's change from cell 7 of its record on: a 9, then a Start, a gem and a door, so that its
+// save asks nothing.
+constexpr unsigned char kChanged[] = {9, 255, 2, 5};
+constexpr int kFirstChanged = 7;
+std::string Change(int level) {
+  std::string script = "goto " + std::to_string(level) + "\n";
+  for (std::size_t i = 0; i < std::size(kChanged); ++i) {
+    script += "set Grid[" + std::to_string(kFirstChanged + static_cast<int>(i)) + "] " +
+              std::to_string(kChanged[i]) + "\n";
+  }
+  return script;
 }
+std::string Edit(int level) { return Change(level) + "menu &Save current level\n"; }
 
 // What the copy must hold after saves of these levels: the installed file with each edited.
 std::string Expected(const Installed& game, const std::vector<int>& saved) {
   std::string expected = game.levels;
-  for (int level : saved) expected[300 * static_cast<std::size_t>(level - 1) + 7] = 9;
+  for (int level : saved) {
+    for (std::size_t i = 0; i < std::size(kChanged); ++i) {
+      expected[300 * static_cast<std::size_t>(level - 1) + kFirstChanged + i] =
+          static_cast<char>(kChanged[i]);
+    }
+  }
   return expected;
 }
 
@@ -198,7 +212,7 @@ TEST_F(TwoEditors, AnEditorOpenedBeforeTheCopyWasMadeSavesIntoIt) {
   for (int round = 0; round < kRounds; ++round) {
     Installed game;
     auto b = game.Start();
-    b->Send("goto 2\nset Grid[7] 9\ndump\n");
+    b->Send(Change(2) + "dump\n");
     ASSERT_TRUE(b->WaitFor("\"tick\"")) << "round " << round;
     auto a = game.Start();
     a->Send(Edit(1));

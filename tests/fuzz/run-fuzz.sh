@@ -7,7 +7,7 @@ build=${1:?usage: run-fuzz.sh BUILD SECONDS}
 seconds=${2:?usage: run-fuzz.sh BUILD SECONDS}
 here=$(cd "$(dirname "$0")" && pwd)
 out="$(cd "$build" && pwd)/tests/fuzz"  # absolute: the level target works in a folder of its own
-targets=(fuzz_modplayer fuzz_installlog fuzz_level)
+targets=(fuzz_modplayer fuzz_installlog fuzz_level fuzz_netpacket)
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$out/corpus/$target"

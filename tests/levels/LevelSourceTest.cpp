@@ -108,10 +108,10 @@ TEST(LevelSource, RefusesBadSourcesAtTheRightPlace) {
 class LevelCompiler : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("levelc-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of this run's own: two test runs on one machine must not share it.
+    std::string name = (fs::temp_directory_path() / "levelc-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    dir = name;
   }
   void TearDown() override { fs::remove_all(dir); }
 

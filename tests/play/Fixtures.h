@@ -66,6 +66,8 @@ struct RecordingEditor final : TEditorHooks {
   void MouseMove(TForm1&, tk::ShiftState, int, int) override {}
   void MouseDown(TForm1&, tk::MouseButton, tk::ShiftState, int, int) override {}
   void Blink(TForm1&) override {}
+  bool TrialKey(TForm1&, std::uint16_t) override { return false; }
+  void TrialTicked(TForm1&) override {}
 };
 
 // The game window on the headless backend, active, with its back buffer, but without start-up.

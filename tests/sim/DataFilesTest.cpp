@@ -171,9 +171,10 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
   const std::string before = ReadAll(installed);
 
   auto edit = install.Run({"--arg", "--editor"},
-                         "goto 2\nset Grid[5] 2\nmenu &Save current level\nset Grid[6] 2\n"
-                         "menu &Save current level\n",
-                         true);
+                          // A Start and a door, so that the saves ask nothing about them.
+                          "goto 2\nset Grid[7] 255\nset Grid[8] 5\nset Grid[5] 2\n"
+                          "menu &Save current level\nset Grid[6] 2\nmenu &Save current level\n",
+                          true);
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
   const auto boxes = edit.Events("messagebox");
   ASSERT_EQ(boxes.size(), 1u);
@@ -189,6 +190,8 @@ TEST(UserLevelCopy, FirstSaveOfAReadOnlyFileCopiesItAndTheNextStartReadsTheCopy)
   std::string expected = before;
   expected[300 + 5] = 2;
   expected[300 + 6] = 2;
+  expected[300 + 7] = static_cast<char>(255);
+  expected[300 + 8] = 5;
   EXPECT_EQ(copy, expected);
   EXPECT_EQ(ReadAll(install.user + "/vorpa/vorpa.dat.saved"), "2\n");
   EXPECT_TRUE(PartialFiles(install.user + "/vorpa").empty());
@@ -310,8 +313,9 @@ TEST(UserLevelCopy, ACopyThatCannotBeMadeIsReportedAndChangesNothing) {
   const std::string installed = install.InstallReadOnly(2, 0555);
   const std::string before = ReadAll(installed);
 
-  auto edit =
-      install.Run({"--arg", "--editor"}, "set Grid[5] 2\nmenu &Save current level\ndump\n", true);
+  auto edit = install.Run(
+      {"--arg", "--editor"},
+      "set Grid[5] 2\nset Grid[6] 255\nset Grid[7] 5\nmenu &Save current level\ndump\n", true);
   ASSERT_EQ(edit.exitCode, 0) << edit.errors;
   const auto boxes = edit.Events("messagebox");
   ASSERT_EQ(boxes.size(), 1u);

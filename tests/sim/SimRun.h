@@ -64,6 +64,9 @@ SimResult RunSim(const std::vector<std::string>& options, const std::string& scr
                  const std::string& dir = "", const std::string& userData = "",
                  bool asOrdinaryUser = false);
 
+// A file's whole contents; empty when it cannot be read.
+std::string ReadAll(const std::string& path);
+
 // The dump's "Grid": each byte as two lowercase hex digits.
 std::string Hex(std::span<const std::uint8_t> bytes);
 inline std::string Hex(std::string_view bytes) {

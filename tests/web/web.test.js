@@ -232,6 +232,25 @@ test('music starts with the first key press and not before', async () => {
   await ctx.close();
 });
 
+// Eight of the loudest effect at once over the title's music: heard over it, and inside the
+// 16 bits; an unknown name adds nothing.
+test('sound effects play over the music and eight at once do not clip', async () => {
+  const { page, ctx } = await open('');
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => window.vorpa.sound().loud > 44100 / 2, { timeout: 10000 });
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  await page.evaluate(() => window.vorpa.sound());  // the peak from here on
+  await page.evaluate(() => window.vorpa.playSound('no-such-sound'));
+  await sleep(1000);
+  const music = (await page.evaluate(() => window.vorpa.sound())).peak;
+  assert.ok(music > 5000 && music < 22000, `the music peaks at ${music}`);
+  await page.evaluate(() => { for (let i = 0; i < 8; ++i) window.vorpa.playSound('shot'); });
+  await sleep(600);
+  const eight = (await page.evaluate(() => window.vorpa.sound())).peak;
+  assert.ok(eight > music && eight <= 32000, `eight at once peak at ${eight}, the music at ${music}`);
+  await ctx.close();
+});
+
 // The centre of cell (col, row) on the page.
 async function cellPoint(page, col, row) {
   const r = await page.$eval('#screen', (c) => {
@@ -298,6 +317,33 @@ test('a level saved in the editor is there again after a reload', async () => {
   await page.keyboard.up('Control');
   await page.evaluate(() => window.vorpa.advance(60));
   assert.equal((await page.evaluate(() => window.vorpa.dump())).Level, 2);
+  await ctx.close();
+});
+
+test('the editor tries the level with F9 and undoes with Ctrl+U in the browser', async () => {
+  const { page, ctx } = await open('?editor&virtual');
+  const before = await page.evaluate(() => window.vorpa.dump());
+  const index = before.Grid.match(/../g).findIndex((h) => h === '01');
+  await editorMenu(page, await cellPoint(page, index % 20, Math.floor(index / 20)), 3);  // Clear...
+  const cleared = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(cleared.Grid.slice(index * 2, index * 2 + 2), '00');
+
+  await page.keyboard.press('F9');
+  await page.evaluate(() => window.vorpa.advance(90));
+  const trial = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(trial.Caption, 'Trying level 1');
+  assert.equal(trial.EditorMode, false);
+  await page.keyboard.press('F9');
+  await page.evaluate(() => window.vorpa.advance(60));
+  const back = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(back.Caption, 'Editing level 1*');
+  assert.equal(back.Grid, cleared.Grid);
+
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyU');
+  await page.keyboard.up('Control');
+  await page.evaluate(() => window.vorpa.advance(60));
+  assert.equal((await page.evaluate(() => window.vorpa.dump())).Grid, before.Grid);
   await ctx.close();
 });
 

@@ -178,21 +178,24 @@ wait_exit() {
 }
 
 # --- Only the system's own DLLs are imported (the uninstaller's registry calls, for the list of
-# apps, come from ADVAPI32).
+# apps, come from ADVAPI32; the game's network play from WS2_32).
 for exe in "$game/vorpa.exe" "$game/uninstaller.exe" "$game/tonrix.dll"; do
   imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | sort | tr '\n' ' ')
   system='GDI32.dll|KERNEL32.dll|msvcrt.dll|USER32.dll|WINMM.dll|'
-  case "$exe" in */uninstaller.exe) system="ADVAPI32.dll|$system";; esac
+  case "$exe" in
+    */uninstaller.exe) system="ADVAPI32.dll|$system";;
+    */vorpa.exe) system="WS2_32.dll|$system";;
+  esac
   extra=$(echo "$imports" | tr ' ' '\n' | grep -v -i -x -E "$system")
   if [ -z "$extra" ]; then pass "$(basename "$exe") imports $imports"; else fail "$(basename "$exe") imports $extra"; fi
   case "$exe" in *.exe)
     x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "$(basename "$exe") has no icon resource";;
   esac
 done
-# The music library exports its three functions by their plain names, and nothing else.
+# The music library exports its four functions by their plain names, and nothing else.
 exports=$(x86_64-w64-mingw32-objdump -p "$game/tonrix.dll" |
   sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/\[/ && !/Table/ {print $NF}' | sort | tr '\n' ' ')
-if [ "$exports" = "initTonrix playModule shutdownTonrix " ]; then
+if [ "$exports" = "initTonrix playModule playSound shutdownTonrix " ]; then
   pass "tonrix.dll exports $exports"
 else
   fail "tonrix.dll exports [$exports]"
@@ -321,6 +324,39 @@ else
   fail "no game window"
   kill "$pid" 2>/dev/null
 fi
+
+# --- A network game: the Windows build joins a Linux host (vorpa-sim) on the loopback. The host
+# runs only when the Windows side's inputs come, and every 30 ticks both compare their states
+# (a difference would end the game with a box); Right on the Windows side is player 2's.
+netdir="$work/net"
+mkdir -p "$netdir"
+cp "$game/vorpa.dat" "$netdir/"
+printf 'net 300\ndump\n' >"$netdir/host.txt"
+port=$((20000 + RANDOM % 20000))
+"$native/game/vorpa-sim" --dir "$netdir" --arg --host=$port "$netdir/host.txt" >"$netdir/host.out" 2>&1 &
+host_pid=$!
+(cd "$run" && WINEDEBUG=-all,trace+msgbox exec wine ./vorpa.exe --join=127.0.0.1:$port) >"$work/net-game.log" 2>&1 &
+pid=$!
+answer_box "Murel Vorpa" Return || fail "network game: no box for the music library's failing start"
+if win=$(wait_window "Murel Vorpa" 30); then
+  press_in "$win" Right
+else
+  fail "network game: the Windows side never started the game"
+fi
+if wait_exit "$host_pid" 60 && [ "$exit_code" = 0 ] && grep -q '"NetTick":300' "$netdir/host.out" &&
+   ! grep -q messagebox "$netdir/host.out"; then
+  pass "network game: a Linux host and the Windows build played 300 ticks and agreed"
+else
+  fail "network game: the host ended with $exit_code: $(grep -o '"text":"[^"]*"' "$netdir/host.out" | head -3)"
+fi
+grep -q '"players":\[[0-9]*,2\]' "$netdir/host.out" && pass "network game: Right on Windows walked player 2" ||
+  fail "network game: the Windows side's Right never reached the host"
+# The host has left: the Windows side plays what it had, then says so.
+end=$((SECONDS + 15))
+until box_texts "$work/net-game.log" | grep -q "The connection to the other player was lost." || [ $SECONDS -gt $end ]; do sleep 0.2; done
+expect_boxes "$work/net-game.log" "network game" "Cannot initialize Tonrix" "The connection to the other player was lost."
+kill "$pid" 2>/dev/null
+wait_exit "$pid" 10
 
 # --- The game with a sound device: no box, the title music plays, and the game's music after F1.
 (cd "$run" && with_audio "$work/game.raw" env WINEDEBUG=-all,trace+msgbox wine ./vorpa.exe) \
@@ -574,10 +610,20 @@ desktop=$(winepath -u "$desktop_win" 2>/dev/null)
 rm -rf "$menu" "$programs/Murel Vorpa.lnk" "$programs/Uninstall Murel Vorpa.lnk"
 apps_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Murel Vorpa'
 wine reg delete "$apps_key" /f >/dev/null 2>&1
-# One value of the apps entry ("" when there is none).
+# One value of the apps entry ("" when there is none), read from an export of the key, which
+# holds every character of a path (reg query prints them in the console's code page).
 apps_value() {
-  wine reg query "$apps_key" /v "$1" 2>/dev/null | tr -d '\r' | iconv -f CP437 -t UTF-8 |
-    sed -n "s/^ *$1 *REG_[A-Z_]* *//p"
+  rm -f "$work/apps.reg"
+  wine reg export "$apps_key" "$(winepath -w "$work/apps.reg" 2>/dev/null)" /y >/dev/null 2>&1 || return 0
+  python3 - "$work/apps.reg" "$1" <<'PY'
+import re, sys
+for line in open(sys.argv[1], encoding="utf-16").read().splitlines():
+    m = re.match(r'"%s"=(.*)$' % re.escape(sys.argv[2]), line)
+    if m and m.group(1).startswith("dword:"):
+        print("0x" + m.group(1)[6:])
+    elif m and m.group(1).startswith('"'):
+        print(m.group(1)[1:-1].replace('\\"', '"').replace("\\\\", "\\"))
+PY
 }
 # /D= takes the rest of the command line as it stands, spaces and all, so cmd passes it on
 # unquoted; the installer is waited for by its process.

@@ -37,12 +37,14 @@ EM_JS(void, web_install, (int virtualClock), {
   // The browser keeps what it needs (F5, F11, F12, Ctrl+R, Ctrl+W ...); the keys of the game
   // do nothing but play: no scrolling, no help page, no find bar.
   const free = { 116: 1, 122: 1, 123: 1 };
+  // With Ctrl held only Ctrl itself and the editor's shortcuts: U (undo), X, Y (redo) and Z.
+  const shortcut = { 17: 1, 85: 1, 88: 1, 89: 1, 90: 1 };
   const mask = function(e) { return (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0); };
   const onKey = function(e) {
     const code = codeOf(e);
     if (!code) return;
     if (free[code]) return;
-    if (e.ctrlKey && code !== 17 && code !== 88 && code !== 90) return;
+    if (e.ctrlKey && !shortcut[code]) return;
     e.preventDefault();
     Module._webKey(e.type === "keydown" ? 1 : 0, code, mask(e));
   };

@@ -17,6 +17,7 @@
 #include "toolkit/Utf8.h"
 #include "toolkit/linux/EvdevJoysticks.h"
 #include "toolkit/x11/X11Keys.h"
+#include "toolkit/x11/X11Notice.h"
 
 namespace tk {
 // X's headers define Expose too.
@@ -721,8 +722,7 @@ X11Backend::X11Backend() : impl_(std::make_unique<Impl>(*this)) {
   if (const int depth = DefaultDepth(m.display, DefaultScreen(m.display)); depth < 15) {
     error_ = "the game needs a screen of 15-bit colour or more; this one has " +
               std::to_string(depth) + "-bit colour";
-    XCloseDisplay(m.display);
-    m.display = nullptr;
+    // Kept open for TellStartFailure's box.
     return;
   }
   ok_ = true;
@@ -739,7 +739,10 @@ X11Backend::X11Backend() : impl_(std::make_unique<Impl>(*this)) {
 
 X11Backend::~X11Backend() {
   Impl& m = *impl_;
-  if (!ok_) return;
+  if (!ok_) {
+    if (m.display) XCloseDisplay(m.display);
+    return;
+  }
   for (auto& [id, w] : windows_) {
     Impl::X(*w).onImage = false;
     m.DestroyX(Impl::X(*w));
@@ -751,6 +754,11 @@ X11Backend::~X11Backend() {
 }
 
 bool X11Backend::SharedMemory() const { return impl_->useShm; }
+
+void X11Backend::TellStartFailure(std::string_view caption, std::string_view text) {
+  // Only a display that opened can show it; a working one uses the toolkit's own boxes.
+  if (!ok_ && impl_->display) ShowX11Notice(impl_->display, caption, text);
+}
 
 std::int64_t X11Backend::NowMs() { return MonotonicMs() - impl_->startMs; }
 

@@ -22,6 +22,7 @@ class X11Backend : public WindowLayer {
   std::int64_t NowMs() override;
   bool WaitEvent(Event& e, std::int64_t untilMs) override;
   int JoyGetPos(int id, JoyState& state) override;
+  void TellStartFailure(std::string_view caption, std::string_view text) override;
 
   struct Impl;
 

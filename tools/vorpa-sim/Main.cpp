@@ -1,5 +1,5 @@
 // vorpa-sim: the game without a screen, driven by a script.
-//   vorpa-sim [--dir DIR] [--program-dir DIR] [--arg ARG]
+//   vorpa-sim [--dir DIR] [--program-dir DIR] [--arg ARG]...
 //             [--no-music-library | --music-init-fails] [--no-display-mode] [SCRIPT]
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,8 +11,10 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/play/Json.h"
+#include "game/shell/NetStart.h"
 #include "game/shell/ProgramStart.h"
 #include "tools/vorpa-sim/RecordingMusic.h"
 #include "tools/vorpa-sim/Script.h"
@@ -20,7 +22,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vorpa-sim [--dir DIR] [--program-dir DIR] [--arg ARG]\n"
+    "usage: vorpa-sim [--dir DIR] [--program-dir DIR] [--arg ARG]...\n"
     "                 [--no-music-library | --music-init-fails] [--no-display-mode] [SCRIPT]\n";
 
 int BadUsage(const std::string& why) {
@@ -33,7 +35,8 @@ int BadUsage(const std::string& why) {
 int main(int argc, char** argv) {
   std::string dir;
   std::string programDir;
-  const char* gameArgument = nullptr;
+  // The game's own command line: its name, then every --arg in order.
+  std::vector<char*> gameArgs = {argv[0]};
   sim::MusicLibrary music = sim::MusicLibrary::Recording;
   bool musicChosen = false;
   bool refuseDisplayModes = false;
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
       } else if (a == "--program-dir") {
         programDir = argv[++i];
       } else {
-        gameArgument = argv[++i];
+        gameArgs.push_back(argv[++i]);
       }
     } else if (a == "--no-music-library" || a == "--music-init-fails") {
       if (musicChosen) return BadUsage("--no-music-library and --music-init-fails exclude each other");
@@ -89,6 +92,23 @@ int main(int argc, char** argv) {
     return BadUsage("cannot use the directory " + dir + ": " + std::strerror(errno));
   }
 
+  vorpa::NetOptions netOptions;
+  std::string netError;
+  if (!vorpa::ParseNetOptions(static_cast<int>(gameArgs.size()), gameArgs.data(),
+                              netOptions, netError)) {
+    return BadUsage(netError);
+  }
+  std::unique_ptr<vorpa::NetGame> net = vorpa::OpenNetGame(netOptions, netError);
+  if (!netError.empty()) return BadUsage(netError);
+  // Virtual time does not wait: a tick short of the other side's input waits for it here.
+  if (net) {
+    net->stallWaitMs = 30;
+    net->onInputs = [](std::uint32_t tick, std::uint8_t one, std::uint8_t two) {
+      sim::EmitLine("{\"event\":\"netinput\",\"NetTick\":" + std::to_string(tick) +
+                    ",\"players\":[" + std::to_string(one) + "," + std::to_string(two) + "]}");
+    };
+  }
+
   tk::HeadlessBackend platform;
   platform.refuseDisplayModes = refuseDisplayModes;
   platform.programFolder = programDir;
@@ -113,7 +133,9 @@ int main(int argc, char** argv) {
 
   sim::Script script(*in, platform);
   platform.OnIdle = [&script] { return script.Step(); };
-  vorpa::RunProgram(platform, gameArgument);
+  const int gameArgc = static_cast<int>(gameArgs.size());
+  vorpa::RunProgram(platform, vorpa::FirstArgument(gameArgc, gameArgs.data()),
+                    vorpa::LevelsArgument(gameArgc, gameArgs.data()), net.get());
   script.RejectRest();
   return script.Failed() ? 1 : 0;
 }

@@ -7,9 +7,11 @@
 
 #include "game/play/Json.h"
 #include "game/play/MainUnit.h"
+#include "game/play/NetGame.h"
 #include "game/play/StateDump.h"
 #include "game/shell/BgndUnit.h"
 #include "game/shell/ProgramStart.h"
+#include "toolkit/Net.h"
 #include "tools/png/PngWrite.h"
 
 namespace sim {
@@ -20,6 +22,8 @@ using vorpa::AppendKey;
 namespace {
 
 constexpr int kTickMs = 30;
+// The longest `net N` waits on the clock before it gives up.
+constexpr std::int64_t kNetWaitLimitMs = 120000;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -70,13 +74,23 @@ bool ParseKey(std::string_view text, std::uint16_t& key) {
     const char* name;
     std::uint16_t code;
   } kNames[] = {
-      {"F1", tk::vk::F1},       {"F2", tk::vk::F2},
-      {"F3", tk::vk::F3},       {"F4", tk::vk::F4},
-      {"PAUSE", tk::vk::Pause}, {"F8", tk::vk::F8},
-      {"ESC", tk::vk::Escape},  {"SPACE", tk::vk::Space},
-      {"LEFT", tk::vk::Left},   {"UP", tk::vk::Up},
-      {"RIGHT", tk::vk::Right}, {"DOWN", tk::vk::Down},
-      {"ADD", tk::vk::Add},     {"SUBTRACT", tk::vk::Subtract},
+      {"F1", tk::vk::F1},
+      {"F2", tk::vk::F2},
+      {"F3", tk::vk::F3},
+      {"F4", tk::vk::F4},
+      {"PAUSE", tk::vk::Pause},
+      {"F8", tk::vk::F8},
+      {"F9", tk::vk::F9},
+      {"ESC", tk::vk::Escape},
+      {"SPACE", tk::vk::Space},
+      {"PAGEUP", tk::vk::Prior},
+      {"PAGEDOWN", tk::vk::Next},
+      {"LEFT", tk::vk::Left},
+      {"UP", tk::vk::Up},
+      {"RIGHT", tk::vk::Right},
+      {"DOWN", tk::vk::Down},
+      {"ADD", tk::vk::Add},
+      {"SUBTRACT", tk::vk::Subtract},
   };
   for (const auto& n : kNames) {
     if (SameWord(text, n.name)) {
@@ -122,6 +136,7 @@ bool Script::NextLine(std::string& line) {
 bool Script::Step() {
   // A close the game refused (its question answered Cancel) leaves the window open for more.
   if (closeAsked_ && vorpa::Form1 && !vorpa::Form1->Closed()) closeAsked_ = false;
+  if (NetStep()) return true;
   std::string line;
   while (NextLine(line)) {
     std::string_view rest = line;
@@ -144,6 +159,25 @@ bool Script::Step() {
   e.type = tk::EventType::Close;
   e.window = vorpa::Form1->Id();
   platform_.Push(e);
+  return true;
+}
+
+bool Script::NetStep() {
+  if (!netPending_) return false;
+  vorpa::TForm1* form = vorpa::Form1;
+  vorpa::NetGame* net = form ? form->Startup.net : nullptr;
+  // A network game that has ended (its box has been shown) ends the wait as well.
+  if (!net || !net->Running() || net->NetTick() >= netTarget_) {
+    netPending_ = false;
+    return false;
+  }
+  if (tk::MonotonicMs() > netDeadlineMs_) {
+    netPending_ = false;
+    Error("the network game did not reach tick " + std::to_string(netTarget_) + " in time (at " +
+          std::to_string(net->NetTick()) + ")");
+    return false;
+  }
+  platform_.AllowTimeUntil(platform_.NowMs() + kTickMs);
   return true;
 }
 
@@ -175,6 +209,21 @@ bool Script::Execute(std::string_view command, std::string_view args) {
     }
     platform_.AllowTimeUntil(platform_.NowMs() + n * kTickMs);
     return true;
+  }
+  if (command == "net") {
+    long long n = 0;
+    if (!ParseInt(args, n) || n < 0 || n > 100000000) {
+      Error("net takes a tick of the network game");
+      return false;
+    }
+    if (!form->Startup.net) {
+      Error("there is no network game (--arg --host or --arg --join=HOST)");
+      return false;
+    }
+    netPending_ = true;
+    netTarget_ = static_cast<std::uint32_t>(n);
+    netDeadlineMs_ = tk::MonotonicMs() + kNetWaitLimitMs;
+    return NetStep();
   }
   if (command == "down" || command == "up" || command == "press" || command == "ctrl") {
     std::uint16_t key = 0;
@@ -314,9 +363,17 @@ bool Script::Execute(std::string_view command, std::string_view args) {
       Error("the window has no context menu");
       return false;
     }
-    tk::MenuItem* item = menu->FindByCaption(args);
+    // "&Tile/Cannon": an item of a submenu.
+    std::string_view caption = args;
+    for (std::size_t slash = caption.find('/'); slash != std::string_view::npos && menu;
+         slash = caption.find('/')) {
+      tk::MenuItem* parent = menu->FindByCaption(caption.substr(0, slash));
+      menu = parent ? parent->Submenu.get() : nullptr;
+      caption.remove_prefix(slash + 1);
+    }
+    tk::MenuItem* item = menu ? menu->FindByCaption(caption) : nullptr;
     if (!item) {
-      Error(menu->Name() + " has no item \"" + std::string(args) + "\"");
+      Error(form->ContextMenu()->Name() + " has no item \"" + std::string(args) + "\"");
       return false;
     }
     if (!item->Enabled) {

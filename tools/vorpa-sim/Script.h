@@ -29,6 +29,8 @@ class Script {
   bool Execute(std::string_view command, std::string_view args);
   void Error(const std::string& text);
   bool NextLine(std::string& line);
+  // true while `net N` still has ticks to wait for.
+  bool NetStep();
 
   std::istream& in_;
   tk::HeadlessBackend& platform_;
@@ -36,6 +38,10 @@ class Script {
   bool closeAsked_ = false;
   bool endClosed_ = false;  // the end of the script has closed the window once
   bool failed_ = false;
+  // The network game's tick `net` runs to, and until when on the clock it may take.
+  bool netPending_ = false;
+  std::uint32_t netTarget_ = 0;
+  std::int64_t netDeadlineMs_ = 0;
   // Keys down and not yet up: a further down is the keyboard's auto-repeat.
   std::set<std::uint16_t> held_;
 };
