@@ -2,12 +2,11 @@
 // reached kept in the page's storage, level files brought in and taken out by the page, and the
 // page's test hooks.
 #include <emscripten.h>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,25 +21,57 @@
 #include "toolkit/web/WebBackend.h"
 
 // clang-format off
+// The page's storage goes through Module.vorpaStorage (page.js), which never throws.
 EM_JS(int, page_stored_size, (), {
-  const text = localStorage.getItem("vorpa.dat");
+  const text = Module.vorpaStorage.read("vorpa.dat");
   return text === null ? -1 : atob(text).length;
 });
 EM_JS(void, page_stored_read, (std::uint8_t* into, int size), {
-  const bytes = atob(localStorage.getItem("vorpa.dat") || "");
+  const bytes = atob(Module.vorpaStorage.read("vorpa.dat") || "");
   for (let i = 0; i < size && i < bytes.length; ++i) HEAPU8[into + i] = bytes.charCodeAt(i);
 });
-EM_JS(void, page_store, (const std::uint8_t* from, int size), {
-  let text = "";
-  for (let i = 0; i < size; ++i) text += String.fromCharCode(HEAPU8[from + i]);
-  try { localStorage.setItem("vorpa.dat", btoa(text)); } catch (e) { console.error("vorpa: cannot keep the levels: " + e); }
+// Whatever is written to the level file goes to the page's storage as the file is closed. When
+// the storage cannot keep it, the file goes back to what the storage holds and the close fails
+// with failed, so the editor's save is reported and its level stays unsaved.
+EM_JS(void, page_keep_level_file, (const char* path, int failed), {
+  const node = FS.lookupPath(UTF8ToString(path)).node;
+  const ops = node.stream_ops;
+  // The file system may hold the bytes signed (written straight from the module's memory).
+  const bytesNow = function() {
+    const held = MEMFS.getFileDataAsTypedArray(node);
+    return new Uint8Array(held.buffer, held.byteOffset, held.length).slice();
+  };
+  let kept = bytesNow();
+  const same = function(a, b) { return a.length === b.length && a.every(function(v, i) { return v === b[i]; }); };
+  node.stream_ops = Object.assign({}, ops, { close: function(stream) {
+    if (ops.close) ops.close(stream);
+    if ((stream.flags & 3) === 0) return;
+    const now = bytesNow();
+    if (same(now, kept)) return;
+    let text = "";
+    for (let i = 0; i < now.length; ++i) text += String.fromCharCode(now[i]);
+    const fault = Module.vorpaStorage.write("vorpa.dat", btoa(text));
+    if (!fault) { kept = now; return; }
+    node.contents = kept.slice();
+    node.usedBytes = kept.length;
+    Module.vorpaStorageFault = fault;
+    throw new FS.ErrnoError(failed);
+  }});
 });
-// A storage that throws (turned off, full) costs only the Continue line.
+// Why the level file could not be kept, once ("" when it could).
+EM_JS(int, page_take_storage_fault, (char* out, int room), {
+  const fault = Module.vorpaStorageFault || "";
+  Module.vorpaStorageFault = "";
+  stringToUTF8(fault, out, room);
+  return fault.length;
+});
+// A storage that fails costs only the Continue line.
 EM_JS(int, page_progress_read, (), {
-  try { return parseInt(localStorage.getItem("vorpa.furthest-level"), 10) || 0; } catch (e) { return 0; }
+  return parseInt(Module.vorpaStorage.read("vorpa.furthest-level"), 10) || 0;
 });
 EM_JS(void, page_progress_store, (int level), {
-  try { localStorage.setItem("vorpa.furthest-level", String(level)); } catch (e) { console.error("vorpa: cannot keep the furthest level: " + e); }
+  const fault = Module.vorpaStorage.write("vorpa.furthest-level", String(level));
+  if (fault) console.error("vorpa: cannot keep the furthest level: " + fault);
 });
 EM_JS(int, page_argument, (char* out, int room), {
   const a = new URLSearchParams(location.search);
@@ -61,14 +92,12 @@ bool WriteAll(const char* path, const std::vector<std::uint8_t>& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-// The editor writes vorpa.dat in the page's memory, and a door the progress file; whatever they
-// wrote goes to the page's storage before the game waits again, so a reload finds it. Fixed
-// buffers: the check runs on every turn of the loop and allocates nothing.
+// A door writes the progress file; what it wrote goes to the page's storage before the game
+// waits again, so a reload finds it. The level file keeps itself (page_keep_level_file).
 class PageBackend final : public tk::WebBackend {
  public:
   PageBackend(bool virtualClock, std::string progressFile)
       : WebBackend(virtualClock), progressFile_(std::move(progressFile)) {
-    kept_ = Read(keptBytes_);
     keptLevel_ = vorpa::ReadFurthestLevel(progressFile_.c_str());
   }
 
@@ -78,38 +107,25 @@ class PageBackend final : public tk::WebBackend {
       page_progress_store(level);
       keptLevel_ = level;
     }
-    const long now = Read(nowBytes_);
-    if (now >= 0 && (now != kept_ || std::memcmp(nowBytes_, keptBytes_, static_cast<std::size_t>(now)) != 0)) {
-      page_store(nowBytes_, static_cast<int>(now));
-      std::memcpy(keptBytes_, nowBytes_, static_cast<std::size_t>(now));
-      kept_ = now;
-    }
     return WebBackend::WaitEvent(e, untilMs);
   }
 
- private:
-  static constexpr std::size_t kMaxBytes = 255 * vorpa::kCells;
-
-  // The file's size, or -1 when it cannot be read whole.
-  static long Read(std::uint8_t (&into)[kMaxBytes]) {
-    const int fd = ::open(vorpa::kLevelFileName, O_RDONLY);
-    if (fd < 0) return -1;
-    std::size_t got = 0;
-    ssize_t n = 0;
-    while (got < kMaxBytes && (n = ::read(fd, into + got, kMaxBytes - got)) > 0) got += static_cast<std::size_t>(n);
-    ::close(fd);
-    return n < 0 ? -1 : static_cast<long>(got);
+  // A failed write of the level file is the page's storage failing: said as such.
+  tk::MsgResult MessageBox(tk::WindowId owner, std::string_view text, std::string_view caption,
+                           tk::MsgIcon icon, tk::MsgButtons buttons) override {
+    char fault[64] = {};
+    if (page_take_storage_fault(fault, sizeof fault) > 0) {
+      const std::string told =
+          std::string("The levels cannot be kept in this browser: ") + fault + ".";
+      return WebBackend::MessageBox(owner, told, caption, icon, buttons);
+    }
+    return WebBackend::MessageBox(owner, text, caption, icon, buttons);
   }
 
+ private:
   std::string progressFile_;
   std::uint8_t keptLevel_ = 1;
-  long kept_ = -1;
-  static std::uint8_t keptBytes_[kMaxBytes];
-  static std::uint8_t nowBytes_[kMaxBytes];
 };
-
-std::uint8_t PageBackend::keptBytes_[PageBackend::kMaxBytes];
-std::uint8_t PageBackend::nowBytes_[PageBackend::kMaxBytes];
 
 PageBackend* page = nullptr;
 
@@ -194,6 +210,7 @@ EMSCRIPTEN_KEEPALIVE void vorpaGoto(int level) {
 
 int main() {
   RestoreStoredLevels();
+  page_keep_level_file(vorpa::kLevelFileName, ENOSPC);
   // The furthest level this browser reached, where the game looks for it.
   const vorpa::DataFolders folders = vorpa::StandardDataFolders("");
   const std::string progressFile =

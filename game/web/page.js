@@ -1,6 +1,7 @@
 // The page around the game: loads the level file and the modules into the program's files,
-// keeps the picture at the largest whole scale that fits, and offers the level file for
-// download and upload. window.vorpa holds the hooks the browser tests drive.
+// keeps the picture at the largest scale that fits, shows buttons for the game's keys on a
+// touch screen, and offers the level file for download and upload. window.vorpa holds the
+// hooks the browser tests drive.
 'use strict';
 
 (function () {
@@ -12,15 +13,38 @@
   const status = document.getElementById('status');
   const say = function (text) { status.textContent = text; };
 
-  // Whole device pixels per picture pixel: crisp at any zoom.
+  // Whole device pixels per picture pixel where one fits: crisp at any zoom. Below that the
+  // picture shrinks to the stage, never past it.
   const layout = function () {
     const ratio = window.devicePixelRatio || 1;
-    const k = Math.max(1, Math.floor(Math.min(stage.clientWidth * ratio / screen.width,
-                                              stage.clientHeight * ratio / screen.height)));
+    const fit = Math.min(stage.clientWidth * ratio / screen.width,
+                         stage.clientHeight * ratio / screen.height);
+    const k = fit >= 1 ? Math.floor(fit) : Math.max(fit, 0.05);
+    screen.classList.toggle('shrunk', fit < 1);
     screen.style.width = (screen.width * k / ratio) + 'px';
     screen.style.height = (screen.height * k / ratio) + 'px';
   };
   window.addEventListener('resize', layout);
+
+  // The browser's storage, which may be turned off (every use throws) or full. read gives
+  // null where nothing can be read; write gives why the text could not be kept, '' when kept.
+  const storage = {
+    read: function (key) {
+      try { return localStorage.getItem(key); } catch (e) { return null; }
+    },
+    write: function (key, text) {
+      try {
+        localStorage.setItem(key, text);
+        return '';
+      } catch (e) {
+        return e && e.name === 'QuotaExceededError' ? 'its storage is full'
+                                                    : 'its storage is turned off';
+      }
+    },
+    remove: function (key) {
+      try { localStorage.removeItem(key); } catch (e) { /* nothing was kept */ }
+    },
+  };
 
   let readyResolve;
   const ready = new Promise(function (resolve) { readyResolve = resolve; });
@@ -46,12 +70,82 @@
     onAbort: function (what) { say('The game stopped: ' + what); },
   };
   Module.vorpaLayout = layout;
-  Module.vorpaReady = function () { layout(); screen.focus(); readyResolve(); };
+  Module.vorpaStorage = storage;
+  Module.vorpaReady = function () { layout(); showTouchButtons(); screen.focus(); readyResolve(); };
 
   // The page's buttons take clicks but never the keys: those are the game's.
   for (const b of document.querySelectorAll('#controls button, #controls label')) {
     b.addEventListener('mousedown', function (e) { e.preventDefault(); });
   }
+
+  // The on-screen buttons: each feeds the key its data-key names, down and up, where the
+  // keyboard's go. The arrows and the switch are held while a finger is on them (a finger may
+  // slide from one to the other, several at once); the others act when the finger lifts, as
+  // full screen is only allowed then.
+  const touch = document.getElementById('touch');
+  const startPad = touch.querySelector('.start');
+  const held = new Map();
+  const feed = function (button, down) {
+    const code = Module.vorpaKeyCode ? Module.vorpaKeyCode(button.dataset.key) : 0;
+    if (code) Module._webKey(down ? 1 : 0, code, 0);
+    button.classList.toggle('held', down);
+  };
+  const isTap = function (button) { return !/^(Arrow|Space)/.test(button.dataset.key); };
+  const buttonAt = function (t) {
+    const at = document.elementFromPoint(t.clientX, t.clientY);
+    return at && touch.contains(at) ? at.closest('[data-key]') : null;
+  };
+  const onTouch = function (e) {
+    e.preventDefault();
+    const now = new Map();
+    for (const t of e.touches) {
+      const b = buttonAt(t);
+      if (b && !isTap(b)) now.set(b.dataset.key, b);
+    }
+    for (const [key, b] of held) if (!now.has(key)) feed(b, false);
+    for (const [key, b] of now) if (!held.has(key)) feed(b, true);
+    held.clear();
+    for (const [key, b] of now) held.set(key, b);
+    if (e.type === 'touchend') {
+      for (const t of e.changedTouches) {
+        const b = buttonAt(t);
+        if (b && isTap(b)) { feed(b, true); feed(b, false); }
+      }
+    }
+  };
+  for (const kind of ['touchstart', 'touchmove', 'touchend', 'touchcancel']) {
+    touch.addEventListener(kind, onTouch, { passive: false });
+  }
+  // 1 player and 2 players only while the title or "Game Over" shows; no buttons in the editor.
+  let shownTimer = 0;
+  const showTouchButtons = function () {
+    if (!document.body.classList.contains('touch')) return;
+    let state = null;
+    try { state = window.vorpa.dump(); } catch (e) { state = null; }
+    const waiting = !state || state.TitleVisible || state.Lives < 0;
+    startPad.classList.toggle('hidden', !waiting);
+    // The editor takes its taps on the picture itself.
+    touch.classList.toggle('hidden', state ? state.EditorMode : params.has('editor'));
+  };
+  const touchMode = function (on) {
+    if (document.body.classList.contains('touch') === on) return;
+    document.body.classList.toggle('touch', on);
+    clearInterval(shownTimer);
+    if (on) { showTouchButtons(); shownTimer = setInterval(showTouchButtons, 250); }
+    layout();
+  };
+  // Shown on a touch screen, hidden again once a key or a gamepad is used.
+  window.addEventListener('touchstart', function () { touchMode(true); }, { capture: true, passive: true });
+  window.addEventListener('keydown', function () { touchMode(false); }, true);
+  const padUsed = function () {
+    for (const pad of (navigator.getGamepads ? navigator.getGamepads() : [])) {
+      if (pad && (pad.buttons.some(function (b) { return b.pressed; }) ||
+                  pad.axes.some(function (a) { return Math.abs(a) > 0.5; }))) return true;
+    }
+    return false;
+  };
+  setInterval(function () { if (document.body.classList.contains('touch') && padUsed()) touchMode(false); }, 250);
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) touchMode(true);
 
   const bytesOfLevels = function () { return Module.FS.readFile('vorpa.dat'); };
 
@@ -94,7 +188,7 @@
 
   document.getElementById('original').addEventListener('click', function () {
     if (!confirm('Forget the levels saved in this browser and play the original ones?')) return;
-    localStorage.removeItem('vorpa.dat');
+    storage.remove('vorpa.dat');
     location.reload();
   });
 
@@ -133,6 +227,13 @@
     },
     virtualClock: params.has('virtual'),
   };
+
+  // Offline play: the service worker keeps the site (not from a file: page).
+  if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.error('vorpa: no offline play: ' + e);
+    });
+  }
 
   const script = document.createElement('script');
   script.src = 'vorpa.js';

@@ -10,6 +10,7 @@ const types = {
   '.wasm': 'application/wasm', '.dat': 'application/octet-stream',
   '.mod': 'application/octet-stream', '.png': 'image/png',
   '.ico': 'image/vnd.microsoft.icon', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 function serve(root, port) {

@@ -48,20 +48,24 @@ test.after(async () => {
 });
 
 // A page of its own (its own storage), opened at query and ready; beforeLoad(page) runs before
-// the page loads.
-async function open(query = '?virtual', context = null, beforeLoad = null) {
+// the page loads. touchSize: a touch screen of that size instead of the desktop.
+async function open(query = '?virtual', context = null, beforeLoad = null, touchSize = null) {
   const ctx = context || (await browser.createBrowserContext());
   const page = await ctx.newPage();
   page.on('pageerror', (e) => console.error('page error:', e.message));
-  await page.emulate({
-    viewport: { width: 1280, height: 800 },
-    userAgent: await browser.userAgent(),
-  });
-  const cdp = await page.createCDPSession();
-  await cdp.send('Emulation.setDeviceMetricsOverride', {
-    width: 1280, height: 800, deviceScaleFactor: 1, mobile: false,
-    screenWidth: desktop.width, screenHeight: desktop.height,
-  });
+  if (touchSize) {
+    await page.setViewport({ ...touchSize, isMobile: true, hasTouch: true });
+  } else {
+    await page.emulate({
+      viewport: { width: 1280, height: 800 },
+      userAgent: await browser.userAgent(),
+    });
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setDeviceMetricsOverride', {
+      width: 1280, height: 800, deviceScaleFactor: 1, mobile: false,
+      screenWidth: desktop.width, screenHeight: desktop.height,
+    });
+  }
   // Gamepads as the tests set them.
   await page.evaluateOnNewDocument(() => {
     window.testPads = [null, null];
@@ -533,4 +537,307 @@ test('the page\'s icons load, each at the sizes its link names', async () => {
   const held = [];
   for (let i = 0; i < ico.readUInt16LE(4); i++) held.push(`${ico[6 + 16 * i] || 256}x${ico[7 + 16 * i] || 256}`);
   assert.deepEqual(held.join(' '), byName['favicon.ico'].sizes);
+});
+
+// Phones and tablets: a page opened as on a touch screen of the given size.
+function openTouch(size, query = '?virtual', context = null, beforeLoad = null) {
+  return open(query, context, beforeLoad, size);
+}
+
+// The middle of the on-screen button for key.
+function buttonPoint(page, key) {
+  return page.evaluate((k) => {
+    const r = document.querySelector(`#touch [data-key="${k}"]`).getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, key);
+}
+
+// Fingers as the touch screen reports them: touchStart and touchMove list every finger down,
+// touchEnd those that lift. One session per page: it keeps the fingers down.
+const touchSessions = new WeakMap();
+async function touches(page, type, fingers) {
+  if (!touchSessions.has(page)) touchSessions.set(page, await page.createCDPSession());
+  await touchSessions.get(page).send('Input.dispatchTouchEvent', {
+    type, touchPoints: fingers.map((f) => ({ x: f.x, y: f.y, id: f.id })) });
+}
+
+async function tap(page, key) {
+  const at = { ...(await buttonPoint(page, key)), id: 9 };
+  await touches(page, 'touchStart', [at]);
+  await touches(page, 'touchEnd', [at]);
+}
+
+const phoneSizes = [{ width: 390, height: 844 }, { width: 844, height: 390 }];
+
+test('on a phone the picture and every on-screen button lie inside the view, and nothing scrolls sideways', async (t) => {
+  for (const size of phoneSizes) {
+    await t.test(`${size.width} x ${size.height}`, async () => {
+      const { page, ctx } = await openTouch(size, '');
+      // The first touch shows the buttons (headless Chromium's pointer is fine, not coarse).
+      await touches(page, 'touchStart', [{ x: 5, y: 5, id: 1 }]);
+      await touches(page, 'touchEnd', [{ x: 5, y: 5, id: 1 }]);
+      const seen = await page.evaluate(() => {
+        const box = (e) => e.getBoundingClientRect().toJSON();
+        return {
+          view: { width: window.innerWidth, height: window.innerHeight },
+          pageWidth: document.documentElement.scrollWidth,
+          screen: box(document.getElementById('screen')),
+          buttons: [...document.querySelectorAll('#touch [data-key]')]
+            .filter((b) => b.offsetParent !== null).map((b) => ({ key: b.dataset.key, ...box(b) })),
+        };
+      });
+      await ctx.close();
+      assert.equal(seen.pageWidth, size.width);
+      assert.deepEqual(seen.view, size);
+      assert.deepEqual(seen.buttons.map((b) => b.key).sort(),
+                       ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'F1', 'F2', 'F8', 'KeyP', 'Space']);
+      for (const r of [{ key: 'canvas', ...seen.screen }, ...seen.buttons]) {
+        assert.ok(r.left >= 0 && r.top >= 0 && r.right <= size.width && r.bottom <= size.height,
+                  `${r.key} outside the view: ${JSON.stringify(r)}`);
+      }
+      // As large as the view allows, in the picture's shape.
+      const scale = Math.min(size.width / 479, size.height / 359);
+      const want = scale >= 1 ? Math.floor(scale) : scale;
+      assert.ok(Math.abs(seen.screen.width - 479 * want) < 1, JSON.stringify(seen.screen));
+      assert.ok(Math.abs(seen.screen.height - 359 * want) < 1, JSON.stringify(seen.screen));
+    });
+  }
+});
+
+test('"1 player", a finger sliding from left to right and a second on jump play as those keys do in vorpa-sim', async () => {
+  const sim = runSim(['press F1', 'tick 2', 'down LEFT', 'tick 5', 'up LEFT', 'down RIGHT', 'tick 30',
+                      'down UP', 'tick 3', 'up UP', 'tick 20', 'up RIGHT', 'dump'].join('\n'));
+  const want = sim.lines.filter((l) => l.tick !== undefined).pop();
+  const { page, ctx } = await openTouch(phoneSizes[0]);
+  await tap(page, 'F1');
+  await advance(page, 60);
+  // "1 player" and "2 players" only while the title or "Game Over" shows.
+  await page.waitForFunction(() => document.querySelector('[data-key="F1"]').offsetParent === null,
+                             { timeout: 2000 });
+  const left = { ...(await buttonPoint(page, 'ArrowLeft')), id: 1 };
+  const right = { ...(await buttonPoint(page, 'ArrowRight')), id: 1 };
+  const jump = { ...(await buttonPoint(page, 'ArrowUp')), id: 2 };
+  await touches(page, 'touchStart', [left]);
+  await advance(page, 150);
+  await touches(page, 'touchMove', [right]);
+  await advance(page, 900);
+  await touches(page, 'touchStart', [right, jump]);
+  await advance(page, 90);
+  await touches(page, 'touchEnd', [jump]);
+  await advance(page, 600);
+  await touches(page, 'touchEnd', [right]);
+  await advance(page, 0);
+  const got = await page.evaluate(() => window.vorpa.dump());
+  await ctx.close();
+  assert.ok(got.Score[0] > 0, `no gem taken: ${JSON.stringify(got.Score)}`);
+  for (const field of ['Level', 'Lives', 'Score', 'PlayerX', 'PlayerY', 'Grid', 'ArrowKeys']) {
+    assert.deepEqual(got[field], want[field], field);
+  }
+});
+
+test('the on-screen buttons hide once a key or a gamepad is used, and show again at a touch', async (t) => {
+  const uses = {
+    'a key': (page) => page.keyboard.press('ArrowDown'),
+    'a gamepad': (page) => page.evaluate(() => {
+      window.testPads[0] = { connected: true, axes: [0], buttons: [{ pressed: true }, { pressed: false }] };
+    }),
+  };
+  for (const [name, use] of Object.entries(uses)) {
+    await t.test(name, async () => {
+      const { page, ctx } = await openTouch(phoneSizes[1]);
+      const shown = () => page.evaluate(() => document.getElementById('touch').offsetParent !== null);
+      await tap(page, 'KeyP');
+      assert.equal(await shown(), true);
+      await use(page);
+      await page.waitForFunction(() => document.getElementById('touch').offsetParent === null, { timeout: 2000 });
+      await page.evaluate(() => { window.testPads[0] = null; });
+      await touches(page, 'touchStart', [{ x: 5, y: 5, id: 1 }]);
+      await touches(page, 'touchEnd', [{ x: 5, y: 5, id: 1 }]);
+      assert.equal(await shown(), true);
+      await ctx.close();
+    });
+  }
+});
+
+// Storage turned off (every use throws) or full (the level file refused), as evaluateOnNewDocument
+// makes it; window.storageFull switches "full" on.
+const brokenStorage = {
+  'turned off': () => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('The document is sandboxed', 'SecurityError'); } });
+  },
+  full: () => {
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, v) {
+      if (window.storageFull && key === 'vorpa.dat') throw new DOMException('full', 'QuotaExceededError');
+      return set.call(this, key, v);
+    };
+  },
+};
+
+test('an editor save the browser cannot keep is said in a box, stays unsaved and loses nothing kept before', async (t) => {
+  for (const [name, breakIt] of Object.entries(brokenStorage)) {
+    await t.test(name, async () => {
+      const errors = [];
+      const { page, ctx } = await open('?editor&virtual', null, async (p) => {
+        p.on('pageerror', (e) => errors.push(e.message));
+        await p.evaluateOnNewDocument(breakIt);
+      });
+      const before = await page.evaluate(() => window.vorpa.dump());
+      const bricks = before.Grid.match(/../g).map((h, i) => (h === '01' ? i : -1)).filter((i) => i >= 0);
+      const clear = async (i) => editorMenu(page, await cellPoint(page, i % 20, Math.floor(i / 20)), 3);
+      const save = async () => editorMenu(page, await cellPoint(page, 0, 0), 1);
+      let kept = before.Grid;
+      if (name === 'full') {
+        // A save while there is room is kept; the one after the storage filled up must not undo it.
+        await clear(bricks[0]);
+        await save();
+        kept = (await page.evaluate(() => window.vorpa.dump())).Grid;
+        assert.equal(await page.evaluate(() => window.vorpa.boxes().length), 0);
+        await page.evaluate(() => { window.storageFull = true; });
+      }
+      await clear(bricks[1]);
+      await save();
+      const boxes = await page.evaluate(() => window.vorpa.boxes());
+      assert.equal(boxes.length, 1);
+      assert.equal(boxes[0].text, `The levels cannot be kept in this browser: its storage is ${name}.`);
+      await page.keyboard.press('Enter');
+      await page.evaluate(() => window.vorpa.advance(60));
+      const after = await page.evaluate(() => window.vorpa.dump());
+      assert.equal(after.Unsaved, true);
+      assert.match(after.Caption, /\*/);
+      assert.notEqual(after.Grid, kept, 'the change is still there to save');
+      const file = await page.evaluate(() => Array.from(Module.FS.readFile('vorpa.dat').slice(0, 300)));
+      assert.equal(Buffer.from(file).toString('hex'), kept, 'the level file holds what the storage holds');
+
+      await page.reload();
+      await page.evaluate(() => window.vorpa.ready);
+      await page.evaluate(() => window.vorpa.settle());
+      assert.equal((await page.evaluate(() => window.vorpa.dump())).Grid, kept);
+      assert.deepEqual(errors, []);
+      await ctx.close();
+    });
+  }
+});
+
+test('with the browser\'s storage turned off the game starts and plays', async () => {
+  const errors = [];
+  const { page, ctx } = await open('?virtual', null, async (p) => {
+    p.on('pageerror', (e) => errors.push(e.message));
+    await p.evaluateOnNewDocument(brokenStorage['turned off']);
+  });
+  assert.deepEqual(await compareCanvas(page, simTitle(0)), { differ: 0, first: null });
+  const dumps = await playInPage(page, fs.readFileSync(path.join(replays, 'level01.vsim'), 'utf8'));
+  assert.equal(dumps[dumps.length - 1].Level, 2, 'the door leads on as ever');
+  assert.deepEqual(errors, []);
+  await ctx.close();
+});
+
+test('after a first visit the page reloads and plays without a network', async () => {
+  const { page, ctx } = await open('?virtual');
+  // The worker has taken the page over and holds the whole site.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.evaluate(() => window.vorpa.ready);
+  await page.evaluate(() => window.vorpa.settle());
+  assert.deepEqual(await compareCanvas(page, simTitle(0)), { differ: 0, first: null });
+  const dumps = await playInPage(page, fs.readFileSync(path.join(replays, 'level01.vsim'), 'utf8'));
+  assert.equal(dumps[dumps.length - 1].Level, 2, 'the door leads on');
+  await ctx.close();
+});
+
+test('a new build served replaces the cached site, and the old cache goes', async () => {
+  // A copy of the site, rebuilt below by the build's own step with one file changed.
+  const copy = fs.mkdtempSync(path.join(tmp, 'site-'));
+  fs.cpSync(site, copy, { recursive: true });
+  const files = JSON.parse(/const files = (\[.*\]);/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1]
+    .replace(/'/g, '"'));
+  const rebuild = () => execFileSync('cmake', [`-DSITE=${copy}`, `-DTEMPLATE=${path.join(root, 'game/web/sw.js.in')}`,
+    `-DOUT=${path.join(copy, 'sw.js')}`, `-DFILES=${files.join(';')}`, '-P', path.join(root, 'game/web/ServiceWorker.cmake')]);
+  rebuild();
+  const copyServer = await serve(copy, 0);
+  const copyBase = `http://127.0.0.1:${copyServer.address().port}/`;
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  const caches = () => page.evaluate(() => caches.keys());
+  try {
+    await page.goto(copyBase + '?virtual');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+    const first = await caches();
+    assert.equal(first.length, 1);
+
+    fs.appendFileSync(path.join(copy, 'page.js'), '\nwindow.nextBuild = true;\n');
+    rebuild();
+    await page.reload();
+    await page.waitForFunction((old) => caches.keys().then((k) => k.length === 1 && k[0] !== old),
+                               { timeout: 10000, polling: 200 }, first[0]);
+    await page.reload();
+    await page.evaluate(() => window.vorpa.ready);
+    assert.equal(await page.evaluate(() => window.nextBuild), true);
+  } finally {
+    await ctx.close();
+    copyServer.close();
+  }
+});
+
+test('in the editor on a touch screen a tap places the chosen tile and a long press opens the menu', async () => {
+  const { page, ctx } = await openTouch(phoneSizes[1], '?editor&virtual');
+  const before = await page.evaluate(() => window.vorpa.dump());
+  const index = before.Grid.match(/../g).findIndex((h) => h === '01');
+  const at = { ...(await cellPoint(page, index % 20, Math.floor(index / 20))), id: 1 };
+  await touches(page, 'touchStart', [at]);
+  await touches(page, 'touchEnd', [at]);
+  await page.evaluate(() => window.vorpa.advance(60));
+  const tapped = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(tapped.Grid.slice(index * 2, index * 2 + 2), tapped.EditorTile.toString(16).padStart(2, '0'));
+  assert.notEqual(tapped.Grid, before.Grid);
+  assert.equal(tapped.Unsaved, true);
+  // No buttons for play over the editor.
+  assert.equal(await page.evaluate(() => document.getElementById('touch').offsetParent), null);
+
+  // Held still: the menu, where "Save current level" is the second item.
+  await touches(page, 'touchStart', [at]);
+  await new Promise((r) => setTimeout(r, 800));
+  await touches(page, 'touchEnd', [at]);
+  await page.evaluate(() => window.vorpa.settle());
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await page.evaluate(() => window.vorpa.advance(300));
+  const saved = await page.evaluate(() => window.vorpa.dump());
+  assert.equal(saved.Unsaved, false);
+  assert.equal(saved.Grid, tapped.Grid, 'the long press placed nothing');
+  await ctx.close();
+});
+
+test('the manifest names the game, a full-screen landscape app, and icons that load at 192 and 512 pixels', async () => {
+  const { page, ctx } = await open('');
+  const seen = await page.evaluate(async () => {
+    const href = document.querySelector('link[rel="manifest"]').href;
+    const manifest = await fetch(href).then((r) => r.json());
+    const icons = await Promise.all(manifest.icons.map(async (icon) => {
+      const img = new Image();
+      img.src = new URL(icon.src, href).href;
+      try {
+        await img.decode();
+      } catch (e) {
+        return { ...icon, failed: String(e) };
+      }
+      return { ...icon, width: img.naturalWidth, height: img.naturalHeight };
+    }));
+    return { manifest, icons };
+  });
+  await ctx.close();
+  assert.equal(seen.manifest.name, 'Murel Vorpa');
+  assert.ok(['fullscreen', 'standalone'].includes(seen.manifest.display));
+  assert.equal(seen.manifest.orientation, 'landscape');
+  const sizes = new Set();
+  for (const icon of seen.icons) {
+    assert.equal(icon.failed, undefined, `${icon.src}: ${icon.failed}`);
+    // A picture of fixed size is the size it names; a drawing is drawn at any.
+    if (icon.type === 'image/png') assert.equal(icon.sizes, `${icon.width}x${icon.height}`);
+    for (const s of icon.sizes.split(' ')) sizes.add(s);
+  }
+  assert.ok(sizes.has('192x192') && sizes.has('512x512'), [...sizes].join(' '));
 });

@@ -48,6 +48,8 @@ EM_JS(void, web_install, (int virtualClock), {
     e.preventDefault();
     Module._webKey(e.type === "keydown" ? 1 : 0, code, mask(e));
   };
+  // The page's on-screen buttons name their keys as the keyboard does.
+  Module.vorpaKeyCode = function(code) { return codeOf({ code: code }); };
   window.addEventListener("keydown", onKey, true);
   window.addEventListener("keyup", onKey, true);
   window.addEventListener("blur", function() { Module._webFocus(0); });
@@ -62,6 +64,36 @@ EM_JS(void, web_install, (int virtualClock), {
   screen.addEventListener("mousedown", function(e) { e.preventDefault(); screen.focus(); const p = at(e); Module._webMouse(1, p[0], p[1], button(e), mask(e)); });
   window.addEventListener("mouseup", function(e) { const p = at(e); Module._webMouse(2, p[0], p[1], button(e), mask(e)); });
   screen.addEventListener("contextmenu", function(e) { e.preventDefault(); });
+  // A finger on the picture is the mouse: a tap is a click of the left button, a long press
+  // that stays put one of the right (the menu).
+  let press = null;
+  const click = function(p, b) {
+    Module._webMouse(0, p[0], p[1], 0, 0);
+    Module._webMouse(1, p[0], p[1], b, 0);
+    Module._webMouse(2, p[0], p[1], b, 0);
+  };
+  const unpress = function() { if (press) clearTimeout(press.timer); press = null; };
+  screen.addEventListener("touchstart", function(e) {
+    e.preventDefault();
+    screen.focus();
+    unpress();
+    if (e.touches.length !== 1) return;
+    const t = e.touches[0];
+    const p = at(t);
+    press = { x: t.clientX, y: t.clientY, p: p, long: false };
+    press.timer = setTimeout(function() { press.long = true; click(p, 1); }, 500);
+  }, { passive: false });
+  screen.addEventListener("touchmove", function(e) {
+    e.preventDefault();
+    const t = e.touches[0];
+    if (press && Math.hypot(t.clientX - press.x, t.clientY - press.y) > 10) unpress();
+  }, { passive: false });
+  screen.addEventListener("touchend", function(e) {
+    e.preventDefault();
+    if (press && !press.long) click(press.p, 0);
+    unpress();
+  }, { passive: false });
+  screen.addEventListener("touchcancel", unpress);
   document.addEventListener("fullscreenchange", function() {
     if (!document.fullscreenElement) Module._webFullScreenLeft();
     if (Module.vorpaLayout) Module.vorpaLayout();
