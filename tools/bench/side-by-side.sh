@@ -58,7 +58,7 @@ programs=(
 )
 # The busy level: at 1x, in a 4x window (the largest factor within two thirds of 3840 x 2160) and
 # in full screen at 6x.
-busy=(
+busylevel=(
   "busy level, 1x window|$work/busy|1|-|F1 sleep:0.5 down:Right|$small|$game/vorpa"
   "busy level, 4x window (3840 x 2160)|$work/busy|1|-|F1 sleep:0.5 down:Right|$large|$game/vorpa"
   "busy level, 6x full screen (3840 x 2160)|$work/busy|1|-|F1 sleep:0.5 down:Right|$large|$game/vorpa --fullscreen"
@@ -116,8 +116,8 @@ for round in $(seq "$runs"); do
     echo "round $round: $name" >&2
     echo "$i $(measure_one "$name" "$dir" "$settle" "$menu" "$play" "$screen" "$cmd")" >>"$work/figures"
   done
-  for i in "${!busy[@]}"; do
-    IFS='|' read -r name dir settle menu play screen cmd <<<"${busy[$i]}"
+  for i in "${!busylevel[@]}"; do
+    IFS='|' read -r name dir settle menu play screen cmd <<<"${busylevel[$i]}"
     echo "round $round: $name" >&2
     echo "b$i $(measure_one "$name" "$dir" "$settle" "$menu" "$play" "$screen" "$cmd")" >>"$work/figures"
   done
@@ -266,8 +266,8 @@ alloc="failed"
   echo "| busy level (100 walkers), in play | CPU: game | CPU: X server | both | against 1x | peak memory (RSS) |"
   echo "|---|---|---|---|---|---|"
   base=""
-  for i in "${!busy[@]}"; do
-    IFS='|' read -r name _ <<<"${busy[$i]}"
+  for i in "${!busylevel[@]}"; do
+    IFS='|' read -r name _ <<<"${busylevel[$i]}"
     game_cpu=$(median "b$i" cpu_pct_play)
     x_cpu=$(median "b$i" xvfb_cpu_pct_play)
     both=$(awk -v a="$game_cpu" -v b="$x_cpu" 'BEGIN { if (a == "-" || b == "-") print "-"; else printf "%.2f", a + b }')
