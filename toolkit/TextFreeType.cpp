@@ -1,9 +1,10 @@
 // FreeType rasteriser with fontconfig look-up. The platform's face names are served by the
 // metric-compatible Liberation families.
-#include "toolkit/GlyphCache.h"
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+
+#include "toolkit/GlyphCache.h"
+#include "toolkit/GlyphTable.h"
 #include FT_FREETYPE_H
 
 #include <dlfcn.h>
@@ -101,6 +102,9 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
   }
 
   bool Render(const Font& font, RenderedFace& out, const GlyphSet& wanted) override {
+    // The faces rendered at build time come ready; FreeType draws the rest.
+    const TableFaces& table = GivenGlyphTable();
+    if (RenderFromTable(table.faces, table.count, font, out)) return true;
     const FaceFile& file = File(font.name, font.bold, font.italic);
     out.source = file.path;
     if (file.path.empty() || font.height == 0) return false;
@@ -117,9 +121,10 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
     const bool scalable = FT_IS_SCALABLE(face);
     if (scalable) {
       const int span = face->ascender - face->descender;
-      int pixels = font.height < 0 ? -font.height
-                                   : std::max(1, (font.height * face->units_per_EM + span / 2) /
-                                                     std::max(span, 1));
+      int pixels =
+          font.height < 0
+              ? -font.height
+              : std::max(1, (font.height * face->units_per_EM + span / 2) / std::max(span, 1));
       FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
       // 26.6 values: the ascent rounded up, the descent rounded down in size, as the platform
       // reports them (Liberation Sans Bold at 21 pixels: ascent 20, line height 24).
