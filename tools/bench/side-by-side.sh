@@ -237,8 +237,10 @@ if [ -f "$wasm" ]; then
   site_gz=$(find "$root/build-web/site" -type f -exec sh -c 'gzip -9c "$1" | wc -c' _ {} \; | awk '{ s += $1 } END { print s + 0 }')
   downloads+="| browser build: the whole site, each file alone | $(kb "$site") | $(kb "$site_gz") |"$'\n'
 fi
-exe="$root/build-mingw/game/vorpa.exe"
-[ -f "$exe" ] && downloads+="| Windows build: vorpa.exe | $(kb "$(stat -c %s "$exe")") | $(kb "$(gzip -9c "$exe" | wc -c)") |"$'\n'
+# The shipped program is the distribution's (stripped); the build's own carries its symbols.
+exe="$root/build-mingw/dist/Murel Vorpa/vorpa.exe"
+[ -f "$exe" ] || exe="$root/build-mingw/game/vorpa.exe"
+[ -f "$exe" ] && downloads+="| Windows build: ${exe#"$root"/} | $(kb "$(stat -c %s "$exe")") | $(kb "$(gzip -9c "$exe" | wc -c)") |"$'\n'
 
 alloc="failed"
 "$root/build/tests/play/play_allocation_test" >"$work/alloc.log" 2>&1 && alloc="none (play_allocation_test passes)"
