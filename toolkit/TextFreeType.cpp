@@ -1,10 +1,9 @@
 // FreeType rasteriser with fontconfig look-up. The platform's face names are served by the
 // metric-compatible Liberation families.
+#include "toolkit/GlyphCache.h"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
-
-#include "toolkit/GlyphCache.h"
-#include "toolkit/GlyphTable.h"
 #include FT_FREETYPE_H
 
 #include <dlfcn.h>
@@ -17,6 +16,8 @@
 #include <cstring>
 #include <string>
 #include <utility>
+
+#include "toolkit/GlyphTable.h"
 
 namespace tk {
 namespace {
@@ -121,10 +122,9 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
     const bool scalable = FT_IS_SCALABLE(face);
     if (scalable) {
       const int span = face->ascender - face->descender;
-      int pixels =
-          font.height < 0
-              ? -font.height
-              : std::max(1, (font.height * face->units_per_EM + span / 2) / std::max(span, 1));
+      int pixels = font.height < 0 ? -font.height
+                                   : std::max(1, (font.height * face->units_per_EM + span / 2) /
+                                                     std::max(span, 1));
       FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
       // 26.6 values: the ascent rounded up, the descent rounded down in size, as the platform
       // reports them (Liberation Sans Bold at 21 pixels: ascent 20, line height 24).
