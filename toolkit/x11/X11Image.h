@@ -1,8 +1,8 @@
 // A window's picture on the X server's side: an XImage in the server's pixel format, shared with
 // the server through MIT-SHM where it can, else sent with XPutImage. Where the server has
 // XRender, a picture shown larger is scaled by the server (nearest pixel, whole factors): the
-// image and what is sent stay at the picture's own size. Included by toolkit/x11's
-// own files only, after the toolkit's headers (X's define None, Bool and Status).
+// image and what is sent stay at the picture's own size. Included by toolkit/x11's own files
+// only, after the toolkit's headers (X's define None, Bool and Status).
 #pragma once
 
 #include <X11/Xlib.h>
