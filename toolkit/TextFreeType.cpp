@@ -17,6 +17,8 @@
 #include <string>
 #include <utility>
 
+#include "toolkit/GlyphTable.h"
+
 namespace tk {
 namespace {
 
@@ -101,6 +103,9 @@ class FreeTypeRasteriser final : public GlyphRasteriser {
   }
 
   bool Render(const Font& font, RenderedFace& out, const GlyphSet& wanted) override {
+    // The faces rendered at build time come ready; FreeType draws the rest.
+    const TableFaces& table = GivenGlyphTable();
+    if (RenderFromTable(table.faces, table.count, font, out)) return true;
     const FaceFile& file = File(font.name, font.bold, font.italic);
     out.source = file.path;
     if (file.path.empty() || font.height == 0) return false;

@@ -143,6 +143,8 @@ struct X11Backend::Impl : Platform {
   // The full-screen window, which shows every window in the mode's space.
   Window screen = 0;
   X11Image screenImage;
+  int screenLeft = 0;  // where the full-screen picture's corner is
+  int screenTop = 0;
   bool screenWantsFocus = false;
 
   Cursor blank = 0;
@@ -358,14 +360,14 @@ struct X11Backend::Impl : Platform {
   // The window's image at its size; false when there is none.
   bool ReadyImage(XWin& w) {
     const int k = b.ScaleOf(w);
-    const int width = w.state.clientWidth * k, height = w.state.clientHeight * k;
-    if (w.image.Valid() && w.image.Width() == width && w.image.Height() == height) {
+    const int width = w.state.clientWidth, height = w.state.clientHeight;
+    if (w.image.Fits(display, width, height, k)) {
       w.image.WaitIdle();
       return true;
     }
     Keep(w);
-    if (!w.image.Resize(display, width, height, useShm)) return false;
-    if (w.hasPixels) Scale(w.pixels, w.image, k, 0, 0, 0, w.pixels.Height());
+    if (!w.image.Fit(display, width, height, k, useShm)) return false;
+    if (w.hasPixels) Scale(w.pixels, w.image, w.image.PixelScale(), 0, 0, 0, w.pixels.Height());
     return true;
   }
 
@@ -389,9 +391,9 @@ struct X11Backend::Impl : Platform {
     const bool sized =
         w.state.clientWidth == w.pixels.Width() && w.state.clientHeight == w.pixels.Height();
     if (!w.xid || !sized || !ReadyImage(w)) return;
-    const int k = b.ScaleOf(w);
-    Scale(w.pixels, w.image, k, 0, 0, first, last);
-    w.image.Show(w.xid, 0, 0, first * k, last * k);
+    const int p = w.image.PixelScale();
+    Scale(w.pixels, w.image, p, 0, 0, first, last);
+    w.image.Show(w.xid, 0, 0, first * p, last * p);
   }
 
   // Shows a window's image again (it was exposed, or has just been mapped).
@@ -472,11 +474,27 @@ struct X11Backend::Impl : Platform {
 
   void ShowComposed(const Surface& composed, int k, int left, int top, int y0, int y1) override {
     if (!screen) return;
-    const DisplayMode d = Desktop();
-    if (!screenImage.Resize(display, d.width, d.height, useShm)) return;
+    const bool fresh = !screenImage.Fits(display, composed.Width(), composed.Height(), k);
+    if (fresh && !screenImage.Fit(display, composed.Width(), composed.Height(), k, useShm)) return;
+    screenLeft = left;
+    screenTop = top;
+    if (fresh) BlackenAroundPicture();
     screenImage.WaitIdle();
-    Scale(composed, screenImage, k, left, top, y0, y1);
-    screenImage.Show(screen, 0, 0, top + y0 * k, top + y1 * k);
+    const int p = screenImage.PixelScale();
+    Scale(composed, screenImage, p, 0, 0, y0, y1);
+    screenImage.Show(screen, left, top, y0 * p, y1 * p);
+  }
+
+  // The full-screen window's margins about the picture, black.
+  void BlackenAroundPicture() {
+    const DisplayMode d = Desktop();
+    const int s = screenImage.ServerScale();
+    const int w = screenImage.Width() * s, h = screenImage.Height() * s;
+    const int right = screenLeft + w, bottom = screenTop + h;
+    screenImage.Blacken(screen, 0, 0, d.width, screenTop);
+    screenImage.Blacken(screen, 0, bottom, d.width, d.height - bottom);
+    screenImage.Blacken(screen, 0, screenTop, screenLeft, h);
+    screenImage.Blacken(screen, right, screenTop, d.width - right, h);
   }
 
   void ApplyCursor(bool shown) override {
@@ -624,7 +642,10 @@ struct X11Backend::Impl : Platform {
     // One repaint for a run of exposures.
     if (x.count > 0) return false;
     if (x.window == screen && screen) {
-      if (screenImage.Valid()) screenImage.Show(screen, 0, 0, 0, screenImage.Height());
+      if (screenImage.Valid()) {
+        BlackenAroundPicture();
+        screenImage.Show(screen, screenLeft, screenTop, 0, screenImage.Height());
+      }
     } else if (XWin* w = WinOf(x.window)) {
       // Shown again at once from the last frame; the form paints afresh as well.
       Show(*w);

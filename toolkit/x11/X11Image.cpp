@@ -4,6 +4,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -50,13 +51,32 @@ void X11Image::Free() {
   }
   XDestroyImage(image_);  // frees the pixels of a plain image
   image_ = nullptr;
+  if (targetPicture_) XRenderFreePicture(display_, targetPicture_);
+  if (source_) XRenderFreePicture(display_, source_);
+  if (pixmap_) XFreePixmap(display_, pixmap_);
+  targetPicture_ = source_ = 0;
+  pixmap_ = 0;
+  target_ = 0;
+  scale_ = factor_ = 1;
+  pictureWidth_ = pictureHeight_ = 0;
   shared_ = false;
   width_ = height_ = 0;
   outstanding_ = 0;
 }
 
-bool X11Image::Resize(Display* display, int width, int height, bool useShm) {
-  if (image_ && width == width_ && height == height_ && display == display_) return true;
+bool X11Image::Fit(Display* display, int width, int height, int k, bool useShm) {
+  if (Fits(display, width, height, k)) return true;
+  k = std::max(1, k);
+  if (!Resize(display, width, height, useShm, k)) return false;
+  // No XRender: the pixels are scaled here.
+  if (k > 1 && scale_ == 1 && !Resize(display, width * k, height * k, useShm, 1)) return false;
+  factor_ = k;
+  pictureWidth_ = width;
+  pictureHeight_ = height;
+  return true;
+}
+
+bool X11Image::Resize(Display* display, int width, int height, bool useShm, int serverScale) {
   Free();
   display_ = display;
   if (width <= 0 || height <= 0) return false;
@@ -87,7 +107,38 @@ bool X11Image::Resize(Display* display, int width, int height, bool useShm) {
   native_ = IsNative(image_, visual);
   width_ = width;
   height_ = height;
+  if (serverScale > 1) MakeScaler(serverScale);
   return true;
+}
+
+bool X11Image::MakeScaler(int scale) {
+  int event = 0, error = 0;
+  if (!XRenderQueryExtension(display_, &event, &error)) return false;
+  const int screen = DefaultScreen(display_);
+  XRenderPictFormat* format = XRenderFindVisualFormat(display_, DefaultVisual(display_, screen));
+  if (!format) return false;
+  pixmap_ = XCreatePixmap(display_, RootWindow(display_, screen), static_cast<unsigned>(width_),
+                          static_cast<unsigned>(height_),
+                          static_cast<unsigned>(DefaultDepth(display_, screen)));
+  source_ = XRenderCreatePicture(display_, pixmap_, format, 0, nullptr);
+  // Each shown pixel reads the source pixel it falls in: whole factors, crisp edges.
+  XTransform t{};
+  t.matrix[0][0] = t.matrix[1][1] = XDoubleToFixed(1.0 / scale);
+  t.matrix[2][2] = XDoubleToFixed(1.0);
+  XRenderSetPictureTransform(display_, source_, &t);
+  XRenderSetPictureFilter(display_, source_, FilterNearest, nullptr, 0);
+  scale_ = scale;
+  return true;
+}
+
+Picture X11Image::TargetPicture(Window window) {
+  if (target_ == window && targetPicture_) return targetPicture_;
+  if (targetPicture_) XRenderFreePicture(display_, targetPicture_);
+  XRenderPictFormat* format =
+      XRenderFindVisualFormat(display_, DefaultVisual(display_, DefaultScreen(display_)));
+  targetPicture_ = XRenderCreatePicture(display_, window, format, 0, nullptr);
+  target_ = window;
+  return targetPicture_;
 }
 
 bool X11Image::AttachShared(Display* display, int height) {
@@ -123,7 +174,20 @@ void X11Image::Show(Window window, int left, int top, int fromRow, int toRow) {
   if (!image_ || fromRow >= toRow) return;
   GC gc = DefaultGC(display_, DefaultScreen(display_));
   const auto rows = static_cast<unsigned>(toRow - fromRow);
-  if (shared_) {
+  if (scale_ > 1) {
+    // The rows to the server's copy, then scaled from there onto the window.
+    if (shared_) {
+      XShmPutImage(display_, pixmap_, gc, image_, 0, fromRow, 0, fromRow,
+                   static_cast<unsigned>(width_), rows, True);
+      ++outstanding_;
+    } else {
+      XPutImage(display_, pixmap_, gc, image_, 0, fromRow, 0, fromRow,
+                static_cast<unsigned>(width_), rows);
+    }
+    XRenderComposite(display_, PictOpSrc, source_, None, TargetPicture(window), 0, fromRow * scale_,
+                     0, 0, left, top + fromRow * scale_, static_cast<unsigned>(width_ * scale_),
+                     rows * static_cast<unsigned>(scale_));
+  } else if (shared_) {
     XShmPutImage(display_, window, gc, image_, 0, fromRow, left, top + fromRow,
                  static_cast<unsigned>(width_), rows, True);
     ++outstanding_;
@@ -132,6 +196,14 @@ void X11Image::Show(Window window, int left, int top, int fromRow, int toRow) {
               static_cast<unsigned>(width_), rows);
   }
   XFlush(display_);
+}
+
+void X11Image::Blacken(Window window, int x, int y, int width, int height) {
+  if (!display_ || width <= 0 || height <= 0) return;
+  GC gc = DefaultGC(display_, DefaultScreen(display_));
+  XSetForeground(display_, gc, BlackPixel(display_, DefaultScreen(display_)));
+  XFillRectangle(display_, window, gc, x, y, static_cast<unsigned>(width),
+                 static_cast<unsigned>(height));
 }
 
 void X11Image::WaitIdle() {

@@ -1,6 +1,6 @@
 // glyphtable OUT_SOURCE FACE...   FACE: "name:height:bold:italic", e.g. "Arial:-21:1:0"
 // Renders each face with this machine's rasteriser and writes the glyph table the browser build
-// draws its text from (toolkit/web/GlyphTable.h).
+// draws its text from, and the Linux programs their faces (toolkit/GlyphTable.h).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ostringstream src;
-  src << "// Written by glyphtable: do not edit.\n#include \"toolkit/web/GlyphTable.h\"\n\n"
+  src << "// Written by glyphtable: do not edit.\n#include \"toolkit/GlyphTable.h\"\n\n"
          "namespace tk {\nnamespace {\n";
   std::ostringstream faces;
   for (int i = 2; i < argc; ++i) {
