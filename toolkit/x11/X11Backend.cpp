@@ -742,7 +742,7 @@ X11Backend::X11Backend() : impl_(std::make_unique<Impl>(*this)) {
   // The game's pixels need a true-colour screen; with a palette the window would stay black.
   if (const int depth = DefaultDepth(m.display, DefaultScreen(m.display)); depth < 15) {
     error_ = "the game needs a screen of 15-bit colour or more; this one has " +
-              std::to_string(depth) + "-bit colour";
+             std::to_string(depth) + "-bit colour";
     // Kept open for TellStartFailure's box.
     return;
   }

@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
 
   vorpa::NetOptions netOptions;
   std::string netError;
-  if (!vorpa::ParseNetOptions(static_cast<int>(gameArgs.size()), gameArgs.data(),
-                              netOptions, netError)) {
+  if (!vorpa::ParseNetOptions(static_cast<int>(gameArgs.size()), gameArgs.data(), netOptions,
+                              netError)) {
     return BadUsage(netError);
   }
   std::unique_ptr<vorpa::NetGame> net = vorpa::OpenNetGame(netOptions, netError);
