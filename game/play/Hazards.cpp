@@ -20,14 +20,14 @@ void TForm1::BulletStep() {
   if (BulletX <= kNoBullet) return;
   const int row = BulletY / kCellSize;
   int col = BulletX / kCellSize;
-  RedrawCell(col, row);
-  RedrawCell(col + 1, row);
+  Repaints.Cell(*this, col, row);
+  Repaints.Cell(*this, col + 1, row);
   BulletX -= 12;
-  DrawImage(kBulletImage, BulletX, BulletY);
+  Repaints.Image(kBulletImage, BulletX, BulletY);
   if (TouchesTile(BulletX, BulletY, 9, 3, Brick)) {
     col = BulletX / kCellSize;
-    RedrawCell(col, row);
-    RedrawCell(col + 1, row);
+    Repaints.Cell(*this, col, row);
+    Repaints.Cell(*this, col + 1, row);
     BrickHitBurst(*this, BulletX, BulletY);
     BulletX = kNoBullet;
   }
@@ -44,7 +44,7 @@ void TForm1::EnemiesStep() {
     // reads BackBuffer, which leaves the step to draw only what a move leaves of it behind:
     // its picture where it stood, unless the cells the move repaints hold it whole.
     const bool free = EnemyStepFree(e);
-    if (free && !StepRepaintCovers(e)) DrawImage(e.Frame, e.X, e.Y);
+    if (free && !StepRepaintCovers(e)) Repaints.Image(e.Frame, e.X, e.Y);
     EnemyShown[k] = e.Frame;
     if (EnemyMoves(e, free)) {
       EnemyShown[k] = e.Frame;
@@ -71,14 +71,14 @@ void TForm1::EnemyFalls(TEnemy& e) {
   // so does every probe between them: one answers for all five, hit cell included.
   if (CellRowsReached(e.Y + 5, 24) == CellRowsReached(e.Y + 1, 24)) {
     if (!TouchesTile(e.X, e.Y + 5, 24, 24, Brick)) {
-      RedrawAround(e.X, e.Y);
+      Repaints.Around(*this, e.X, e.Y);
       e.Y += 5;
     }
     return;
   }
   for (int d = 5; d >= 1; --d) {
     if (!TouchesTile(e.X, e.Y + d, 24, 24, Brick)) {
-      RedrawAround(e.X, e.Y);
+      Repaints.Around(*this, e.X, e.Y);
       e.Y += d;
       break;
     }
@@ -116,8 +116,8 @@ bool TForm1::EnemyMoves(TEnemy& e, bool free) {
         e.Dir = e.Dir == 1 ? 0 : 1;
         return false;
       }
-      RedrawCell(col + 1, row);
-      RedrawCell(col, row);
+      Repaints.Cell(*this, col + 1, row);
+      Repaints.Cell(*this, col, row);
       e.X += e.Dir == 1 ? 4 : -4;
       return true;
     case 2:
@@ -126,8 +126,8 @@ bool TForm1::EnemyMoves(TEnemy& e, bool free) {
         e.Dir = e.Dir == 2 ? 3 : 2;
         return false;
       }
-      RedrawCell(col, row);
-      RedrawCell(col, row + 1);
+      Repaints.Cell(*this, col, row);
+      Repaints.Cell(*this, col, row + 1);
       e.Y += e.Dir == 2 ? 4 : -4;
       return true;
     default:  // standing: no move, no animation
@@ -137,12 +137,12 @@ bool TForm1::EnemyMoves(TEnemy& e, bool free) {
 
 void TForm1::FireballStep() {
   if (PivotX <= -1) return;
-  RedrawAround(FireballX, FireballY);
+  Repaints.Around(*this, FireballX, FireballY);
   const double a = Radians(SpinAngle);
   FireballX = static_cast<std::int32_t>(std::trunc(PivotX + kFireballRadius * std::sin(a))) - 12;
   FireballY = static_cast<std::int32_t>(std::trunc(PivotY + kFireballRadius * std::cos(a))) - 12;
   FireballSparks(*this, FireballX, FireballY);
-  DrawImage(kFireballImage, FireballX, FireballY);
+  Repaints.Image(kFireballImage, FireballX, FireballY);
   // Grows without wrapping in any game one could sit through; unsigned keeps the far end defined.
   SpinAngle = static_cast<std::int32_t>(static_cast<std::uint32_t>(SpinAngle) + 10u);
 }

@@ -32,6 +32,14 @@ tk::JoyState TForm1::KeyboardStick() const {
 }
 
 void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
+  const bool wasPaused = Paused;
+  PressKey(key, shift);
+  ShowState();
+  // On the window alone: the next tick's copy takes it away.
+  if (Paused && !wasPaused) DrawPaused();
+}
+
+void TForm1::PressKey(std::uint16_t key, tk::ShiftState shift) {
   // The shift keys play no part; the auto-repeat is told apart for the keys that toggle.
   const bool newGame = key == tk::vk::F1 || key == tk::vk::F2;
   // Held or not in every state, so that play resumes with the keys as they are.
@@ -39,9 +47,8 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
 
   if (key == 'P' || key == tk::vk::Pause) {
     // Only while the tick runs a game: not on the title screen, in the editor or at the end.
-    if (!shift.repeat && !Title.Visible && !EditorMode && Timer1.Enabled()) {
+    if (!shift.repeat && !TitleVisible && !EditorMode && !Finished) {
       Paused = !Paused;
-      if (Paused) DrawPaused();
     }
     return;
   }
@@ -53,7 +60,7 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
     if (key == tk::vk::Space && Lives > kGameOver) {
       LoadLevel();
       SetupLevel();
-      FormPaint();
+      Repaints.Level(*this);
     }
     if (!newGame) return;
   }
@@ -109,12 +116,12 @@ void TForm1::FlipSwitch(int t) {
     for (int c = 0; c < kCols; ++c) {
       if (Grid[CellIndex(c, r)] != Steel) continue;
       Grid[CellIndex(c, r)] = Empty;
-      RedrawCell(c, r);
+      Repaints.Cell(*this, c, r);
       SteelBurst(*this, c, r);
     }
   }
   Grid[CellIndex(col, row)] = SwitchOn;
-  RedrawCell(col, row);
+  Repaints.Cell(*this, col, row);
   AddScore(t, 5);
 }
 
@@ -122,7 +129,8 @@ void TForm1::StartGame(std::uint16_t key) {
   // The editor's changes are saved or dropped first, or the game does not start.
   if (!EditorMayLeaveLevel()) return;
   Unsaved = false;
-  Title.Visible = false;
+  TitleVisible = false;
+  Finished = false;
   Paused = false;
   Score[1] = 0;
   Score[2] = 0;
@@ -142,7 +150,7 @@ void TForm1::StartGame(std::uint16_t key) {
   Level = 1;
   LoadLevel();
   SetupLevel();
-  FormPaint();
+  Repaints.Level(*this);
   Timer1.SetEnabled(true);
   EditorMode = false;
   Music.playModule("music1.mod");

@@ -8,6 +8,7 @@
 #include "game/play/GameState.h"
 #include "game/play/Music.h"
 #include "game/play/Particles.h"
+#include "game/play/Repaints.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/ImageList.h"
@@ -33,6 +34,7 @@ struct TStartup {
 
 class TForm1 : public tk::Form, public TGameState {
  public:
+  using TGameState::Tag;  // the window's own Tag is left unused
   TForm1(tk::Application& app, TStartup startup);
 
   // Components (game/shell/MainForm.cpp builds them from the window's description).
@@ -89,9 +91,13 @@ class TForm1 : public tk::Form, public TGameState {
 
   // Drawing (game/play/Drawing.cpp).
   void RedrawCell(int col, int row);
-  void RedrawAround(int x, int y);
-  void RedrawAroundPlayers();
+  void RedrawCellAs(int col, int row, std::uint8_t code);
+  // The whole level now; what the steps left to repaint is dropped, as it would lie under it.
   void FormPaint();
+  void PaintLevel(const TLevelPicture& level);
+  // What the rule steps recorded, in their order; the list is empty afterwards.
+  TRepaints Repaints;
+  void ApplyRepaints();
   // "Paused" in the middle of the window.
   void DrawPaused();
   void DrawImage(int index, int x, int y);
@@ -135,6 +141,8 @@ class TForm1 : public tk::Form, public TGameState {
   void PlayStep();
   // Lives, players and overlays onto the window.
   void DrawFrame();
+  // The window after the rules: their repaints, the title, the message's text, the game's end.
+  void ShowState();
 
   // Players (game/play/PlayerUpdate.cpp): UpdatePlayer runs the steps after it in order.
   void UpdatePlayer(int p);
@@ -174,6 +182,8 @@ class TForm1 : public tk::Form, public TGameState {
 
   // Keyboard (game/play/Input.cpp).
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
+  // What a key does to the state; FormKeyDown then draws what it left to repaint.
+  void PressKey(std::uint16_t key, tk::ShiftState shift = {});
   void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
   // W, A, S and D as a joystick's reading.
   tk::JoyState KeyboardStick() const;

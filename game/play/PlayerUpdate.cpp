@@ -42,7 +42,7 @@ void TForm1::PlayerFalls(int p) {
   if (JumpPhase[p] == 0 && !Dead[p] && PlayerY[p] < kFarBelow) {
     for (int d = 5; d >= 1; --d) {
       if (!PlayerBlocked(PlayerX[p], PlayerY[p] + d)) {
-        RedrawAroundPlayers();
+        Repaints.AroundPlayers(*this);
         PlayerY[p] += d;
         break;
       }
@@ -83,11 +83,11 @@ void TForm1::PlayerStick(int p) {
       if (PlayerBlocked(PlayerX[p], PlayerY[p] + 1)) JumpPhase[p] = 1;
     } else if (stick.buttons == 2) {
       Tag = p;
-      FormKeyDown(tk::vk::Space);
+      PressKey(tk::vk::Space);
     }
   } else if (stick.buttons != 0) {
     Tag = p;
-    FormKeyDown(Lives <= kGameOver ? tk::vk::F1 : tk::vk::Space);
+    PressKey(Lives <= kGameOver ? tk::vk::F1 : tk::vk::Space);
   }
 }
 
@@ -95,14 +95,14 @@ void TForm1::PlayerWalks(int p) {
   // Right up to the window's right edge, left down to x = 0.
   if (!Dead[p] && Walk[p] == 1) {
     if (!PlayerBlocked(PlayerX[p] + 4, PlayerY[p]) && PlayerX[p] + 14 <= kClientWidth) {
-      RedrawAroundPlayers();
+      Repaints.AroundPlayers(*this);
       PlayerX[p] += 4;
       AdvanceAnimation(AnimStep[p]);
     }
   }
   if (!Dead[p] && Walk[p] == 2) {
     if (!PlayerBlocked(PlayerX[p] - 4, PlayerY[p]) && PlayerX[p] - 4 >= 0) {
-      RedrawAroundPlayers();
+      Repaints.AroundPlayers(*this);
       PlayerX[p] -= 4;
       AdvanceAnimation(AnimStep[p]);
     }
@@ -116,7 +116,7 @@ void TForm1::PlayerJumps(int p) {
     if (PlayerBlocked(PlayerX[p], PlayerY[p] - s)) {
       JumpPhase[p] = 0;
     } else {
-      RedrawAroundPlayers();
+      Repaints.AroundPlayers(*this);
       PlayerY[p] -= s;
       JumpPhase[p] += 1;
       if (JumpPhase[p] == 16) JumpPhase[p] = 0;
@@ -143,11 +143,10 @@ void TForm1::PlayerTouchesTiles(int p) {
     Grid[CellIndex(HitCol, HitRow)] = Empty;
     RedGemBurst(*this, x, y);
   } else if (PlayerTouchesTile(x, y, Finish)) {
-    Timer1.SetEnabled(false);
     if (EditorEnabled) {
       OpenEditor(p);
     } else {
-      ShowGameFinished();
+      Finished = true;
     }
   }
 }
@@ -158,8 +157,7 @@ void TForm1::PlayerLeavesLevel(int p) {
   } else if (!LevelStored(static_cast<std::uint8_t>(Level + 1))) {
     // A door past the file's last level leads nowhere: the game ends there, as at the
     // finish, instead of the old grid standing in for the missing level.
-    Timer1.SetEnabled(false);
-    ShowGameFinished();
+    Finished = true;
   } else {
     // An exhausted pool brings no one back: who died on it stays dead on the next level.
     PerPlayer<bool> stayDead;
@@ -170,10 +168,10 @@ void TForm1::PlayerLeavesLevel(int p) {
     LoadLevel();
     SetupLevel();
     for (int q = 1; q <= 2; ++q) Dead[q] = stayDead[q];
-    FormPaint();
-    // FormPaint draws both players; the one who stays dead is painted over.
+    Repaints.Level(*this);
+    // The whole level shows both players; the one who stays dead is painted over.
     for (int q = 1; q <= 2; ++q)
-      if (stayDead[q]) RedrawAround(PlayerX[q], PlayerY[q]);
+      if (stayDead[q]) Repaints.Around(*this, PlayerX[q], PlayerY[q]);
   }
 }
 
@@ -200,7 +198,7 @@ void TForm1::TakeGem(int p) {
     for (int col = 0; col < kCols; ++col) {
       if (Grid[CellIndex(col, row)] == DoorClosed) {
         Grid[CellIndex(col, row)] = DoorOpen;
-        RedrawCell(col, row);
+        Repaints.Cell(*this, col, row);
         AddScore(p, 10);
         break;
       }

@@ -131,6 +131,7 @@ void TForm1::FormCreate() {
   // The way into the level editor, which play itself never opens.
   if (mode == StartMode::Editor) {
     EditorEnabled = true;
+    TitleVisible = false;
     Title.Visible = false;
     OpenEditor(1);
   }

@@ -98,7 +98,7 @@ TEST_F(DrawingTest, RedrawCellOutsideTheGridChangesNothing) {
   ExpectRepainted({}, "outside");
 }
 
-TEST_F(DrawingTest, RedrawAroundCoversTheNineCellsAroundThePixelsCell) {
+TEST_F(DrawingTest, RepaintAroundCoversTheNineCellsAroundThePixelsCell) {
   struct Case {
     int x, y;
     Cells cells;
@@ -114,19 +114,21 @@ TEST_F(DrawingTest, RedrawAroundCoversTheNineCellsAroundThePixelsCell) {
   form->Grid.fill(Gem);
   for (const Case& c : cases) {
     form->BackBuffer.bitmap.Pixels().assign(form->BackBuffer.bitmap.Pixels().size(), kSentinel);
-    form->RedrawAround(c.x, c.y);
+    form->Repaints.Around(*form, c.x, c.y);
+    form->ApplyRepaints();
     ExpectRepainted(c.cells, (std::to_string(c.x) + "," + std::to_string(c.y)).c_str());
   }
 }
 
-TEST_F(DrawingTest, RedrawAroundPlayersRepaintsAroundBothPlayersEvenAlone) {
+TEST_F(DrawingTest, RepaintAroundPlayersCoversBothPlayersEvenAlone) {
   form->TwoPlayers = false;
   form->Dead[2] = true;
   form->PlayerX[1] = 30;   // cell (1, 1)
   form->PlayerY[1] = 30;
   form->PlayerX[2] = 250;  // cell (10, 10)
   form->PlayerY[2] = 245;
-  form->RedrawAroundPlayers();
+  form->Repaints.AroundPlayers(*form);
+  form->ApplyRepaints();
   Cells cells;
   for (int d = -1; d <= 1; ++d)
     for (int e = -1; e <= 1; ++e) {

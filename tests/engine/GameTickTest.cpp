@@ -28,7 +28,7 @@ class TickTest : public EngineTest {
     Run();
   }
   void Run() {
-    form->Title.Visible = false;
+    form->TitleVisible = false;
     app.SetActiveForm(form);
   }
   // What BackBuffer holds after a tick: the painted level with icons and living players.
@@ -76,7 +76,7 @@ TEST_F(TickTest, NothingMovesOnTheTitleScreenOrWhileAnotherWindowIsActive) {
     SetUp();
     form->Lives = 3;
     form->Dead[1] = true;
-    form->Label1.SetCaption("Oops! Take care...");
+    form->MessageText = OopsMessage;
     form->MessageX = 200;
     FillParticles(*form);
     SetCell(4, 10, BlobSpawn);
@@ -91,7 +91,7 @@ TEST_F(TickTest, NothingMovesOnTheTitleScreenOrWhileAnotherWindowIsActive) {
     form->WindowSurface().Pixels().assign(form->WindowSurface().Pixels().size(), kSentinel);
     const TGameState before = *form;
     const tk::Surface backBuffer = form->BackBuffer.bitmap;
-    form->Title.Visible = c.title;
+    form->TitleVisible = c.title;
     app.SetActiveForm(c.active ? form : nullptr);
     form->Timer1Timer();
     const bool runs = !c.title && c.active;
@@ -169,7 +169,7 @@ TEST_F(TickTest, TwoPlayerGamesShowBothScoresOverTheFrame) {
 
 TEST_F(TickTest, TheMessageIsDrawnShadowedAcrossTheMiddleOfTheWindow) {
   form->Dead[1] = true;
-  form->Label1.SetCaption("Oops! Take care...");
+  form->MessageText = OopsMessage;
   form->MessageX = 100;
   form->Timer1Timer();
   const int y = 359 / 2 - form->Label1.Height() / 2;
@@ -186,18 +186,20 @@ TEST_F(TickTest, TheMessageIsDrawnShadowedAcrossTheMiddleOfTheWindow) {
 
 TEST_F(TickTest, TheMessageRunsThroughItsTwoSequences) {
   struct Case {
+    MessageCode code;
     const char* first;
     const char* second;
     bool twoPlayers;
   } cases[] = {
-      {"Oops! Take care...", "...and press SPACE", false},
-      {"Game Over", "Press F1 to play again", true},
+      {OopsMessage, "Oops! Take care...", "...and press SPACE", false},
+      {GameOverMessage, "Game Over", "Press F1 to play again", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     form->TwoPlayers = c.twoPlayers;
     form->Dead[1] = form->Dead[2] = true;
-    form->Label1.SetCaption(c.first);
+    form->MessageText = c.code;
+    form->ShowState();
     form->MessageX = 479;
     const int width1 = form->Label1.Width();
     ASSERT_GT(width1, 0);
@@ -226,7 +228,7 @@ TEST_F(TickTest, TheMessageRunsThroughItsTwoSequences) {
 TEST_F(TickTest, NoMessageWhileAPlayerOfTheGameLives) {
   form->TwoPlayers = true;
   form->Dead[1] = true;
-  form->Label1.SetCaption("Oops! Take care...");
+  form->MessageText = OopsMessage;
   form->MessageX = 100;
   form->Timer1Timer();
   EXPECT_EQ(form->MessageX, 100);
@@ -255,7 +257,7 @@ TEST(TickFrames, ThePartialCopyShowsWhatAWholeCopyShows) {
        [](TForm1& f, int t) {
          if (t != 0) return;
          f.Dead[1] = f.Dead[2] = true;
-         f.Label1.SetCaption("Oops! Take care...");
+         f.MessageText = OopsMessage;
          f.MessageX = 300;
        }},
       {"one player, no scores over the frame",
@@ -309,7 +311,7 @@ TEST(TickAllocations, BusyTicksAllocateNothing) {
     if (phase == 1) {
       // Everybody dead: the message runs through its texts.
       form.Dead[1] = form.Dead[2] = true;
-      form.Label1.SetCaption("Game Over");
+      form.MessageText = GameOverMessage;
       form.MessageX = 479;
     }
     for (int i = 0; i < 5; ++i) form.Timer1Timer();  // the fonts are opened on first use

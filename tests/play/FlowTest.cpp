@@ -281,18 +281,23 @@ TEST(Keys, EditorKeysStepTheTileAndNothingElse) {
 TEST(KillPlayer, LivesCaptionAndMessage) {
   struct Case {
     std::int8_t before;
+    MessageCode message;
     const char* caption;
     std::int8_t after;
   };
   // -1 is met only in a two-player game whose other player lost the last life.
-  const Case cases[] = {{6, "Oops! Take care...", 5}, {1, "Oops! Take care...", 0},
-                        {0, "Game Over", -1}, {-1, "Game Over", -1}};
+  const Case cases[] = {{6, OopsMessage, "Oops! Take care...", 5},
+                        {1, OopsMessage, "Oops! Take care...", 0},
+                        {0, GameOverMessage, "Game Over", -1},
+                        {-1, GameOverMessage, "Game Over", -1}};
   for (const Case& c : cases) {
     HeadlessGame g;
     g.Start({kLevel2}, tk::vk::F2);
     g.form.Lives = c.before;
     g.form.MessageX = -300;
     g.form.KillPlayer(2, CauseFireball);
+    EXPECT_EQ(g.form.MessageText, c.message) << int{c.before};
+    g.form.ShowState();
     EXPECT_EQ(g.form.Label1.Caption(), c.caption) << int{c.before};
     EXPECT_EQ(g.form.Lives, c.after) << int{c.before};
     EXPECT_EQ(g.form.MessageX, 479);
@@ -318,6 +323,8 @@ TEST(KillPlayer, TheDeadPlayerIsPaintedOut) {
   };
   ASSERT_FALSE(playerCellIsBackdrop()) << "drawn before";
   f.KillPlayer(1, CauseHit);
+  EXPECT_FALSE(playerCellIsBackdrop()) << "the death itself draws nothing";
+  f.ApplyRepaints();
   EXPECT_TRUE(playerCellIsBackdrop());
 }
 

@@ -100,7 +100,7 @@ class Search {
     f_.Lives = 6;
     f_.Tag = 1;
     f_.JoystickSteering = false;
-    f_.Timer1.SetEnabled(true);
+    f_.Finished = false;
     f_.LoadLevel();
     f_.SetupLevel();
     // For checking a design's walls and floors alone: no enemies and no fireball.
@@ -116,23 +116,22 @@ class Search {
     if (a.dir != heldDir_) {
       if (heldDir_ == Right) f_.FormKeyUp(tk::vk::Right);
       if (heldDir_ == Left) f_.FormKeyUp(tk::vk::Left);
-      if (a.dir == Right) f_.FormKeyDown(tk::vk::Right);
-      if (a.dir == Left) f_.FormKeyDown(tk::vk::Left);
+      if (a.dir == Right) f_.PressKey(tk::vk::Right);
+      if (a.dir == Left) f_.PressKey(tk::vk::Left);
       heldDir_ = a.dir;
     }
     if (a.jump) {
-      f_.FormKeyDown(tk::vk::Up);
+      f_.PressKey(tk::vk::Up);
       f_.FormKeyUp(tk::vk::Up);
     }
     if (a.flip) {
-      f_.FormKeyDown(tk::vk::Space);
+      f_.PressKey(tk::vk::Space);
       f_.FormKeyUp(tk::vk::Space);
     }
     f_.PlayStep();
   }
 
-  // The game ends at the Finish door by stopping its timer.
-  bool Finished() const { return !f_.Timer1.Enabled(); }
+  bool Finished() const { return f_.Finished; }
 
   // Out of the level through a door or the Finish door: the game itself says which.
   bool OutOfLevel() const { return f_.Level != level_ || Finished(); }
@@ -160,7 +159,6 @@ class Search {
 #undef VORPA_RESTORE
     // Particles are only drawn: the search carries none from one state to the next.
     f_.ParticleCount = 0;
-    if (Finished()) f_.Timer1.SetEnabled(true);
     heldDir_ = held;
   }
 
