@@ -1,3 +1,4 @@
+#include <cstring>
 #include <utility>
 
 #include "tests/engine/AllocationCounter.h"
@@ -291,6 +292,28 @@ TEST(TickFrames, ThePartialCopyShowsWhatAWholeCopyShows) {
                 std::as_const(whole.form.WindowSurface()).Pixels())
           << c.what << ", tick " << t;
     }
+  }
+}
+
+// The step changes the state alone: neither picture is touched until the frame is drawn, which
+// then shows what the step left, as the partial copy test above proves frame by frame.
+TEST(TickFrames, TheStepDrawsNothing) {
+  tk::HeadlessBackend backend;
+  tk::Application app(backend);
+  TForm1 form(app, {});
+  BuildBusyLevel(form);
+  form.BulletX = 300;
+  form.BulletY = 3 * 24 + 10;  // flying into the bricks of row 3
+  for (int t = 0; t < 30; ++t) {
+    const TGameState before = form;
+    const std::uint64_t back = form.BackBuffer.bitmap.Version();
+    const std::uint64_t window = std::as_const(form.WindowSurface()).Version();
+    form.PlayStep();
+    EXPECT_EQ(form.BackBuffer.bitmap.Version(), back) << "tick " << t;
+    EXPECT_EQ(std::as_const(form.WindowSurface()).Version(), window) << "tick " << t;
+    ASSERT_NE(form.Repaints.begin(), form.Repaints.end()) << "tick " << t << ": nothing to repaint";
+    EXPECT_NE(std::memcmp(&before.Enemies, &form.Enemies, sizeof before.Enemies), 0);
+    form.DrawFrame();
   }
 }
 
