@@ -1,9 +1,9 @@
 #include "game/play/Effects.h"
-#include "game/play/MainUnit.h"
+#include "game/play/Play.h"
 
 namespace vorpa {
 
-void TForm1::KillPlayer(std::uint8_t p, DeathCause cause) {
+void TPlay::KillPlayer(std::uint8_t p, DeathCause cause) {
   MessageX = kClientWidth;
   // -1 can only be met here in a two-player game whose other player lost the last life; that
   // game is over all the same.
@@ -21,7 +21,7 @@ void TForm1::KillPlayer(std::uint8_t p, DeathCause cause) {
   Repaints.AroundPlayers(*this);
 }
 
-bool TForm1::AllPlayersDead() const {
+bool TPlay::AllPlayersDead() const {
   return TwoPlayers ? Dead[1] && Dead[2] : Dead[1];
 }
 

@@ -44,7 +44,7 @@ void TForm1::ShowState() {
   }
 }
 
-void TForm1::PlayStep() {
+void TPlay::PlayStep() {
   // A tick records its own repaints; the window drew the keys' before it.
   Repaints.Clear();
   MoveParticles(*this);
@@ -53,6 +53,14 @@ void TForm1::PlayStep() {
   if (BulletX > kNoBullet) BulletStep();
   EnemiesStep();
   if (PivotX > -1) FireballStep();
+}
+
+void TForm1::ShowGameFinished() {
+  SetCaption("Game finished!");
+  App().MessageBox(this, "Congratulations! You've finished the game!", App().Title(),
+                   tk::MsgIcon::Information, tk::MsgButtons::Ok);
+  App().MessageBox(this, "Press F1 in order to play it again", App().Title(), tk::MsgIcon::None,
+                   tk::MsgButtons::Ok);
 }
 
 void TForm1::DrawFrame() {

@@ -16,7 +16,7 @@ double Radians(std::int32_t degrees) { return degrees * 3.14 / 180; }
 
 }  // namespace
 
-void TForm1::BulletStep() {
+void TPlay::BulletStep() {
   if (BulletX <= kNoBullet) return;
   const int row = BulletY / kCellSize;
   int col = BulletX / kCellSize;
@@ -33,7 +33,7 @@ void TForm1::BulletStep() {
   }
 }
 
-void TForm1::EnemiesStep() {
+void TPlay::EnemiesStep() {
   for (int k = 1; k <= EnemyCount; ++k) {
     TEnemy& e = Enemies[k];
     EnemyMeetsPlayers(e);
@@ -54,7 +54,7 @@ void TForm1::EnemiesStep() {
   }
 }
 
-void TForm1::EnemyMeetsPlayers(const TEnemy& e) {
+void TPlay::EnemyMeetsPlayers(const TEnemy& e) {
   if (!Dead[1] && BoxesOverlap(e.X, e.Y, e.X + 24, e.Y + 24, PlayerX[1], PlayerY[1], PlayerX[1] + 9,
                                PlayerY[1] + 24)) {
     KillPlayer(1, CauseHit);
@@ -66,7 +66,7 @@ void TForm1::EnemyMeetsPlayers(const TEnemy& e) {
   }
 }
 
-void TForm1::EnemyFalls(TEnemy& e) {
+void TPlay::EnemyFalls(TEnemy& e) {
   // The probes 5 and 1 pixels down reaching the same rows of cells reach the same cells, and
   // so does every probe between them: one answers for all five, hit cell included.
   if (CellRowsReached(e.Y + 5, 24) == CellRowsReached(e.Y + 1, 24)) {
@@ -85,7 +85,7 @@ void TForm1::EnemyFalls(TEnemy& e) {
   }
 }
 
-bool TForm1::EnemyStepFree(const TEnemy& e) {
+bool TPlay::EnemyStepFree(const TEnemy& e) {
   switch (e.Dir) {
     case 1: return !TouchesTile(e.X + 4, e.Y, 24, 24, Brick) && e.X + 24 <= kClientWidth;
     case 0: return !TouchesTile(e.X - 4, e.Y, 24, 24, Brick) && e.X > 0;
@@ -96,7 +96,7 @@ bool TForm1::EnemyStepFree(const TEnemy& e) {
   }
 }
 
-bool TForm1::StepRepaintCovers(const TEnemy& e) {
+bool TPlay::StepRepaintCovers(const TEnemy& e) {
   // A step sideways repaints the enemy's cell and the one to its right, a step up or down its
   // cell and the one below: aligned to the cells across the step, the picture lies in them.
   if (e.X < 0 || e.Y < 0) return false;
@@ -105,7 +105,7 @@ bool TForm1::StepRepaintCovers(const TEnemy& e) {
   return false;
 }
 
-bool TForm1::EnemyMoves(TEnemy& e, bool free) {
+bool TPlay::EnemyMoves(TEnemy& e, bool free) {
   // The repaint and the edge tests use the place before the move.
   const int col = e.X / kCellSize;
   const int row = e.Y / kCellSize;
@@ -135,7 +135,7 @@ bool TForm1::EnemyMoves(TEnemy& e, bool free) {
   }
 }
 
-void TForm1::FireballStep() {
+void TPlay::FireballStep() {
   if (PivotX <= -1) return;
   Repaints.Around(*this, FireballX, FireballY);
   const double a = Radians(SpinAngle);

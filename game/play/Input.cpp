@@ -1,5 +1,5 @@
 #include "game/play/Effects.h"
-#include "game/play/MainUnit.h"
+#include "game/play/Play.h"
 #include "toolkit/Keys.h"
 
 namespace vorpa {
@@ -20,7 +20,7 @@ std::uint8_t StickKeyOf(std::uint16_t key) {
 
 }  // namespace
 
-tk::JoyState TForm1::KeyboardStick() const {
+tk::JoyState TPlay::KeyboardStick() const {
   // A and D alone push fully; both together cancel out, as a stick cannot point both ways.
   tk::JoyState stick;
   const bool left = (StickKeys & kStickKeyLeft) != 0;
@@ -31,15 +31,7 @@ tk::JoyState TForm1::KeyboardStick() const {
   return stick;
 }
 
-void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
-  const bool wasPaused = Paused;
-  PressKey(key, shift);
-  ShowState();
-  // On the window alone: the next tick's copy takes it away.
-  if (Paused && !wasPaused) DrawPaused();
-}
-
-void TForm1::PressKey(std::uint16_t key, tk::ShiftState shift) {
+void TPlay::PressKey(std::uint16_t key, tk::ShiftState shift) {
   // The shift keys play no part; the auto-repeat is told apart for the keys that toggle.
   const bool newGame = key == tk::vk::F1 || key == tk::vk::F2;
   // Held or not in every state, so that play resumes with the keys as they are.
@@ -73,7 +65,7 @@ void TForm1::PressKey(std::uint16_t key, tk::ShiftState shift) {
   if (newGame) StartGame(key);
 }
 
-void TForm1::EditorKeyDown(std::uint16_t key) {
+void TPlay::EditorKeyDown(std::uint16_t key) {
   if (key == tk::vk::Space || key == tk::vk::Add) {
     EditorTile = EditorTile + 1 > kLastEditorTile ? 0 : EditorTile + 1;
   } else if (key == tk::vk::Subtract) {
@@ -81,12 +73,10 @@ void TForm1::EditorKeyDown(std::uint16_t key) {
   }
 }
 
-void TForm1::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {
-  if (SwitchFullScreen && key == tk::vk::Escape && FullScreen) SwitchFullScreen(*this, false);
+void TPlay::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {
+  if (key == tk::vk::Escape && FullScreen) SwitchScreen(false);
   // Once per press: the auto-repeat would switch, and re-create the window, over and over.
-  if (SwitchFullScreen && key == tk::vk::F8 && !shift.repeat) {
-    SwitchFullScreen(*this, !FullScreen);
-  }
+  if (key == tk::vk::F8 && !shift.repeat) SwitchScreen(!FullScreen);
   if (key == tk::vk::Right) {
     JoystickSteering = false;
     Walk[1] = 1;
@@ -104,7 +94,7 @@ void TForm1::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {
   if (key == tk::vk::Space && (Tag == 1 || Tag == 2)) FlipSwitch(Tag);
 }
 
-void TForm1::FlipSwitch(int t) {
+void TPlay::FlipSwitch(int t) {
   // The switch under the top-left pixel of player t's sprite.
   const int col = PlayerX[t] / kCellSize;
   const int row = PlayerY[t] / kCellSize;
@@ -125,10 +115,7 @@ void TForm1::FlipSwitch(int t) {
   AddScore(t, 5);
 }
 
-void TForm1::StartGame(std::uint16_t key) {
-  // The editor's changes are saved or dropped first, or the game does not start.
-  if (!EditorMayLeaveLevel()) return;
-  Unsaved = false;
+void TPlay::BeginGame(std::uint16_t key) {
   TitleVisible = false;
   Finished = false;
   Paused = false;
@@ -143,20 +130,15 @@ void TForm1::StartGame(std::uint16_t key) {
     TwoPlayers = true;
   }
   EditorEnabled = false;
-  SetCaption("Murel Vorpa");
-  SetContextMenu(nullptr);
-  Timer1.SetEnabled(false);
-  Timer2.SetEnabled(false);
   Level = 1;
   LoadLevel();
   SetupLevel();
   Repaints.Level(*this);
-  Timer1.SetEnabled(true);
   EditorMode = false;
   Music.playModule("music1.mod");
 }
 
-void TForm1::FormKeyUp(std::uint16_t key, tk::ShiftState shift) {
+void TPlay::FormKeyUp(std::uint16_t key, tk::ShiftState shift) {
   (void)shift;
   StickKeys &= static_cast<std::uint8_t>(~StickKeyOf(key));
   if (key == tk::vk::Right && Walk[1] == 1) Walk[1] = 0;

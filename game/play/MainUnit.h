@@ -6,9 +6,8 @@
 #include <string_view>
 
 #include "game/play/GameState.h"
-#include "game/play/Music.h"
 #include "game/play/Particles.h"
-#include "game/play/Repaints.h"
+#include "game/play/Play.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "toolkit/ImageList.h"
@@ -32,9 +31,9 @@ struct TStartup {
   TBgnd* bgnd = nullptr;
 };
 
-class TForm1 : public tk::Form, public TGameState {
+class TForm1 : public tk::Form, public TPlay {
  public:
-  using TGameState::Tag;  // the window's own Tag is left unused
+  using TPlay::Tag;  // the window's own Tag is left unused
   TForm1(tk::Application& app, TStartup startup);
 
   // Components (game/shell/MainForm.cpp builds them from the window's description).
@@ -50,10 +49,7 @@ class TForm1 : public tk::Form, public TGameState {
   tk::Picture BackBuffer;  // 479 x 359, never shown as a control
 
   TStartup Startup;
-  TMusic Music;
-  // The level file read and saved (game/shell/DataFiles.h finds it at start-up), and the
-  // user's copy a save goes to when that file cannot be written ("" for none).
-  std::string LevelFilePath = "vorpa.dat";
+  // The user's copy a save goes to when LevelFilePath cannot be written ("" for none).
   std::string UserLevelFile;
   // The screen mode is the shell's to switch (game/shell/DisplayMode.cpp), which sets this;
   // without it the keys leave the screen as it is.
@@ -78,16 +74,21 @@ class TForm1 : public tk::Form, public TGameState {
   void FormClose();
   void mSysMenuStayOnTopClick();
 
-  // Level file and set-up (game/play/LevelFile.cpp, LevelSetup.cpp).
-  void LoadLevel();
+  // The rules' ways out to the window.
+  bool ReadStick(int index, tk::JoyState& stick) override {
+    return App().GetBackend().JoyGetPos(index, stick) == 0;
+  }
+  void EditorTakesOver(int p) override { OpenEditor(p); }
+  void SwitchScreen(bool on) override {
+    if (SwitchFullScreen) SwitchFullScreen(*this, on);
+  }
+
+  // Saving the level (game/play/LevelFile.cpp).
   // false when the record could not be written (the user has been told).
   bool SaveLevel();
-  // Whether the level file holds the whole record of level.
-  bool LevelStored(std::uint8_t level);
   // The editor's save: into LevelFilePath, or into a new user copy of it when it cannot be
   // written (game/play/UserLevelCopy.cpp). false when nothing was saved (the user has been told).
   bool SaveLevelWhereWritable();
-  void SetupLevel();
 
   // Drawing (game/play/Drawing.cpp).
   void RedrawCell(int col, int row);
@@ -96,7 +97,6 @@ class TForm1 : public tk::Form, public TGameState {
   void FormPaint();
   void PaintLevel(const TLevelPicture& level);
   // What the rule steps recorded, in their order; the list is empty afterwards.
-  TRepaints Repaints;
   void ApplyRepaints();
   // "Paused" in the middle of the window.
   void DrawPaused();
@@ -130,67 +130,21 @@ class TForm1 : public tk::Form, public TGameState {
   // The window as left by the frame: what the next copy may rely on.
   void NoteWindowShown();
 
-  // Collision queries (game/play/Collision.cpp).
-  bool TouchesTile(int x, int y, int w, int h, int code);
-  bool PlayerTouchesTile(int x, int y, int code);
-  bool PlayerBlocked(int x, int y);
-
   // The tick (game/play/GameTick.cpp): the guard, then PlayStep and DrawFrame.
   void Timer1Timer();
-  // Everything that moves, in the tick's order; tools that play without a screen call it alone.
-  void PlayStep();
   // Lives, players and overlays onto the window.
   void DrawFrame();
   // The window after the rules: their repaints, the title, the message's text, the game's end.
   void ShowState();
 
-  // Players (game/play/PlayerUpdate.cpp): UpdatePlayer runs the steps after it in order.
-  void UpdatePlayer(int p);
-  void PlayerFalls(int p);
-  void PlayerStick(int p);
-  void PlayerWalks(int p);
-  void PlayerJumps(int p);
-  void PlayerTouchesTiles(int p);
-  void TakeGem(int p);
-  void PlayerLeavesLevel(int p);  // through an open door
   // The end of the game: the caption and the two messages (Timer1 already stopped).
   void ShowGameFinished();
-  void PlayerArmsCannon(int p);
-  void PlayerMeetsShots(int p);
-
-  // Bullet, enemies and fireball (game/play/Hazards.cpp).
-  void BulletStep();
-  void EnemiesStep();
-  void EnemyMeetsPlayers(const TEnemy& e);
-  void EnemyFalls(TEnemy& e);
-  // Whether e's way is free for its step (a standing enemy's never is).
-  bool EnemyStepFree(const TEnemy& e);
-  // Whether the repaint of e's step wholly covers e's picture at its place before it.
-  static bool StepRepaintCovers(const TEnemy& e);
-  // The step, or the turn when the way is not free; whether it took a step.
-  bool EnemyMoves(TEnemy& e, bool free);
-  void FireballStep();
   // The shell, the enemies and the fireball once more where the steps left them.
   void DrawHazardsAgain();
-  // The image each enemy was drawn with in the latest enemies' step: a drawing record, not a
-  // rule of the game.
-  IndexedArray<std::int32_t, kMaxEnemies> EnemyShown;
 
-  // Deaths (game/play/Deaths.cpp).
-  void KillPlayer(std::uint8_t p, DeathCause cause);
-  bool AllPlayersDead() const;
-
-  // Keyboard (game/play/Input.cpp).
+  // Keyboard (game/play/Input.cpp): PressKey, then what it left to repaint.
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
-  // What a key does to the state; FormKeyDown then draws what it left to repaint.
-  void PressKey(std::uint16_t key, tk::ShiftState shift = {});
-  void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
-  // W, A, S and D as a joystick's reading.
-  tk::JoyState KeyboardStick() const;
-  void EditorKeyDown(std::uint16_t key);
-  void PlayKeyDown(std::uint16_t key, tk::ShiftState shift);
-  void FlipSwitch(int p);
-  void StartGame(std::uint16_t key);  // F1 or F2
+  void StartGame(std::uint16_t key) override;  // F1 or F2
 
   // Level editor (game/editor/Editor.cpp).
   void OpenEditor(int p);

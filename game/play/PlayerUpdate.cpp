@@ -1,6 +1,6 @@
 #include "game/play/Collision.h"
 #include "game/play/Effects.h"
-#include "game/play/MainUnit.h"
+#include "game/play/Play.h"
 #include "toolkit/Keys.h"
 
 namespace vorpa {
@@ -25,7 +25,7 @@ void AdvanceAnimation(std::int32_t& step) { step = (step + 1) % 4; }
 
 }  // namespace
 
-void TForm1::UpdatePlayer(int p) {
+void TPlay::UpdatePlayer(int p) {
   // Each step asks Dead[p] afresh: a player killed in one is left alone by the rest.
   PlayerFalls(p);
   PlayerStick(p);
@@ -36,7 +36,7 @@ void TForm1::UpdatePlayer(int p) {
   PlayerMeetsShots(p);
 }
 
-void TForm1::PlayerFalls(int p) {
+void TPlay::PlayerFalls(int p) {
   // The largest step of 5..1 that stays clear, so the player lands flush. A fall out of the
   // grid ends far below it rather than run on forever.
   if (JumpPhase[p] == 0 && !Dead[p] && PlayerY[p] < kFarBelow) {
@@ -50,10 +50,10 @@ void TForm1::PlayerFalls(int p) {
   }
 }
 
-void TForm1::PlayerStick(int p) {
+void TPlay::PlayerStick(int p) {
   // Joystick p - 1; a missing stick contributes nothing.
   tk::JoyState stick;
-  bool present = App().GetBackend().JoyGetPos(p - 1, stick) == 0;
+  bool present = ReadStick(p - 1, stick);
   // Without a second joystick, W, A, S and D are that joystick.
   if (!present && p == 2) {
     stick = KeyboardStick();
@@ -91,7 +91,7 @@ void TForm1::PlayerStick(int p) {
   }
 }
 
-void TForm1::PlayerWalks(int p) {
+void TPlay::PlayerWalks(int p) {
   // Right up to the window's right edge, left down to x = 0.
   if (!Dead[p] && Walk[p] == 1) {
     if (!PlayerBlocked(PlayerX[p] + 4, PlayerY[p]) && PlayerX[p] + 14 <= kClientWidth) {
@@ -109,7 +109,7 @@ void TForm1::PlayerWalks(int p) {
   }
 }
 
-void TForm1::PlayerJumps(int p) {
+void TPlay::PlayerJumps(int p) {
   // A blocked step ends the jump where it is; falling takes over.
   if (!Dead[p] && JumpPhase[p] != 0) {
     const int s = 2 * JumpTable(JumpPhase[p]);
@@ -125,7 +125,7 @@ void TForm1::PlayerJumps(int p) {
   }
 }
 
-void TForm1::PlayerTouchesTiles(int p) {
+void TPlay::PlayerTouchesTiles(int p) {
   // The first code touched, in this order, is the one handled.
   const int x = PlayerX[p];
   const int y = PlayerY[p];
@@ -144,16 +144,16 @@ void TForm1::PlayerTouchesTiles(int p) {
     RedGemBurst(*this, x, y);
   } else if (PlayerTouchesTile(x, y, Finish)) {
     if (EditorEnabled) {
-      OpenEditor(p);
+      EditorTakesOver(p);
     } else {
       Finished = true;
     }
   }
 }
 
-void TForm1::PlayerLeavesLevel(int p) {
+void TPlay::PlayerLeavesLevel(int p) {
   if (EditorEnabled) {
-    OpenEditor(p);
+    EditorTakesOver(p);
   } else if (!LevelStored(static_cast<std::uint8_t>(Level + 1))) {
     // A door past the file's last level leads nowhere: the game ends there, as at the
     // finish, instead of the old grid standing in for the missing level.
@@ -175,15 +175,7 @@ void TForm1::PlayerLeavesLevel(int p) {
   }
 }
 
-void TForm1::ShowGameFinished() {
-  SetCaption("Game finished!");
-  App().MessageBox(this, "Congratulations! You've finished the game!", App().Title(),
-                   tk::MsgIcon::Information, tk::MsgButtons::Ok);
-  App().MessageBox(this, "Press F1 in order to play it again", App().Title(), tk::MsgIcon::None,
-                   tk::MsgButtons::Ok);
-}
-
-void TForm1::TakeGem(int p) {
+void TPlay::TakeGem(int p) {
   // The taken gem's picture stays in BackBuffer until its cell is next repainted.
   Grid[CellIndex(HitCol, HitRow)] = Empty;
   GemBurst(*this, PlayerX[p], PlayerY[p]);
@@ -206,7 +198,7 @@ void TForm1::TakeGem(int p) {
   }
 }
 
-void TForm1::PlayerArmsCannon(int p) {
+void TPlay::PlayerArmsCannon(int p) {
   // The cannon of the row that holds the player's top edge; one bullet for the whole level.
   if (!Dead[p] && BulletX <= kNoBullet) {
     const int row = PlayerY[p] / kCellSize;
@@ -222,7 +214,7 @@ void TForm1::PlayerArmsCannon(int p) {
   }
 }
 
-void TForm1::PlayerMeetsShots(int p) {
+void TPlay::PlayerMeetsShots(int p) {
   // The bullet, tested at once even when it was armed just now.
   if (!Dead[p] && BoxesOverlap(BulletX, BulletY, BulletX + 9, BulletY + 3, PlayerX[p],
                                PlayerY[p], PlayerX[p] + 9, PlayerY[p] + 24)) {

@@ -26,13 +26,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "game/play/MainUnit.h"
-#include "toolkit/Application.h"
-#include "toolkit/headless/HeadlessBackend.h"
+#include "game/play/Play.h"
 
 namespace {
 
-using vorpa::TForm1;
+using vorpa::TPlay;
 
 // What a player does before one tick.
 enum Dir : std::uint8_t { Still, Right, Left };
@@ -89,8 +87,8 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 
 class Search {
  public:
-  Search(TForm1& form, int level, bool geometryOnly)
-      : f_(form), level_(level), geometryOnly_(geometryOnly) {}
+  Search(TPlay& play, int level, bool geometryOnly)
+      : f_(play), level_(level), geometryOnly_(geometryOnly) {}
 
   void StartLevel() {
     f_.Level = static_cast<std::uint8_t>(level_);
@@ -426,7 +424,7 @@ class Search {
     std::reverse(path.begin(), path.end());
   }
 
-  TForm1& f_;
+  TPlay& f_;
   int level_;
   bool geometryOnly_;
   Dir heldDir_ = Still;
@@ -514,12 +512,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  tk::HeadlessBackend platform;
-  tk::Application app(platform);
-  TForm1 form(app, {});
-  form.BackBuffer.bitmap.Resize(form.ClientWidth(), form.ClientHeight());
-
-  Search search(form, level, geometry);
+  // The rules alone: no window, nothing drawn, no joystick.
+  TPlay play;
+  Search search(play, level, geometry);
   std::vector<Action> path;
   bool found = false;
   for (double w : {3.0, 1.5, 6.0}) {
