@@ -21,8 +21,6 @@ void TPlay::KillPlayer(std::uint8_t p, DeathCause cause) {
   Repaints.AroundPlayers(*this);
 }
 
-bool TPlay::AllPlayersDead() const {
-  return TwoPlayers ? Dead[1] && Dead[2] : Dead[1];
-}
+bool TPlay::AllPlayersDead() const { return TwoPlayers ? Dead[1] && Dead[2] : Dead[1]; }
 
 }  // namespace vorpa
