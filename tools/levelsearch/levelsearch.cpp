@@ -1,7 +1,8 @@
 // levelsearch: finds a way through a level on the real game rules and writes it as a vorpa-sim
 // replay. A best-first search over the keys pressed each tick, each tick played by the game's
-// own key handlers and step: first every gem, red gem and needed switch, then the nearest open
-// door (or the Finish door). A state is saved and restored through the game's state table.
+// own key rules and step on the rules alone, with no window: first every gem, red gem and
+// needed switch, then the nearest open door (or the Finish door). A state is saved and
+// restored through the game's state table.
 //
 //   levelsearch [--dir GAMEDIR] [--nodes N] [--ticks T] [--geometry] LEVEL [REPLAY]
 //
