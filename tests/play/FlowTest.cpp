@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "tests/play/Fixtures.h"
 
@@ -341,6 +343,77 @@ TEST(AllPlayersDead, OneOrBothAsTheGameHasThem) {
     g.form.Dead[2] = c.dead2;
     EXPECT_EQ(g.form.AllPlayersDead(), c.all);
   }
+}
+
+// Equality of the state table's field types.
+bool Same(const TEnemy& a, const TEnemy& b) {
+  bool same = true;
+#define VORPA_SAME_ENEMY(name, range) same = same && a.name == b.name;
+  VORPA_ENEMY_FIELDS(VORPA_SAME_ENEMY)
+#undef VORPA_SAME_ENEMY
+  return same;
+}
+template <class T>
+bool Same(const T& a, const T& b) {
+  return a == b;
+}
+template <class T, int N, int First>
+bool Same(const IndexedArray<T, N, First>& a, const IndexedArray<T, N, First>& b) {
+  for (int i = First; i < First + N; ++i)
+    if (!Same(a[i], b[i])) return false;
+  return true;
+}
+
+// The rules alone, with no window, against the game window over the same keys and ticks: every
+// field the next tick depends on agrees after every tick, through deaths, the switch
+// and a change of level.
+TEST(RulesAlone, PlayAsTheGameWindowPlays) {
+  const TGrid first =
+      MakeGrid({".", ".", ".", ".", ".", ".", ".", "..........P", ".", "....................",
+                "SSSSSSSSSSSSSSSSSSSS", ".", "..g................c", "@.g.o.D....b........",
+                "####################"});
+  HeadlessGame g;
+  g.Start({first, kLevel1}, tk::vk::F2);
+  TPlay play;
+  play.StartGame(tk::vk::F2);
+  bool died = false, flipped = false;
+  for (int t = 0; t < 600; ++t) {
+    // Player 1 walks right and back, jumps now and then and presses SPACE; player 2 walks on D
+    // and presses S, its stick's second button.
+    std::vector<std::pair<std::uint16_t, bool>> keys;
+    if (t % 60 == 0) keys.push_back({tk::vk::Right, true});
+    if (t % 60 == 35) keys.push_back({tk::vk::Right, false});
+    if (t % 60 == 40) keys.push_back({tk::vk::Left, true});
+    if (t % 60 == 50) keys.push_back({tk::vk::Left, false});
+    if (t % 31 == 30) keys.push_back({tk::vk::Up, true});
+    if (t % 3 == 1) keys.push_back({tk::vk::Space, true});
+    if (t % 40 == 10) keys.push_back({'D', true});
+    if (t % 40 == 30) keys.push_back({'D', false});
+    if (t % 97 == 96) keys.push_back({'S', true});
+    if (t % 97 == 10) keys.push_back({'S', false});
+    for (const auto& [key, down] : keys) {
+      if (down) {
+        g.Key(key);
+        play.PressKey(key);
+      } else {
+        g.KeyUp(key);
+        play.FormKeyUp(key);
+      }
+    }
+    g.Tick();
+    play.PlayStep();
+    died = died || g.form.Dead[1] || g.form.Dead[2];
+    flipped = flipped || (play.Level == 1 && play.Grid[CellIndex(4, 13)] == SwitchOn);
+#define VORPA_SAME_RULE(type, name, start, role, range)                   \
+  if constexpr (Role::role == Role::Rules) {                              \
+    ASSERT_TRUE(Same(g.form.name, play.name)) << #name << ", tick " << t; \
+  }
+    VORPA_GAME_STATE(VORPA_SAME_RULE)
+#undef VORPA_SAME_RULE
+  }
+  EXPECT_TRUE(died);
+  EXPECT_TRUE(flipped);
+  EXPECT_EQ(play.Level, 2);
 }
 
 }  // namespace
