@@ -41,7 +41,7 @@ void TPlay::EnemiesStep() {
     // the grid.
     if (e.Dir < 2 && e.Y < kFarBelow) EnemyFalls(e);
     // Every enemy is drawn again where it ends the step (DrawHazardsAgain) before anything
-    // reads BackBuffer, which leaves the step to draw only what a move leaves of it behind:
+    // reads BackBuffer, which leaves the step to record only what a move leaves of it behind:
     // its picture where it stood, unless the cells the move repaints hold it whole.
     const bool free = EnemyStepFree(e);
     if (free && !StepRepaintCovers(e)) Repaints.Image(e.Frame, e.X, e.Y);
