@@ -167,7 +167,7 @@ TEST_P(ReplayFrames, ShowEveryHazardWhole) {
       TForm1* f = Form1;
       auto tick = f->Timer1.OnTimer;
       f->Timer1.OnTimer = [f, tick, &ticks, &failures, &checker, &name] {
-        const bool runs = f->Active() && !f->Title.Visible && !f->Paused;
+        const bool runs = f->Active() && !f->TitleVisible && !f->Paused;
         const Snapshot before = Take(*f);
         tick();
         if (!runs) return;
