@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/play/Progress.h"
 #include "tests/play/Fixtures.h"
 
 namespace vorpa {
@@ -395,11 +396,11 @@ TEST(RulesAlone, PlayAsTheGameWindowPlays) {
   play.StartGame(tk::vk::F2, 1);
   bool died = false, flipped = false;
   for (int t = 0; t < 600; ++t) {
-    // Player 1 walks right and back, jumps now and then and presses SPACE; player 2 walks on D
-    // and presses S, its stick's second button.
+    // Player 1 walks right and back, pressing Left before letting go of Right, jumps now and
+    // then and presses SPACE; player 2 walks on D and presses S, its stick's second button.
     std::vector<std::pair<std::uint16_t, bool>> keys;
     if (t % 60 == 0) keys.push_back({tk::vk::Right, true});
-    if (t % 60 == 35) keys.push_back({tk::vk::Right, false});
+    if (t % 60 == 45) keys.push_back({tk::vk::Right, false});
     if (t % 60 == 40) keys.push_back({tk::vk::Left, true});
     if (t % 60 == 50) keys.push_back({tk::vk::Left, false});
     if (t % 31 == 30) keys.push_back({tk::vk::Up, true});
@@ -431,6 +432,46 @@ TEST(RulesAlone, PlayAsTheGameWindowPlays) {
   EXPECT_TRUE(died);
   EXPECT_TRUE(flipped);
   EXPECT_EQ(play.Level, 2);
+}
+
+// Continuing needs no window either: a door notes the furthest level on the rules alone, and
+// F3 or F4 starts there only while the title is up.
+TEST(RulesAlone, ADoorKeepsTheFurthestLevelAndTheTitleContinuesThere) {
+  const TGrid doorway =
+      FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "@..D"});
+  test::ScratchDir dir;
+  dir.WriteLevels({doorway, doorway, kLevel2});
+  const std::string progress = dir.Path() + "/kept/furthest-level";
+  {
+    TPlay play;
+    play.ProgressFile = progress;
+    play.StartGame(tk::vk::F1, 1);
+    play.PressKey(tk::vk::Right);
+    for (int t = 0; t < 100 && play.Level == 1; ++t) play.PlayStep();
+    ASSERT_EQ(play.Level, 2);
+    EXPECT_EQ(play.FurthestLevel, 2);
+    EXPECT_EQ(ReadFurthestLevel(progress.c_str()), 2);
+  }
+  struct Case {
+    std::uint16_t key;
+    bool twoPlayers;
+    int lives;
+  };
+  for (const Case c : {Case{tk::vk::F3, false, 6}, Case{tk::vk::F4, true, 12}}) {
+    SCOPED_TRACE(c.key);
+    TPlay play;
+    play.FurthestLevel = ReadFurthestLevel(progress.c_str());
+    play.PressKey(c.key);
+    EXPECT_FALSE(play.TitleVisible);
+    EXPECT_EQ(play.Level, 2);
+    EXPECT_EQ(play.TwoPlayers, c.twoPlayers);
+    EXPECT_EQ(play.Lives, c.lives);
+    // Off the title the other key starts nothing.
+    play.Lives = 3;
+    play.PressKey(c.key == tk::vk::F3 ? tk::vk::F4 : tk::vk::F3);
+    EXPECT_EQ(play.TwoPlayers, c.twoPlayers);
+    EXPECT_EQ(play.Lives, 3);
+  }
 }
 
 }  // namespace
