@@ -1,6 +1,6 @@
-// The music library's three functions, the same on every platform: the platform's mixer loads
+// The music library's four functions, the same on every platform: the platform's mixer loads
 // a tune on the caller's thread, hands it to the audio side, and its output plays what the
-// audio side mixes, so the game's thread never waits for sound.
+// audio side mixes, the sound effects over it, so the game's thread never waits for sound.
 #include "tonrix/Tonrix.h"
 
 #include <algorithm>
@@ -14,12 +14,13 @@
 #include "tonrix/Mixer.h"
 #include "tonrix/ModPlayer.h"
 #include "tonrix/Output.h"
+#include "tonrix/Voices.h"
 
 namespace {
 
 class Player final : public tonrix::Source {
  public:
-  // On the audio side: the tune that plays, or silence.
+  // On the audio side: the tune that plays, or silence, and the effects over it.
   void Mix(std::int16_t* frames, int count) override {
     std::lock_guard<std::mutex> lock(mixing_);
     if (playing_) {
@@ -27,6 +28,13 @@ class Player final : public tonrix::Source {
     } else {
       std::fill_n(frames, count * 2, 0);
     }
+    voices_.MixInto(frames, count);
+  }
+
+  // Heard from the next period the audio side mixes.
+  void Start(const tonrix::Sound& sound) {
+    std::lock_guard<std::mutex> lock(mixing_);
+    voices_.Start(sound);
   }
 
   // Returns the tune that played, to be freed by the caller outside the lock.
@@ -40,9 +48,11 @@ class Player final : public tonrix::Source {
   std::atomic<bool> stop{false};
 
  private:
-  // Held by the audio side while it mixes, and by playModule while it swaps the tune.
+  // Held by the audio side while it mixes, by playModule while it swaps the tune and by
+  // playSound while it starts a voice.
   std::mutex mixing_;
   std::unique_ptr<tonrix::Tune> playing_;
+  tonrix::Voices voices_;
 };
 
 void Play(Player& self) {
@@ -85,6 +95,13 @@ void playModule(const char* fileName) {
   // replaces what plays, with silence. The old tune is freed here too, outside the lock.
   const std::unique_ptr<tonrix::Tune> old =
       player->Swap(tonrix::LoadTune(tonrix::ReadModuleFile(fileName)));
+}
+
+void playSound(const char* name) {
+  std::lock_guard<std::mutex> guard(calls);
+  const tonrix::Sound* sound = tonrix::FindSound(name);
+  if (player == nullptr || sound == nullptr) return;
+  player->Start(*sound);
 }
 
 void shutdownTonrix() {

@@ -1,4 +1,4 @@
-// The three functions the game looks up by name; nothing else leaves the library.
+// The four functions the game looks up by name; nothing else leaves the library.
 #pragma once
 
 #define TONRIX_API extern "C" __attribute__((visibility("default")))
@@ -9,5 +9,8 @@ TONRIX_API unsigned char initTonrix();
 // whatever plays.
 // Returns at once; a module that cannot be read leaves silence.
 TONRIX_API void playModule(const char* fileName);
+// Starts the named sound effect ("jump", "gem" ...) over the music. Returns at once; an
+// unknown name does nothing.
+TONRIX_API void playSound(const char* name);
 // Stops the music and frees everything. Safe to call at any time, also twice.
 TONRIX_API void shutdownTonrix();

@@ -9,6 +9,8 @@ void TPlay::KillPlayer(std::uint8_t p, DeathCause cause) {
   // game is over all the same.
   MessageText = Lives > 0 ? OopsMessage : GameOverMessage;
   DeathEffect(*this, cause, PlayerX[p], PlayerY[p]);
+  Music.playSound("death");
+  if (Lives <= 0) Music.playSound("gameover");
   Dead[p] = true;
   if (Lives > kGameOver) Lives = static_cast<std::int8_t>(Lives - 1);
   Repaints.Level(*this);

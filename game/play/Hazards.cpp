@@ -29,6 +29,7 @@ void TPlay::BulletStep() {
     Repaints.Cell(*this, col, row);
     Repaints.Cell(*this, col + 1, row);
     BrickHitBurst(*this, BulletX, BulletY);
+    Music.playSound("hit");
     BulletX = kNoBullet;
   }
 }

@@ -129,6 +129,7 @@ void TPlay::FlipSwitch(int t) {
     }
   }
   Grid[CellIndex(col, row)] = SwitchOn;
+  Music.playSound("switch");
   Repaints.Cell(*this, col, row);
   AddScore(t, 5);
 }

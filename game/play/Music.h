@@ -22,6 +22,7 @@ class TMusic {
     InitFn init = nullptr;
     PlayFn play = nullptr;
     ShutdownFn shutdown = nullptr;
+    PlayFn sound = nullptr;  // optional: a library without it leaves the game silent
   };
 
   void SetEntries(const Entries& entries) { entries_ = entries; }
@@ -30,6 +31,10 @@ class TMusic {
   void SetModuleFolder(const std::string& folder);
 
   void playModule(const char* fileName) const;
+  // A sound effect by name ("jump", "gem" ...), at the tick its event happens.
+  void playSound(const char* name) const {
+    if (entries_.sound) entries_.sound(name);
+  }
   void shutdownTonrix() const {
     if (entries_.shutdown) entries_.shutdown();
   }

@@ -112,6 +112,7 @@ void TPlay::PlayerJumps(int p) {
       JumpPhase[p] = 0;
     } else {
       Repaints.AroundPlayers(*this);
+      if (JumpPhase[p] == 1) Music.playSound("jump");
       PlayerY[p] -= s;
       JumpPhase[p] += 1;
       if (JumpPhase[p] == 16) JumpPhase[p] = 0;
@@ -135,12 +136,14 @@ void TPlay::PlayerTouchesTiles(int p) {
   } else if (PlayerTouchesTile(x, y, RedGem)) {
     // The counter is a signed byte: at its top a red gem gives nothing rather than wrap.
     if (Lives < INT8_MAX) Lives = static_cast<std::int8_t>(Lives + 1);
+    Music.playSound("redgem");
     Grid[CellIndex(HitCol, HitRow)] = Empty;
     RedGemBurst(*this, x, y);
   } else if (PlayerTouchesTile(x, y, Finish)) {
     if (EditorEnabled) {
       EditorTakesOver(p);
     } else {
+      Music.playSound("finish");
       Finished = true;
     }
   }
@@ -152,6 +155,7 @@ void TPlay::PlayerLeavesLevel(int p) {
   } else if (!LevelStored(static_cast<std::uint8_t>(Level + 1))) {
     // A door past the file's last level leads nowhere: the game ends there, as at the
     // finish, instead of the old grid standing in for the missing level.
+    Music.playSound("finish");
     Finished = true;
   } else {
     // An exhausted pool brings no one back: who died on it stays dead on the next level.
@@ -160,6 +164,7 @@ void TPlay::PlayerLeavesLevel(int p) {
     Level = static_cast<std::uint8_t>(Level + 1);
     NoteLevelReached();
     AddScore(p, 10);
+    Music.playSound("door");
     if (const char* tune = LevelMusic(Level)) Music.playModule(tune);
     LoadLevel();
     SetupLevel();
@@ -175,6 +180,7 @@ void TPlay::TakeGem(int p) {
   // The taken gem's picture stays in BackBuffer until its cell is next repainted.
   Grid[CellIndex(HitCol, HitRow)] = Empty;
   GemBurst(*this, PlayerX[p], PlayerY[p]);
+  Music.playSound("gem");
   bool gemsLeft = false;
   for (std::uint8_t c : Grid) gemsLeft = gemsLeft || c == Gem;
   if (gemsLeft) {
@@ -182,6 +188,7 @@ void TPlay::TakeGem(int p) {
     return;
   }
   // The last gem opens the leftmost closed door of every row.
+  Music.playSound("doors");
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
       if (Grid[CellIndex(col, row)] == DoorClosed) {
@@ -203,6 +210,7 @@ void TPlay::PlayerArmsCannon(int p) {
         if (Grid[CellIndex(col, row)] == Cannon) {
           BulletX = kCellSize * col - 6;
           BulletY = kCellSize * row + 10;
+          Music.playSound("shot");
           break;
         }
       }

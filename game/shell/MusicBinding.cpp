@@ -19,6 +19,8 @@ void BindMusic(TMusic& music, tk::Application& app, tk::Form* owner) {
       platform.GetProcAddress(entries.library, "shutdownTonrix"));
   entries.play =
       reinterpret_cast<TMusic::PlayFn>(platform.GetProcAddress(entries.library, "playModule"));
+  entries.sound =
+      reinterpret_cast<TMusic::PlayFn>(platform.GetProcAddress(entries.library, "playSound"));
   music.SetEntries(entries);
   if (entries.init && entries.init() == 0) {
     app.MessageBox(owner, "Cannot initialize Tonrix", app.Title());

@@ -10,8 +10,9 @@ class Form;
 
 namespace vorpa {
 
-// Loads "tonrix.dll", looks the three functions up and calls initTonrix, with the failure
-// boxes; owner is the window the boxes belong to.
+// Loads "tonrix.dll", looks its functions up and calls initTonrix, with the failure boxes;
+// owner is the window the boxes belong to. playSound is optional: without it, no sound
+// effects and no box.
 void BindMusic(TMusic& music, tk::Application& app, tk::Form* owner);
 
 }  // namespace vorpa

@@ -121,7 +121,15 @@
     goto: function (level) { Module._vorpaGoto(level); },
     sound: function () {
       return { state: Module.tonrixContext ? Module.tonrixContext.state : 'none',
-               rendered: Module._tonrixRenderedFrames(), loud: Module._tonrixLoudFrames() };
+               rendered: Module._tonrixRenderedFrames(), loud: Module._tonrixLoudFrames(),
+               peak: Module._tonrixPeak() };
+    },
+    // A sound effect by name, as the game plays one.
+    playSound: function (name) {
+      const at = Module._malloc(64);
+      Module.stringToUTF8(name, at, 64);
+      Module._tonrixPlaySound(at);
+      Module._free(at);
     },
     virtualClock: params.has('virtual'),
   };

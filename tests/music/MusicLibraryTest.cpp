@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "game/shell/MusicBinding.h"
+#include "tonrix/Voices.h"
 #include "toolkit/Application.h"
 #include "toolkit/Library.h"
 #include "toolkit/headless/HeadlessBackend.h"
@@ -78,6 +81,8 @@ class MusicLibrary : public ::testing::Test {
     fs::create_directories(folder_);
     for (const char* m : {"low.mod", "high.mod"})
       fs::copy_file(fs::path(MUSIC_FIXTURES) / m, folder_ / m, fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(VORPA_GAME_DIR) / "music1.mod", folder_ / "music1.mod",
+                  fs::copy_options::overwrite_existing);
     std::ofstream(folder_ / "broken.mod") << "not a module at all";
     previous_ = fs::current_path();
     fs::current_path(folder_);  // where the game keeps its level file and modules
@@ -132,6 +137,19 @@ class MusicLibrary : public ::testing::Test {
     return pcm;
   }
 
+  // The frames the device plays from frame `from` on, once it has played them.
+  std::vector<int16_t> FramesFrom(size_t from, size_t count) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (WrittenFrames() < from + count && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GE(WrittenFrames(), from + count) << "the device stopped playing";
+    std::vector<int16_t> pcm(count * 2);
+    std::ifstream in(output_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from * 4));
+    in.read(reinterpret_cast<char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
+    return pcm;
+  }
+
   fs::path folder_, previous_;
   std::string output_;
   tk::HeadlessBackend platform_;
@@ -170,6 +188,70 @@ TEST_F(MusicLibrary, EachCallReplacesWhatPlaysAndUnreadableFilesLeaveSilence) {
   }
   // The tune is half a second long: it loops and goes on.
   for (int i = 0; i < 3; ++i) Check("looping", Listen(), Expect::High);
+}
+
+int Peak(const std::vector<int16_t>& pcm) {
+  int peak = 0;
+  for (int16_t v : pcm) peak = std::max(peak, std::abs(int(v)));
+  return peak;
+}
+
+// Over silence and over the loudest tune: heard at once, an unknown name silent, and eight of
+// the loudest effect started together over the music kept inside the 16 bits.
+TEST_F(MusicLibrary, SoundsPlayOverTheMusicSoonAndEightAtOnceDoNotClip) {
+  vorpa::BindMusic(music_, app_, nullptr);
+  ASSERT_TRUE(music_.Bound());
+  Check("nothing asked for yet", Listen(), Expect::Silence);
+  music_.playSound("no-such-sound");
+  music_.playSound(nullptr);
+  music_.playSound("");
+  Check("unknown names", Listen(), Expect::Silence);
+
+  // Each effect on its own: heard, and not louder than the music's peaks (under 60 %).
+  for (const char* name : {"jump", "gem", "redgem", "doors", "door", "switch", "shot", "hit",
+                           "death", "gameover", "finish"}) {
+    const tonrix::Sound* sound = tonrix::FindSound(name);
+    ASSERT_NE(sound, nullptr) << name;
+    const std::vector<int16_t> frames(sound->frames, sound->frames + sound->count);
+    auto heard = [](int16_t v) { return std::abs(v) > 64; };
+    const auto own = std::find_if(frames.begin(), frames.end(), heard) - frames.begin();
+    const size_t from = WrittenFrames();
+    music_.playSound(name);
+    // Played out and a little more, so that the next one starts over silence.
+    const auto pcm = FramesFrom(from, static_cast<size_t>(sound->count) + kRate / 10);
+    EXPECT_GT(Analyse(pcm).level, 300) << name;
+    EXPECT_LT(Peak(pcm), 32768 * 6 / 10) << name;
+    // The device had taken the frames up to `from` when the call came: the next period holds
+    // the effect's start, 50 ms of frames at most after its own quiet start.
+    const auto first = std::find_if(pcm.begin(), pcm.end(), heard) - pcm.begin();
+    EXPECT_LT(first / 2 - own, kRate * 50 / 1000) << name << " starts too late";
+  }
+
+  music_.playModule("music1.mod");
+  const int musicPeak = Peak(FramesFrom(WrittenFrames(), kRate * 2));
+  EXPECT_GT(musicPeak, 8000);
+  for (int round = 0; round < 3; ++round) {
+    const size_t from = WrittenFrames();
+    for (int i = 0; i < tonrix::kVoices; ++i) music_.playSound("shot");
+    const auto pcm = FramesFrom(from, kRate / 2);
+    EXPECT_LE(Peak(pcm), tonrix::Voices::kCeiling) << "eight at once over the music";
+    EXPECT_GT(Peak(pcm), musicPeak) << "the eight are heard over the music";
+  }
+}
+
+// An older library without playSound: the game binds the rest, shows no box, and its sounds
+// are skipped.
+TEST_F(MusicLibrary, ALibraryWithoutSoundsLeavesTheGameSilentAndBoxFree) {
+  platform_.getProcAddress = [](void* library, const char* symbol) -> void* {
+    return std::strcmp(symbol, "playSound") == 0 ? nullptr : tk::LookUpFunction(library, symbol);
+  };
+  vorpa::BindMusic(music_, app_, nullptr);
+  ASSERT_TRUE(music_.Bound());
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+  music_.playSound("gem");
+  Check("no sound without playSound", Listen(), Expect::Silence);
+  music_.playModule("low.mod");
+  Check("the music plays on", Listen(), Expect::Low);
 }
 
 TEST_F(MusicLibrary, ShutdownStopsEverythingAndMayComeTwiceAndInitWorksAgain) {
@@ -279,7 +361,8 @@ TEST_F(MusicLibrary, CallsFromSeveralThreadsAtOnceAreKeptApart) {
   auto init = reinterpret_cast<unsigned char (*)()>(tk::LookUpFunction(lib, "initTonrix"));
   auto play = reinterpret_cast<void (*)(const char*)>(tk::LookUpFunction(lib, "playModule"));
   auto shutdown = reinterpret_cast<void (*)()>(tk::LookUpFunction(lib, "shutdownTonrix"));
-  ASSERT_TRUE(init != nullptr && play != nullptr && shutdown != nullptr);
+  auto sound = reinterpret_cast<void (*)(const char*)>(tk::LookUpFunction(lib, "playSound"));
+  ASSERT_TRUE(init != nullptr && play != nullptr && shutdown != nullptr && sound != nullptr);
   UseDevice("dummy");  // each init would start the output file again
   ASSERT_NE(init(), 0);
   {
@@ -287,6 +370,10 @@ TEST_F(MusicLibrary, CallsFromSeveralThreadsAtOnceAreKeptApart) {
     for (const char* module : {"low.mod", "high.mod", "broken.mod"})
       callers.emplace_back([=] {
         for (int i = 0; i < 30; ++i) play(module);
+      });
+    for (const char* effect : {"gem", "shot"})
+      callers.emplace_back([=] {
+        for (int i = 0; i < 100; ++i) sound(effect);
       });
     callers.emplace_back([=] {
       for (int i = 0; i < 10; ++i) {
@@ -311,8 +398,11 @@ TEST_F(MusicLibrary, CallsBeforeInitAreHarmless) {
   auto shutdown = reinterpret_cast<void (*)()>(tk::LookUpFunction(lib, "shutdownTonrix"));
   ASSERT_NE(play, nullptr);
   ASSERT_NE(shutdown, nullptr);
+  auto sound = reinterpret_cast<void (*)(const char*)>(tk::LookUpFunction(lib, "playSound"));
+  ASSERT_NE(sound, nullptr);
   play("low.mod");
   play(nullptr);
+  sound("gem");
   shutdown();
   EXPECT_EQ(WrittenFrames(), 0u) << "nothing opened the device";
 }

@@ -81,11 +81,11 @@ TEST(SimFinish, TheFinishDoorEndsTheGameUntilF1) {
   EXPECT_EQ(r.Trace(),
             (std::vector<std::string>{
                 "music:initTonrix", "music:playModule:title.mod", "music:playModule:music1.mod",
-                "messagebox:Congratulations! You've finished the game!",
+                "music:playSound:finish", "messagebox:Congratulations! You've finished the game!",
                 "messagebox:Press F1 in order to play it again", "dump", "dump",
                 "music:playModule:music1.mod", "dump",
                 // the new game's player falls onto the same door
-                "messagebox:Congratulations! You've finished the game!",
+                "music:playSound:finish", "messagebox:Congratulations! You've finished the game!",
                 "messagebox:Press F1 in order to play it again", "music:shutdownTonrix"}));
   const auto boxes = r.Events("messagebox");
   ASSERT_EQ(boxes.size(), 4u);
@@ -123,12 +123,12 @@ TEST(SimDoors, ADoorPastTheLastWholeRecordEndsTheGameAsTheFinishDoes) {
     EXPECT_EQ(last["Score"][0].Int(), 0);
     EXPECT_EQ(last["Caption"].text, "Game finished!");
     EXPECT_FALSE(last["Timer1"].boolean);
-    EXPECT_EQ(r.Trace(), (std::vector<std::string>{
-                             "music:initTonrix", "music:playModule:title.mod",
-                             "music:playModule:music1.mod",
-                             "messagebox:Congratulations! You've finished the game!",
-                             "messagebox:Press F1 in order to play it again", "dump", "dump",
-                             "dump", "dump", "dump", "dump", "music:shutdownTonrix"}));
+    EXPECT_EQ(r.Trace(),
+              (std::vector<std::string>{
+                  "music:initTonrix", "music:playModule:title.mod", "music:playModule:music1.mod",
+                  "music:playSound:finish", "messagebox:Congratulations! You've finished the game!",
+                  "messagebox:Press F1 in order to play it again", "dump", "dump", "dump", "dump",
+                  "dump", "dump", "music:shutdownTonrix"}));
   }
 }
 

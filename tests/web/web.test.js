@@ -228,6 +228,25 @@ test('music starts with the first key press and not before', async () => {
   await ctx.close();
 });
 
+// Eight of the loudest effect at once over the title's music: heard over it, and inside the
+// 16 bits; an unknown name adds nothing.
+test('sound effects play over the music and eight at once do not clip', async () => {
+  const { page, ctx } = await open('');
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => window.vorpa.sound().loud > 44100 / 2, { timeout: 10000 });
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  await page.evaluate(() => window.vorpa.sound());  // the peak from here on
+  await page.evaluate(() => window.vorpa.playSound('no-such-sound'));
+  await sleep(1000);
+  const music = (await page.evaluate(() => window.vorpa.sound())).peak;
+  assert.ok(music > 5000 && music < 22000, `the music peaks at ${music}`);
+  await page.evaluate(() => { for (let i = 0; i < 8; ++i) window.vorpa.playSound('shot'); });
+  await sleep(600);
+  const eight = (await page.evaluate(() => window.vorpa.sound())).peak;
+  assert.ok(eight > music && eight <= 32000, `eight at once peak at ${eight}, the music at ${music}`);
+  await ctx.close();
+});
+
 // The centre of cell (col, row) on the page.
 async function cellPoint(page, col, row) {
   const r = await page.$eval('#screen', (c) => {

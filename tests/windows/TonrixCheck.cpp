@@ -1,10 +1,12 @@
-// tonrix.dll as the game binds it: loaded by name, its three functions looked up by name.
+// tonrix.dll as the game binds it: loaded by name, its four functions looked up by name.
 // Run in a folder holding tonrix.dll and title.mod. A console program; its exit code is the
 // number of failures.
 //   tonrix-check none           no audio device: init fails, every call stays harmless
 //   tonrix-check device FILE    an audio device whose output lands in FILE (raw PCM): the
 //                               music is heard, unknown and broken modules give silence,
+//                               eight sound effects at once are heard and do not clip,
 //                               shutdown and a second init work
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/win32/WinApi.h"
-
 #include "tests/windows/Check.h"
+#include "toolkit/win32/WinApi.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ using ShutdownFn = void (*)();
 
 InitFn init = nullptr;
 PlayFn play = nullptr;
+PlayFn sound = nullptr;
 ShutdownFn shutdown = nullptr;
 
 std::vector<unsigned char> ReadAll(const std::string& path) {
@@ -46,6 +48,19 @@ double Loudness(const std::string& path, long long from, long long to) {
   long long nonzero = 0;
   for (long long i = from; i < to; ++i) nonzero += all[static_cast<std::size_t>(i)] != 0;
   return static_cast<double>(nonzero) / static_cast<double>(to - from);
+}
+
+// The loudest 16-bit sample the device wrote between two sizes of its file.
+int Peak(const std::string& path, long long from, long long to) {
+  const std::vector<unsigned char> all = ReadAll(path);
+  if (to > static_cast<long long>(all.size())) to = static_cast<long long>(all.size());
+  int peak = 0;
+  for (long long i = (from < 0 ? 0 : from) & ~1LL; i + 1 < to; i += 2) {
+    const auto at = static_cast<std::size_t>(i);
+    const int v = static_cast<std::int16_t>(all[at] | (all[at + 1] << 8));
+    peak = v < 0 ? (-v > peak ? -v : peak) : (v > peak ? v : peak);
+  }
+  return peak;
 }
 
 // What the device wrote while `ms` went by, after `settle` ms for what was already queued.
@@ -72,6 +87,7 @@ void WithoutDevice() {
   CHECK(init() == 0);
   play("title.mod");
   play("missing.mod");
+  sound("gem");
   shutdown();
   shutdown();
   CHECK(init() == 0);
@@ -99,6 +115,19 @@ void WithDevice(const std::string& out) {
     const double loud = Listen(out, step.settle, step.ms);
     CHECK(step.heard ? loud > 0.5 : loud == 0.0);
   }
+  // Over the silence of a missing module: eight of the loudest effect at once, an unknown
+  // name nothing. Half a second of what the device takes from the call on (44.1 kHz stereo).
+  std::printf("eight shots at once over silence:\n");
+  sound("no-such-sound");
+  const long long from = FileSize(out);
+  for (int i = 0; i < 8; ++i) sound("shot");
+  Sleep(1200);
+  const long long to = from + 44100 * 4 / 2;
+  const double loud = Loudness(out, from, to);
+  const int peak = Peak(out, from, to);
+  std::printf("  %.3f of the bytes nonzero, peak %d\n", loud, peak);
+  CHECK(loud > 0.1);
+  CHECK(peak > 5000 && peak <= 32000);
   std::printf("music1.mod, then shutdown twice and a call after it:\n");
   play("music1.mod");
   Sleep(300);
@@ -126,11 +155,14 @@ int main(int argc, char** argv) {
   init = reinterpret_cast<InitFn>(reinterpret_cast<void*>(GetProcAddress(library, "initTonrix")));
   play = reinterpret_cast<PlayFn>(reinterpret_cast<void*>(GetProcAddress(library, "playModule")));
   shutdown = reinterpret_cast<ShutdownFn>(reinterpret_cast<void*>(GetProcAddress(library, "shutdownTonrix")));
-  CHECK(init != nullptr && play != nullptr && shutdown != nullptr);
-  if (init == nullptr || play == nullptr || shutdown == nullptr) return failures;
+  sound = reinterpret_cast<PlayFn>(reinterpret_cast<void*>(GetProcAddress(library, "playSound")));
+  CHECK(init != nullptr && play != nullptr && shutdown != nullptr && sound != nullptr);
+  if (init == nullptr || play == nullptr || shutdown == nullptr || sound == nullptr)
+    return failures;
 
   // Before init nothing happens.
   play("title.mod");
+  sound("gem");
   shutdown();
   WriteBroken();
   if (mode == "none") WithoutDevice();

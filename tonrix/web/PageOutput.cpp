@@ -3,8 +3,11 @@
 // before one.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "tonrix/Output.h"
@@ -23,6 +26,7 @@ std::vector<std::int16_t> mix(kBufferFrames * 2);
 std::vector<float> planes(kBufferFrames * 2);
 long long renderedFrames = 0;
 long long loudFrames = 0;
+int peak = 0;  // the loudest sample since the page last asked
 
 }  // namespace
 
@@ -80,6 +84,7 @@ EMSCRIPTEN_KEEPALIVE float* tonrixFill(int frames) {
     planes[i] = l / 32768.0f;
     planes[n + i] = r / 32768.0f;
     if (l != 0 || r != 0) ++loudFrames;
+    peak = std::max({peak, std::abs(static_cast<int>(l)), std::abs(static_cast<int>(r))});
   }
   renderedFrames += frames;
   return planes.data();
@@ -88,6 +93,10 @@ EMSCRIPTEN_KEEPALIVE float* tonrixFill(int frames) {
 // For the page's checks: frames handed to the audio output, and how many of them were not silent.
 EMSCRIPTEN_KEEPALIVE double tonrixRenderedFrames() { return static_cast<double>(renderedFrames); }
 EMSCRIPTEN_KEEPALIVE double tonrixLoudFrames() { return static_cast<double>(loudFrames); }
+// The loudest sample handed to the output since the last call.
+EMSCRIPTEN_KEEPALIVE int tonrixPeak() { return std::exchange(peak, 0); }
+// An effect started as the game starts one.
+EMSCRIPTEN_KEEPALIVE void tonrixPlaySound(const char* name) { playSound(name); }
 
 }  // extern "C"
 
@@ -119,6 +128,7 @@ std::unique_ptr<Output> OpenOutput(Source& from) {
 void* TonrixSymbol(const char* symbol) {
   if (std::strcmp(symbol, "initTonrix") == 0) return reinterpret_cast<void*>(&initTonrix);
   if (std::strcmp(symbol, "playModule") == 0) return reinterpret_cast<void*>(&playModule);
+  if (std::strcmp(symbol, "playSound") == 0) return reinterpret_cast<void*>(&playSound);
   if (std::strcmp(symbol, "shutdownTonrix") == 0) return reinterpret_cast<void*>(&shutdownTonrix);
   return nullptr;
 }

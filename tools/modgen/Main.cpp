@@ -1,37 +1,58 @@
-// modgen: writes a module from its text source.  modgen tune.txt tune.mod
+// modgen: writes a module from its text source, or the sound effects as C++ for the library.
+//   modgen tune.txt tune.mod
+//   modgen --effects effects.txt Sounds.cpp
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "tools/modgen/Effects.h"
 #include "tools/modgen/Score.h"
 
+namespace {
+
+// Through a temporary file, so that a failed run leaves no half-written output for make.
+bool WriteWhole(const char* path, const char* data, std::size_t size) {
+  std::string temp = std::string(path) + ".part";
+  std::ofstream out(temp, std::ios::binary);
+  out.write(data, static_cast<std::streamsize>(size));
+  out.close();
+  if (!out || std::rename(temp.c_str(), path) != 0) {
+    std::cerr << "modgen: cannot write " << path << "\n";
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: modgen SOURCE.txt OUTPUT.mod\n";
+  const bool effects = argc == 4 && std::strcmp(argv[1], "--effects") == 0;
+  if (argc != 3 && !effects) {
+    std::cerr << "usage: modgen SOURCE.txt OUTPUT.mod\n"
+                 "       modgen --effects EFFECTS.txt OUTPUT.cpp\n";
     return 2;
   }
-  std::ifstream in(argv[1]);
+  const char* source = argv[effects ? 2 : 1];
+  const char* output = argv[effects ? 3 : 2];
+  std::ifstream in(source);
   if (!in) {
-    std::cerr << "modgen: cannot read " << argv[1] << "\n";
+    std::cerr << "modgen: cannot read " << source << "\n";
     return 1;
   }
   std::stringstream text;
   text << in.rdbuf();
   try {
-    std::vector<uint8_t> bytes = modgen::WriteModule(modgen::Compose(text.str()));
-    std::string temp = std::string(argv[2]) + ".part";
-    std::ofstream out(temp, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out || std::rename(temp.c_str(), argv[2]) != 0) {
-      std::cerr << "modgen: cannot write " << argv[2] << "\n";
-      std::remove(temp.c_str());
-      return 1;
+    if (effects) {
+      const std::string code = modgen::EffectsSource(modgen::ComposeEffects(text.str()));
+      return WriteWhole(output, code.data(), code.size()) ? 0 : 1;
     }
+    std::vector<uint8_t> bytes = modgen::WriteModule(modgen::Compose(text.str()));
+    return WriteWhole(output, reinterpret_cast<const char*>(bytes.data()), bytes.size()) ? 0 : 1;
   } catch (const std::exception& e) {
-    std::cerr << argv[1] << ": " << e.what() << "\n";
+    std::cerr << source << ": " << e.what() << "\n";
     return 1;
   }
-  return 0;
 }

@@ -17,11 +17,6 @@ constexpr int kBarRows = 16;
 constexpr int kEffectArpeggio = 0x0, kEffectVibrato = 0x4, kEffectJump = 0xB,
               kEffectVolume = 0xC, kEffectBreak = 0xD, kEffectExtended = 0xE, kEffectSpeed = 0xF;
 
-struct Statement {
-  int line = 0;
-  std::vector<std::string> words;
-};
-
 // One row of a track before it is placed: pitches are absolute (C4 = 48) so tracks transpose.
 struct Step {
   bool trigger = false;
@@ -53,6 +48,8 @@ struct Score {
   int loopPosition = 0;
   int orderLine = 0;
 };
+
+}  // namespace
 
 std::vector<Statement> SplitStatements(const std::string& text) {
   std::vector<Statement> out;
@@ -89,6 +86,8 @@ std::vector<Statement> SplitStatements(const std::string& text) {
   return out;
 }
 
+namespace {
+
 int ParseInt(const std::string& s, int line, const std::string& what) {
   try {
     size_t used = 0;
@@ -98,6 +97,8 @@ int ParseInt(const std::string& s, int line, const std::string& what) {
   }
   throw ScoreError(line, "expected a number for " + what + ", got '" + s + "'");
 }
+
+}  // namespace
 
 double ParseNumber(const std::string& s, int line, const std::string& what) {
   try {
@@ -109,6 +110,8 @@ double ParseNumber(const std::string& s, int line, const std::string& what) {
   throw ScoreError(line, "expected a number for " + what + ", got '" + s + "'");
 }
 
+namespace {
+
 int ParseHexByte(const std::string& s, int line) {
   if (s.size() != 2 || !std::isxdigit(static_cast<unsigned char>(s[0])) ||
       !std::isxdigit(static_cast<unsigned char>(s[1])))
@@ -116,7 +119,8 @@ int ParseHexByte(const std::string& s, int line) {
   return std::stoi(s, nullptr, 16);
 }
 
-// "C4" -> 48, "F#3" -> 42, "Bb2" -> 34; nullopt when the text is no note.
+}  // namespace
+
 std::optional<int> ParsePitch(const std::string& s) {
   static const int kSteps[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
   if (s.size() < 2) return std::nullopt;
@@ -130,6 +134,8 @@ std::optional<int> ParsePitch(const std::string& s) {
   return pitch + 12 * (s[i] - '0');
 }
 
+namespace {
+
 Wave ParseWave(const std::string& s, int line) {
   static const std::map<std::string, Wave> kWaves = {
       {"pulse", Wave::Pulse}, {"square", Wave::Pulse}, {"triangle", Wave::Triangle},
@@ -140,14 +146,16 @@ Wave ParseWave(const std::string& s, int line) {
   return it->second;
 }
 
-void DefineInstrument(Score& score, const Statement& st) {
+}  // namespace
+
+Voice ParseInstrument(const Statement& st) {
   if (st.words.size() < 2) throw ScoreError(st.line, "instrument needs a name");
   const std::string& name = st.words[1];
-  if (ParsePitch(name) || name == "r" || name[0] == 'L' || score.instrumentIndex.count(name) ||
+  if (ParsePitch(name) || name == "r" || name[0] == 'L' ||
       !std::all_of(name.begin(), name.end(), [](char c) { return std::isalpha(c) || c == '_'; }))
     throw ScoreError(st.line, "'" + name + "' cannot name an instrument");
-  if (name.size() > 22) throw ScoreError(st.line, "an instrument's name holds at most 22 characters");
-  if (score.instruments.size() >= kSampleSlots) throw ScoreError(st.line, "more than 31 instruments");
+  if (name.size() > 22)
+    throw ScoreError(st.line, "an instrument's name holds at most 22 characters");
   Voice v;
   v.name = name;
   for (size_t i = 2; i < st.words.size(); ++i) {
@@ -187,7 +195,18 @@ void DefineInstrument(Score& score, const Statement& st) {
       throw ScoreError(st.line, "unknown instrument setting '" + key + "'");
     }
   }
-  score.instrumentIndex[name] = static_cast<int>(score.instruments.size());
+  return v;
+}
+
+namespace {
+
+void DefineInstrument(Score& score, const Statement& st) {
+  Voice v = ParseInstrument(st);
+  if (score.instrumentIndex.count(v.name))
+    throw ScoreError(st.line, "'" + v.name + "' cannot name an instrument");
+  if (score.instruments.size() >= kSampleSlots)
+    throw ScoreError(st.line, "more than 31 instruments");
+  score.instrumentIndex[v.name] = static_cast<int>(score.instruments.size());
   score.instruments.push_back({v});
 }
 

@@ -16,10 +16,13 @@
 // instrument, "|" checks that a bar (16 rows) starts there, "( ... )x3" repeats.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tools/modgen/Module.h"
+#include "tools/modgen/Synth.h"
 
 namespace modgen {
 
@@ -34,5 +37,18 @@ class ScoreError : public std::runtime_error {
 };
 
 Module Compose(const std::string& text);
+
+// The pieces the tunes and the sound effects are both written in.
+struct Statement {
+  int line = 0;
+  std::vector<std::string> words;
+};
+// Lines without their comments, a line that starts indented going on from the one before.
+std::vector<Statement> SplitStatements(const std::string& text);
+double ParseNumber(const std::string& s, int line, const std::string& what);
+// "C4" -> 48, "F#3" -> 42, "Bb2" -> 34; nullopt when the text is no note.
+std::optional<int> ParsePitch(const std::string& s);
+// "instrument name key=value ...".
+Voice ParseInstrument(const Statement& st);
 
 }  // namespace modgen

@@ -20,6 +20,10 @@ void PlayModule(const char* fileName) {
   if (gLog) gLog("playModule", fileName);
 }
 
+void PlaySound(const char* name) {
+  if (gLog) gLog("playSound", name);
+}
+
 void ShutdownTonrix() {
   if (gLog) gLog("shutdownTonrix", nullptr);
 }
@@ -37,6 +41,7 @@ void InstallMusicLibrary(tk::HeadlessBackend& platform, MusicLibrary kind, Music
     if (library != &gHandle) return nullptr;
     if (std::strcmp(symbol, "initTonrix") == 0) return reinterpret_cast<void*>(&InitTonrix);
     if (std::strcmp(symbol, "playModule") == 0) return reinterpret_cast<void*>(&PlayModule);
+    if (std::strcmp(symbol, "playSound") == 0) return reinterpret_cast<void*>(&PlaySound);
     if (std::strcmp(symbol, "shutdownTonrix") == 0) return reinterpret_cast<void*>(&ShutdownTonrix);
     return nullptr;
   };
