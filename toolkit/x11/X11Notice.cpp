@@ -20,7 +20,9 @@ std::vector<std::string> Wrap(XFontStruct* font, std::string_view text, int widt
   while (at <= text.size()) {
     const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
     const std::string word(text.substr(at, end - at));
-    const std::string longer = line.empty() ? word : line + " " + word;
+    std::string longer = line;
+    if (!longer.empty()) longer += ' ';
+    longer += word;
     if (!line.empty() &&
         XTextWidth(font, longer.c_str(), static_cast<int>(longer.size())) > width) {
       lines.push_back(line);
