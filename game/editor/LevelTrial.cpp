@@ -54,7 +54,7 @@ bool TLevelEditor::TrialKey(TForm1& f, std::uint16_t key) {
 void TLevelEditor::TrialTicked(TForm1& f) {
   // Game over: back once its message has gone by.
   if (f.Timer1.Enabled() && f.AllPlayersDead() && f.Lives <= kGameOver &&
-      f.Label1.Caption() != "Game Over") {
+      f.MessageText != GameOverMessage) {
     Open(f, 1);
   }
 }

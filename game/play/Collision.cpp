@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "game/play/MainUnit.h"
+#include "game/play/Play.h"
 
 namespace vorpa {
 
-bool TForm1::TouchesTile(int x, int y, int w, int h, int code) {
+bool TPlay::TouchesTile(int x, int y, int w, int h, int code) {
   if (code < 0 || code > 255) return false;
   const std::uint8_t wanted = static_cast<std::uint8_t>(code);
   const int right = x + w, bottom = y + h;
@@ -31,12 +31,12 @@ bool TForm1::TouchesTile(int x, int y, int w, int h, int code) {
   return false;
 }
 
-bool TForm1::PlayerTouchesTile(int x, int y, int code) {
+bool TPlay::PlayerTouchesTile(int x, int y, int code) {
   // The player's tile box: its figure's ten left pixels, from 5 below its top to its bottom.
   return TouchesTile(x, y + 5, 9, 19, code);
 }
 
-bool TForm1::PlayerBlocked(int x, int y) {
+bool TPlay::PlayerBlocked(int x, int y) {
   // Brick first, so a box touching both reports the brick.
   return PlayerTouchesTile(x, y, Brick) || PlayerTouchesTile(x, y, Steel);
 }

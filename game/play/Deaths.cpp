@@ -1,30 +1,28 @@
 #include "game/play/Effects.h"
-#include "game/play/MainUnit.h"
+#include "game/play/Play.h"
 
 namespace vorpa {
 
-void TForm1::KillPlayer(std::uint8_t p, DeathCause cause) {
+void TPlay::KillPlayer(std::uint8_t p, DeathCause cause) {
   MessageX = kClientWidth;
   // -1 can only be met here in a two-player game whose other player lost the last life; that
   // game is over all the same.
-  Label1.SetCaption(Lives > 0 ? "Oops! Take care..." : "Game Over");
+  MessageText = Lives > 0 ? OopsMessage : GameOverMessage;
   DeathEffect(*this, cause, PlayerX[p], PlayerY[p]);
   Music.playSound("death");
   if (Lives <= 0) Music.playSound("gameover");
   Dead[p] = true;
   if (Lives > kGameOver) Lives = static_cast<std::int8_t>(Lives - 1);
-  FormPaint();
-  // FormPaint drew the dead player; paint its cells over again.
+  Repaints.Level(*this);
+  // The whole level shows the dead player; paint its cells over again.
   const int col = PlayerX[p] / kCellSize;
   const int row = PlayerY[p] / kCellSize;
-  RedrawCell(col, row);
-  RedrawCell(col + 1, row + 1);
-  RedrawCell(col - 1, row - 1);
-  RedrawAroundPlayers();
+  Repaints.Cell(*this, col, row);
+  Repaints.Cell(*this, col + 1, row + 1);
+  Repaints.Cell(*this, col - 1, row - 1);
+  Repaints.AroundPlayers(*this);
 }
 
-bool TForm1::AllPlayersDead() const {
-  return TwoPlayers ? Dead[1] && Dead[2] : Dead[1];
-}
+bool TPlay::AllPlayersDead() const { return TwoPlayers ? Dead[1] && Dead[2] : Dead[1]; }
 
 }  // namespace vorpa

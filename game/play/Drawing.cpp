@@ -25,9 +25,12 @@ void TForm1::CheckPaintedCells() {
 
 void TForm1::RedrawCell(int col, int row) {
   if (col < 0 || col >= kCols || row < 0 || row >= kRows) return;
+  RedrawCellAs(col, row, Grid[static_cast<std::size_t>(CellIndex(col, row))]);
+}
+
+void TForm1::RedrawCellAs(int col, int row, std::uint8_t code) {
   CheckPaintedCells();
   const std::size_t cell = static_cast<std::size_t>(CellIndex(col, row));
-  const std::uint8_t code = Grid[cell];
   // Neighbouring enemies repaint the cell between them one after the other.
   if (PaintedCode[cell] == code) return;
   const int x = col * kCellSize, y = row * kCellSize;
@@ -139,43 +142,42 @@ void TForm1::NoteWindowShown() {
   ShownWindowVersion = WindowSurface().Version();
 }
 
-void TForm1::RedrawAround(int x, int y) {
-  // C++ division truncates toward zero, as the game's cell arithmetic does: -6 is in column 0.
-  const int col = x / kCellSize, row = y / kCellSize;
-  RedrawCell(col, row);
-  RedrawCell(col - 1, row - 1);
-  RedrawCell(col, row - 1);
-  RedrawCell(col + 1, row - 1);
-  RedrawCell(col - 1, row + 1);
-  RedrawCell(col, row + 1);
-  RedrawCell(col + 1, row + 1);
-  RedrawCell(col - 1, row);
-  RedrawCell(col + 1, row);
-}
-
-void TForm1::RedrawAroundPlayers() {
-  // Both, also in a one-player game and for a dead player.
-  RedrawAround(PlayerX[1], PlayerY[1]);
-  RedrawAround(PlayerX[2], PlayerY[2]);
-}
-
 void TForm1::FormPaint() {
+  // Whatever the steps left to repaint lies under the whole level.
+  Repaints.Clear();
+  PaintLevel(LevelPictureOf(*this));
+}
+
+void TForm1::PaintLevel(const TLevelPicture& level) {
   // The backdrop is a pixel wider and taller than the client area; that last column and row
   // are left out.
   const tk::Rect backdrop{0, 0, bImg.bitmap.Width() - 1, bImg.bitmap.Height() - 1};
   BackBuffer.canvas.CopyRect(backdrop, bImg.canvas, backdrop);
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
-      const std::uint8_t code = Grid[static_cast<std::size_t>(CellIndex(col, row))];
+      const std::uint8_t code = level.grid[static_cast<std::size_t>(CellIndex(col, row))];
       if (code != Empty) DrawImage(ImageOf(code), col * kCellSize, row * kCellSize);
     }
   }
   // Dead or alive: a death repaints the dead player's cells right after this.
-  DrawImage(AnimStep[1] + Facing[1], PlayerX[1], PlayerY[1]);
-  if (TwoPlayers) DrawImage(AnimStep[2] + Facing[2], PlayerX[2], PlayerY[2]);
+  for (int p = 1; p <= (level.secondPlayer ? 2 : 1); ++p) {
+    DrawImage(level.players[p].image, level.players[p].x, level.players[p].y);
+  }
   const tk::Rect client{0, 0, kClientWidth, kClientHeight};
   WindowCanvas().CopyRect(client, BackBuffer.canvas, client);
-  if (Paused) DrawPaused();
+  if (level.paused) DrawPaused();
+}
+
+void TForm1::ApplyRepaints() {
+  if (const TLevelPicture* level = Repaints.LevelFirst()) PaintLevel(*level);
+  for (const TRepaint& r : Repaints) {
+    if (r.kind == TRepaint::Cell) {
+      RedrawCellAs(r.x, r.y, static_cast<std::uint8_t>(r.what));
+    } else {
+      DrawImage(r.what, r.x, r.y);
+    }
+  }
+  Repaints.Clear();
 }
 
 void TForm1::DrawPaused() { DrawNote("Paused"); }

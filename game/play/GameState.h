@@ -68,6 +68,15 @@ enum TileCode : std::uint8_t {
 // The name of every code that has one; nullptr for the others.
 const char* TileCodeName(int code);
 
+// The scrolling message: each death's first text hands over to its second once out of sight.
+enum MessageCode : std::uint8_t {
+  NoMessage = 0,  // none since the window was made
+  OopsMessage = 1,
+  PressSpaceMessage = 2,
+  GameOverMessage = 3,
+  PressF1Message = 4,
+};
+
 enum DeathCause : std::uint8_t { CauseHit = 0, CauseWater = 1, CauseSlime = 2, CauseFireball = 3 };
 
 // An array indexed First..First+N-1, as the game's tables are (players 1..2, enemies 1..100).
@@ -167,6 +176,8 @@ constexpr StateRange EnemyDir{0, kStanding};
 constexpr StateRange Frame{0, 255};
 constexpr StateRange StickKeys{0, 15};
 constexpr StateRange ArrowKeys{0, 3};
+constexpr StateRange Player{1, 2};
+constexpr StateRange Message{NoMessage, PressF1Message};
 constexpr StateRange ParticleCount{0, kMaxParticles};
 constexpr StateRange Seed{0, UINT32_MAX};
 constexpr StateRange None{0, 0};  // not a number a script sets, or ranged per field
@@ -186,6 +197,12 @@ constexpr StateRange None{0, 0};  // not a number a script sets, or ranged per f
   F(bool, JoystickSteering, false, Rules, Bool)                                 \
   /* P pauses play: the tick stands still as while the window is inactive. */   \
   F(bool, Paused, false, Rules, Bool)                                           \
+  /* The title screen covers the window until the first game; the tick waits. */ \
+  F(bool, TitleVisible, true, Rules, Bool)                                      \
+  /* The game was played to its end; only a new game goes on. */                \
+  F(bool, Finished, false, Rules, Bool)                                         \
+  /* The player whose SPACE flips a switch. */                                  \
+  F(std::int32_t, Tag, 1, Rules, Player)                                        \
   /* The editor's level differs from what was last loaded or saved. */          \
   F(bool, Unsaved, false, Setup, Bool)                                          \
   /* W, A, S, D held (kStickKey...): player 2's stick while none is plugged in. */ \
@@ -219,6 +236,7 @@ constexpr StateRange None{0, 0};  // not a number a script sets, or ranged per f
   F(std::int32_t, ParticleCount, 0, Look, ParticleCount)                        \
   F(double, ParticleGravity, 0.0, Look, None)                                   \
   F(std::int32_t, MessageX, 0, Look, Pixel)                                     \
+  F(std::uint8_t, MessageText, NoMessage, Look, Message)                        \
   F(TGrid, Grid, {}, Rules, Byte)                                               \
   F(std::int32_t, SavedWidth, 0, Setup, Int32)                                  \
   F(std::int32_t, SavedHeight, 0, Setup, Int32)                                 \

@@ -10,10 +10,9 @@
 namespace vorpa {
 namespace {
 
-constexpr std::string_view kOopsText = "Oops! Take care...";
-constexpr std::string_view kPressSpaceText = "...and press SPACE";
-constexpr std::string_view kGameOverText = "Game Over";
-constexpr std::string_view kPressF1Text = "Press F1 to play again";
+// By MessageCode.
+constexpr std::string_view kMessageTexts[] = {"", "Oops! Take care...", "...and press SPACE",
+                                              "Game Over", "Press F1 to play again"};
 
 // "Score: " and the number, into the caller's buffer.
 std::string_view ScoreText(std::int32_t score, char (&buffer)[24]) {
@@ -34,13 +33,33 @@ void TForm1::Timer1Timer() {
   GameStep();
 }
 
+bool TForm1::ReadStick(int index, tk::JoyState& stick) {
+  if (Startup.net && Startup.net->Running()) return false;
+  return App().GetBackend().JoyGetPos(index, stick) == 0;
+}
+
 void TForm1::GameStep() {
-  if (Title.Visible || Paused) return;
+  if (TitleVisible || Paused) return;
   PlayStep();
   DrawFrame();
 }
 
-void TForm1::PlayStep() {
+void TForm1::ShowState() {
+  ApplyRepaints();
+  Title.Visible = TitleVisible;
+  // The label is the message's view: its caption sets the text and size drawn.
+  if (MessageText != NoMessage && Label1.Caption() != kMessageTexts[MessageText]) {
+    Label1.SetCaption(kMessageTexts[MessageText]);
+  }
+  if (Finished && Timer1.Enabled()) {
+    Timer1.SetEnabled(false);
+    ShowGameFinished();
+  }
+}
+
+void TPlay::PlayStep() {
+  // A tick records its own repaints; the window drew the keys' before it.
+  Repaints.Clear();
   MoveParticles(*this);
   UpdatePlayer(1);
   if (TwoPlayers) UpdatePlayer(2);
@@ -49,7 +68,16 @@ void TForm1::PlayStep() {
   if (PivotX > -1) FireballStep();
 }
 
+void TForm1::ShowGameFinished() {
+  SetCaption("Game finished!");
+  App().MessageBox(this, "Congratulations! You've finished the game!", App().Title(),
+                   tk::MsgIcon::Information, tk::MsgButtons::Ok);
+  App().MessageBox(this, "Press F1 in order to play it again", App().Title(), tk::MsgIcon::None,
+                   tk::MsgButtons::Ok);
+}
+
 void TForm1::DrawFrame() {
+  ShowState();
   DrawHazardsAgain();
 
   // One overlapping icon per life.
@@ -107,12 +135,9 @@ void TForm1::DrawFrame() {
       // Gone past the left edge, and no longer drawn: its shadow, 3 pixels to the right, would
       // otherwise stay in sight at the edge. The first text of a sequence hands over to the
       // second, which then stays out of sight.
-      if (Label1.Caption() == kOopsText) {
-        Label1.SetCaption(kPressSpaceText);
-        MessageX = ClientWidth();
-      }
-      if (Label1.Caption() == kGameOverText) {
-        Label1.SetCaption(kPressF1Text);
+      if (MessageText == OopsMessage || MessageText == GameOverMessage) {
+        MessageText = MessageText == OopsMessage ? PressSpaceMessage : PressF1Message;
+        Label1.SetCaption(kMessageTexts[MessageText]);
         MessageX = ClientWidth();
       }
     }

@@ -124,6 +124,7 @@ void TForm1::FormCreate() {
   // The way into the level editor, which play itself never opens.
   if (Startup.openEditor) {
     EditorEnabled = true;
+    TitleVisible = false;
     Title.Visible = false;
     OpenEditor(1);
   }

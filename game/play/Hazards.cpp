@@ -16,25 +16,25 @@ double Radians(std::int32_t degrees) { return degrees * 3.14 / 180; }
 
 }  // namespace
 
-void TForm1::BulletStep() {
+void TPlay::BulletStep() {
   if (BulletX <= kNoBullet) return;
   const int row = BulletY / kCellSize;
   int col = BulletX / kCellSize;
-  RedrawCell(col, row);
-  RedrawCell(col + 1, row);
+  Repaints.Cell(*this, col, row);
+  Repaints.Cell(*this, col + 1, row);
   BulletX -= 12;
-  DrawImage(kBulletImage, BulletX, BulletY);
+  Repaints.Image(kBulletImage, BulletX, BulletY);
   if (TouchesTile(BulletX, BulletY, 9, 3, Brick)) {
     col = BulletX / kCellSize;
-    RedrawCell(col, row);
-    RedrawCell(col + 1, row);
+    Repaints.Cell(*this, col, row);
+    Repaints.Cell(*this, col + 1, row);
     BrickHitBurst(*this, BulletX, BulletY);
     Music.playSound("hit");
     BulletX = kNoBullet;
   }
 }
 
-void TForm1::EnemiesStep() {
+void TPlay::EnemiesStep() {
   for (int k = 1; k <= EnemyCount; ++k) {
     TEnemy& e = Enemies[k];
     EnemyMeetsPlayers(e);
@@ -42,10 +42,10 @@ void TForm1::EnemiesStep() {
     // the grid.
     if (e.Dir < 2 && e.Y < kFarBelow) EnemyFalls(e);
     // Every enemy is drawn again where it ends the step (DrawHazardsAgain) before anything
-    // reads BackBuffer, which leaves the step to draw only what a move leaves of it behind:
+    // reads BackBuffer, which leaves the step to record only what a move leaves of it behind:
     // its picture where it stood, unless the cells the move repaints hold it whole.
     const bool free = EnemyStepFree(e);
-    if (free && !StepRepaintCovers(e)) DrawImage(e.Frame, e.X, e.Y);
+    if (free && !StepRepaintCovers(e)) Repaints.Image(e.Frame, e.X, e.Y);
     EnemyShown[k] = e.Frame;
     if (EnemyMoves(e, free)) {
       EnemyShown[k] = e.Frame;
@@ -55,7 +55,7 @@ void TForm1::EnemiesStep() {
   }
 }
 
-void TForm1::EnemyMeetsPlayers(const TEnemy& e) {
+void TPlay::EnemyMeetsPlayers(const TEnemy& e) {
   if (!Dead[1] && BoxesOverlap(e.X, e.Y, e.X + 24, e.Y + 24, PlayerX[1], PlayerY[1], PlayerX[1] + 9,
                                PlayerY[1] + 24)) {
     KillPlayer(1, CauseHit);
@@ -67,26 +67,26 @@ void TForm1::EnemyMeetsPlayers(const TEnemy& e) {
   }
 }
 
-void TForm1::EnemyFalls(TEnemy& e) {
+void TPlay::EnemyFalls(TEnemy& e) {
   // The probes 5 and 1 pixels down reaching the same rows of cells reach the same cells, and
   // so does every probe between them: one answers for all five, hit cell included.
   if (CellRowsReached(e.Y + 5, 24) == CellRowsReached(e.Y + 1, 24)) {
     if (!TouchesTile(e.X, e.Y + 5, 24, 24, Brick)) {
-      RedrawAround(e.X, e.Y);
+      Repaints.Around(*this, e.X, e.Y);
       e.Y += 5;
     }
     return;
   }
   for (int d = 5; d >= 1; --d) {
     if (!TouchesTile(e.X, e.Y + d, 24, 24, Brick)) {
-      RedrawAround(e.X, e.Y);
+      Repaints.Around(*this, e.X, e.Y);
       e.Y += d;
       break;
     }
   }
 }
 
-bool TForm1::EnemyStepFree(const TEnemy& e) {
+bool TPlay::EnemyStepFree(const TEnemy& e) {
   switch (e.Dir) {
     case 1: return !TouchesTile(e.X + 4, e.Y, 24, 24, Brick) && e.X + 24 <= kClientWidth;
     case 0: return !TouchesTile(e.X - 4, e.Y, 24, 24, Brick) && e.X > 0;
@@ -97,7 +97,7 @@ bool TForm1::EnemyStepFree(const TEnemy& e) {
   }
 }
 
-bool TForm1::StepRepaintCovers(const TEnemy& e) {
+bool TPlay::StepRepaintCovers(const TEnemy& e) {
   // A step sideways repaints the enemy's cell and the one to its right, a step up or down its
   // cell and the one below: aligned to the cells across the step, the picture lies in them.
   if (e.X < 0 || e.Y < 0) return false;
@@ -106,7 +106,7 @@ bool TForm1::StepRepaintCovers(const TEnemy& e) {
   return false;
 }
 
-bool TForm1::EnemyMoves(TEnemy& e, bool free) {
+bool TPlay::EnemyMoves(TEnemy& e, bool free) {
   // The repaint and the edge tests use the place before the move.
   const int col = e.X / kCellSize;
   const int row = e.Y / kCellSize;
@@ -117,8 +117,8 @@ bool TForm1::EnemyMoves(TEnemy& e, bool free) {
         e.Dir = e.Dir == 1 ? 0 : 1;
         return false;
       }
-      RedrawCell(col + 1, row);
-      RedrawCell(col, row);
+      Repaints.Cell(*this, col + 1, row);
+      Repaints.Cell(*this, col, row);
       e.X += e.Dir == 1 ? 4 : -4;
       return true;
     case 2:
@@ -127,8 +127,8 @@ bool TForm1::EnemyMoves(TEnemy& e, bool free) {
         e.Dir = e.Dir == 2 ? 3 : 2;
         return false;
       }
-      RedrawCell(col, row);
-      RedrawCell(col, row + 1);
+      Repaints.Cell(*this, col, row);
+      Repaints.Cell(*this, col, row + 1);
       e.Y += e.Dir == 2 ? 4 : -4;
       return true;
     default:  // standing: no move, no animation
@@ -136,14 +136,14 @@ bool TForm1::EnemyMoves(TEnemy& e, bool free) {
   }
 }
 
-void TForm1::FireballStep() {
+void TPlay::FireballStep() {
   if (PivotX <= -1) return;
-  RedrawAround(FireballX, FireballY);
+  Repaints.Around(*this, FireballX, FireballY);
   const double a = Radians(SpinAngle);
   FireballX = static_cast<std::int32_t>(std::trunc(PivotX + kFireballRadius * std::sin(a))) - 12;
   FireballY = static_cast<std::int32_t>(std::trunc(PivotY + kFireballRadius * std::cos(a))) - 12;
   FireballSparks(*this, FireballX, FireballY);
-  DrawImage(kFireballImage, FireballX, FireballY);
+  Repaints.Image(kFireballImage, FireballX, FireballY);
   // Grows without wrapping in any game one could sit through; unsigned keeps the far end defined.
   SpinAngle = static_cast<std::int32_t>(static_cast<std::uint32_t>(SpinAngle) + 10u);
 }

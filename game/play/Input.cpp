@@ -1,6 +1,5 @@
 #include "game/play/Effects.h"
-#include "game/play/MainUnit.h"
-#include "game/play/NetGame.h"
+#include "game/play/Play.h"
 #include "toolkit/Keys.h"
 
 namespace vorpa {
@@ -24,7 +23,7 @@ std::uint8_t ArrowKeyOf(std::uint16_t key) {
 
 }  // namespace
 
-tk::JoyState TForm1::KeyboardStick() const {
+tk::JoyState TPlay::KeyboardStick() const {
   // A and D alone push fully; both together cancel out, as a stick cannot point both ways.
   tk::JoyState stick;
   // A key let go again since the last poll counts as held, so no tap falls between two ticks.
@@ -36,9 +35,7 @@ tk::JoyState TForm1::KeyboardStick() const {
   return stick;
 }
 
-void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
-  // In a network game the keys go to both games through the network.
-  if (Startup.net && Startup.net->TakeKey(key, true)) return;
+void TPlay::PressKey(std::uint16_t key, tk::ShiftState shift) {
   // The shift keys play no part; the auto-repeat is told apart for the keys that toggle.
   const bool newGame = key == tk::vk::F1 || key == tk::vk::F2;
   // Held or not in every state, so that play resumes with the keys as they are.
@@ -54,9 +51,8 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
 
   if (key == 'P' || key == tk::vk::Pause) {
     // Only while the tick runs a game: not on the title screen, in the editor or at the end.
-    if (!shift.repeat && !Title.Visible && !EditorMode && Timer1.Enabled()) {
+    if (!shift.repeat && !TitleVisible && !EditorMode && !Finished) {
       Paused = !Paused;
-      if (Paused) DrawPaused();
     }
     return;
   }
@@ -68,7 +64,7 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
     if (key == tk::vk::Space && Lives > kGameOver) {
       LoadLevel();
       SetupLevel();
-      FormPaint();
+      Repaints.Level(*this);
     }
     if (!newGame) return;
   }
@@ -78,15 +74,13 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
   } else {
     PlayKeyDown(key, shift);
   }
-  if (newGame) StartGame(key);
+  if (newGame) StartGame(key, 1);
 }
 
-void TForm1::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {
-  if (SwitchFullScreen && key == tk::vk::Escape && FullScreen) SwitchFullScreen(*this, false);
+void TPlay::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {
+  if (key == tk::vk::Escape && FullScreen) SwitchScreen(false);
   // Once per press: the auto-repeat would switch, and re-create the window, over and over.
-  if (SwitchFullScreen && key == tk::vk::F8 && !shift.repeat) {
-    SwitchFullScreen(*this, !FullScreen);
-  }
+  if (key == tk::vk::F8 && !shift.repeat) SwitchScreen(!FullScreen);
   if (key == tk::vk::Right) {
     JoystickSteering = false;
     Walk[1] = 1;
@@ -104,21 +98,21 @@ void TForm1::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {
   if (key == tk::vk::Space && (Tag == 1 || Tag == 2)) FlipSwitch(Tag);
 }
 
-void TForm1::ContinueKeyDown(std::uint16_t key) {
+void TPlay::ContinueKeyDown(std::uint16_t key) {
   // Only the title screen offers to continue, and only once a door led beyond level 1.
-  if (!Title.Visible) return;
+  if (!TitleVisible) return;
   const std::uint8_t level = ContinueLevel();
   if (level > 1) StartGame(key, level);
 }
 
-void TForm1::StickButtonDown(int p, std::uint16_t key) {
+void TPlay::StickButtonDown(int p, std::uint16_t key) {
   // The stick's SPACE is its own player's; the keyboard's stays player 1's.
   Tag = p;
-  FormKeyDown(key);
+  PressKey(key);
   Tag = 1;
 }
 
-void TForm1::FlipSwitch(int t) {
+void TPlay::FlipSwitch(int t) {
   // The switch under the top-left pixel of player t's sprite.
   const int col = PlayerX[t] / kCellSize;
   const int row = PlayerY[t] / kCellSize;
@@ -130,21 +124,19 @@ void TForm1::FlipSwitch(int t) {
     for (int c = 0; c < kCols; ++c) {
       if (Grid[CellIndex(c, r)] != Steel) continue;
       Grid[CellIndex(c, r)] = Empty;
-      RedrawCell(c, r);
+      Repaints.Cell(*this, c, r);
       SteelBurst(*this, c, r);
     }
   }
   Grid[CellIndex(col, row)] = SwitchOn;
   Music.playSound("switch");
-  RedrawCell(col, row);
+  Repaints.Cell(*this, col, row);
   AddScore(t, 5);
 }
 
-void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
-  // The editor's changes are saved or dropped first, or the game does not start.
-  if (!EditorMayLeaveLevel()) return;
-  Unsaved = false;
-  Title.Visible = false;
+void TPlay::BeginGame(std::uint16_t key, std::uint8_t level) {
+  TitleVisible = false;
+  Finished = false;
   Paused = false;
   Score[1] = 0;
   Score[2] = 0;
@@ -157,22 +149,16 @@ void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
     TwoPlayers = true;
   }
   EditorEnabled = false;
-  SetCaption("Murel Vorpa");
-  SetContextMenu(nullptr);
-  Timer1.SetEnabled(false);
-  Timer2.SetEnabled(false);
   StickTaps = 0;
   Level = level;
   LoadLevel();
   SetupLevel();
-  FormPaint();
-  Timer1.SetEnabled(true);
+  Repaints.Level(*this);
   EditorMode = false;
   Music.playModule(BandModule(Level));
 }
 
-void TForm1::FormKeyUp(std::uint16_t key, tk::ShiftState shift) {
-  if (Startup.net && Startup.net->TakeKey(key, false)) return;
+void TPlay::FormKeyUp(std::uint16_t key, tk::ShiftState shift) {
   StickKeys &= static_cast<std::uint8_t>(~StickKeyOf(key));
   ArrowKeys &= static_cast<std::uint8_t>(~ArrowKeyOf(key));
   const bool stops =

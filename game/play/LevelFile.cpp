@@ -133,7 +133,7 @@ const char* LevelFileFault(const std::uint8_t* data, std::size_t size) {
   return nullptr;
 }
 
-void TForm1::LoadLevel() {
+void TPlay::LoadLevel() {
   HitCol = kNone;
   BulletX = kNone;
   CursorCol = kNone;
@@ -160,7 +160,7 @@ void TForm1::LoadLevel() {
   ParticleGravity = kNormalGravity;
 }
 
-bool TForm1::LevelStored(std::uint8_t level) {
+bool TPlay::LevelStored(std::uint8_t level) {
   off_t offset = 0;
   if (!RecordOffset(level, offset)) return false;
   const int fd = tk::OpenRegularFile(LevelFilePath.c_str(), O_RDONLY | O_CLOEXEC);

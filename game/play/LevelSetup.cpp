@@ -1,5 +1,5 @@
 // Turning a freshly loaded level's markers into players, enemies and the fireball's pivot.
-#include "game/play/MainUnit.h"
+#include "game/play/Play.h"
 
 namespace vorpa {
 namespace {
@@ -25,7 +25,7 @@ const EnemyKind* KindOf(std::uint8_t code) {
 
 }  // namespace
 
-void TForm1::SetupLevel() {
+void TPlay::SetupLevel() {
   EnemyCount = 0;
   PivotX = kNone;
   FireballX = kNone;

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "game/play/GameState.h"
-#include "game/play/Music.h"
 #include "game/play/Particles.h"
+#include "game/play/Play.h"
 #include "game/play/WindowParts.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
@@ -24,8 +24,9 @@ namespace vorpa {
 // nothing (game/play/LevelFile.cpp).
 std::string_view FailureText(int error, char (&buffer)[32]);
 
-class TForm1 : public tk::Form, public TGameState {
+class TForm1 : public tk::Form, public TPlay {
  public:
+  using TPlay::Tag;  // the window's own Tag is left unused
   TForm1(tk::Application& app, TStartup startup);
 
   // Components (game/play/GameWindow.cpp builds them from the window's description).
@@ -41,16 +42,10 @@ class TForm1 : public tk::Form, public TGameState {
   tk::Picture BackBuffer;  // 479 x 359, never shown as a control
 
   TStartup Startup;
-  TMusic Music;
-  // The level file read and saved (game/shell/DataFiles.h finds it at start-up), the user's
-  // copy a save goes to when that file cannot be written ("" for none), and the installed
-  // file that copy follows ("" for none).
-  std::string LevelFilePath = "vorpa.dat";
+  // The user's copy a save goes to when LevelFilePath cannot be written ("" for none), and
+  // the installed file that copy follows ("" for none).
   std::string UserLevelFile;
   std::string InstalledLevelFile;
-  // While the editor has its level tried, the grid LoadLevel reads in place of the level file;
-  // nullptr at other times.
-  const TGrid* TrialGrid = nullptr;
   // The screen mode is the shell's to switch (game/shell/DisplayMode.cpp), passed in at
   // construction; without it the keys leave the screen as it is.
   void (*SwitchFullScreen)(TForm1& form, bool on) = nullptr;
@@ -64,7 +59,7 @@ class TForm1 : public tk::Form, public TGameState {
   void HandleKeyDown(std::uint16_t key, tk::ShiftState shift) override {
     if (!EditorTrialKey(key)) FormKeyDown(key, shift);
   }
-  void HandleKeyUp(std::uint16_t key, tk::ShiftState shift) override { FormKeyUp(key, shift); }
+  void HandleKeyUp(std::uint16_t key, tk::ShiftState shift) override;
   void HandleMouseMove(tk::ShiftState shift, int x, int y) override { FormMouseMove(shift, x, y); }
   void HandleMouseDown(tk::MouseButton b, tk::ShiftState s, int x, int y) override {
     FormMouseDown(b, s, x, y);
@@ -76,34 +71,33 @@ class TForm1 : public tk::Form, public TGameState {
   void FormClose();
   void mSysMenuStayOnTopClick();
 
-  // Level file and set-up (game/play/LevelFile.cpp, LevelSetup.cpp).
-  void LoadLevel();
+  // The rules' ways out to the window.
+  // In a network game both players' sticks come through the network: no local one counts.
+  bool ReadStick(int index, tk::JoyState& stick) override;
+  void EditorTakesOver(int p) override { OpenEditor(p); }
+  void SwitchScreen(bool on) override {
+    if (SwitchFullScreen) SwitchFullScreen(*this, on);
+  }
+
+  // Saving the level (game/play/LevelFile.cpp).
   // false when the record could not be written (the user has been told).
   bool SaveLevel();
-  // Whether the level file holds the whole record of level.
-  bool LevelStored(std::uint8_t level);
   // The editor's save: into LevelFilePath, or into a new user copy of it when it cannot be
   // written (game/play/UserLevelCopy.cpp). false when nothing was saved (the user has been told).
   bool SaveLevelWhereWritable();
-  void SetupLevel();
 
-  // Progress (game/play/Progress.cpp): the file the furthest level reached is kept in ("" for
-  // none) and that level, 1 while no door has led beyond the first.
-  std::string ProgressFile;
-  std::uint8_t FurthestLevel = 1;
-  // Reads the file at path and, with a level beyond 1 to continue at, writes the Continue line
-  // onto the title picture.
+  // Progress (game/play/Progress.cpp): reads the file at path and, with a level beyond 1 to
+  // continue at, writes the Continue line onto the title picture.
   void KeepProgressIn(const std::string& path);
-  // A door has led into Level: kept when it is the furthest yet.
-  void NoteLevelReached();
-  // Where F3 and F4 start: FurthestLevel, or the level file's last level when it is shorter.
-  std::uint8_t ContinueLevel();
 
   // Drawing (game/play/Drawing.cpp).
   void RedrawCell(int col, int row);
-  void RedrawAround(int x, int y);
-  void RedrawAroundPlayers();
+  void RedrawCellAs(int col, int row, std::uint8_t code);
+  // The whole level now; what the steps left to repaint is dropped, as it would lie under it.
   void FormPaint();
+  void PaintLevel(const TLevelPicture& level);
+  // What the rule steps recorded, in their order; the list is empty afterwards.
+  void ApplyRepaints();
   // "Paused" in the middle of the window.
   void DrawPaused();
   // A line in the middle of the window, until the next frame.
@@ -138,74 +132,28 @@ class TForm1 : public tk::Form, public TGameState {
   // The window as left by the frame: what the next copy may rely on.
   void NoteWindowShown();
 
-  // Collision queries (game/play/Collision.cpp).
-  bool TouchesTile(int x, int y, int w, int h, int code);
-  bool PlayerTouchesTile(int x, int y, int code);
-  bool PlayerBlocked(int x, int y);
-
   // The tick (game/play/GameTick.cpp): the guard, then PlayStep and DrawFrame.
   void Timer1Timer();
   // The step and the frame, unless the title shows or the game is paused.
   void GameStep();
-  // Everything that moves, in the tick's order; tools that play without a screen call it alone.
-  void PlayStep();
   // Lives, players and overlays onto the window.
   void DrawFrame();
+  // The window after the rules: their repaints, the title, the message's text, the game's end.
+  void ShowState();
 
-  // Players (game/play/PlayerUpdate.cpp): UpdatePlayer runs the steps after it in order.
-  void UpdatePlayer(int p);
-  void PlayerFalls(int p);
-  void PlayerStick(int p);
-  void PlayerWalks(int p);
-  void PlayerJumps(int p);
-  void PlayerTouchesTiles(int p);
-  void TakeGem(int p);
-  void PlayerLeavesLevel(int p);  // through an open door
   // The end of the game: the caption and the two messages (Timer1 already stopped).
   void ShowGameFinished();
-  void PlayerArmsCannon(int p);
-  void PlayerMeetsShots(int p);
-
-  // Bullet, enemies and fireball (game/play/Hazards.cpp).
-  void BulletStep();
-  void EnemiesStep();
-  void EnemyMeetsPlayers(const TEnemy& e);
-  void EnemyFalls(TEnemy& e);
-  // Whether e's way is free for its step (a standing enemy's never is).
-  bool EnemyStepFree(const TEnemy& e);
-  // Whether the repaint of e's step wholly covers e's picture at its place before it.
-  static bool StepRepaintCovers(const TEnemy& e);
-  // The step, or the turn when the way is not free; whether it took a step.
-  bool EnemyMoves(TEnemy& e, bool free);
-  void FireballStep();
   // The shell, the enemies and the fireball once more where the steps left them.
   void DrawHazardsAgain();
-  // The image each enemy was drawn with in the latest enemies' step: a drawing record, not a
-  // rule of the game.
-  IndexedArray<std::int32_t, kMaxEnemies> EnemyShown;
 
-  // Deaths (game/play/Deaths.cpp).
-  void KillPlayer(std::uint8_t p, DeathCause cause);
-  bool AllPlayersDead() const;
-
-  // Keyboard (game/play/Input.cpp).
+  // Keyboard (game/play/Input.cpp): PressKey, then what it left to repaint.
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
-  void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
-  // W, A, S and D as a joystick's reading.
-  tk::JoyState KeyboardStick() const;
-  void PlayKeyDown(std::uint16_t key, tk::ShiftState shift);
-  void FlipSwitch(int p);
-  // F3 or F4: a game at ContinueLevel.
-  void ContinueKeyDown(std::uint16_t key);
-  // Joystick p's button forwarded as key, with SPACE acting for player p.
-  void StickButtonDown(int p, std::uint16_t key);
-  // F1 or F3 one player, F2 or F4 two, at level.
-  void StartGame(std::uint16_t key, std::uint8_t level = 1);
+  void StartGame(std::uint16_t key, std::uint8_t level) override;
 
   // The level editor's way in, handed to Startup.editor (game/play/GameWindow.cpp); without
   // an editor the window has none.
   void OpenEditor(int p);
-  void EditorKeyDown(std::uint16_t key);
+  void EditorKeyDown(std::uint16_t key) override;
   void FormMouseMove(tk::ShiftState shift, int x, int y);
   void FormMouseDown(tk::MouseButton button, tk::ShiftState shift, int x, int y);
   void Timer2Timer();

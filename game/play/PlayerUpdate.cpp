@@ -1,7 +1,6 @@
 #include "game/play/Collision.h"
 #include "game/play/Effects.h"
-#include "game/play/MainUnit.h"
-#include "game/play/NetGame.h"
+#include "game/play/Play.h"
 #include "toolkit/Keys.h"
 
 namespace vorpa {
@@ -21,7 +20,7 @@ void AdvanceAnimation(std::int32_t& step) { step = (step + 1) % 4; }
 
 }  // namespace
 
-void TForm1::UpdatePlayer(int p) {
+void TPlay::UpdatePlayer(int p) {
   // Each step asks Dead[p] afresh: a player killed in one is left alone by the rest.
   PlayerFalls(p);
   PlayerStick(p);
@@ -32,13 +31,13 @@ void TForm1::UpdatePlayer(int p) {
   PlayerMeetsShots(p);
 }
 
-void TForm1::PlayerFalls(int p) {
+void TPlay::PlayerFalls(int p) {
   // The largest step of 5..1 that stays clear, so the player lands flush. A fall out of the
   // grid ends far below it rather than run on forever.
   if (JumpPhase[p] == 0 && !Dead[p] && PlayerY[p] < kFarBelow) {
     for (int d = 5; d >= 1; --d) {
       if (!PlayerBlocked(PlayerX[p], PlayerY[p] + d)) {
-        RedrawAroundPlayers();
+        Repaints.AroundPlayers(*this);
         PlayerY[p] += d;
         break;
       }
@@ -46,12 +45,10 @@ void TForm1::PlayerFalls(int p) {
   }
 }
 
-void TForm1::PlayerStick(int p) {
+void TPlay::PlayerStick(int p) {
   // Joystick p - 1; a missing stick contributes nothing.
   tk::JoyState stick;
-  // In a network game both players' sticks come through the network, as W, A, S, D or keys.
-  const bool networked = Startup.net && Startup.net->Running();
-  bool present = !networked && App().GetBackend().JoyGetPos(p - 1, stick) == 0;
+  bool present = ReadStick(p - 1, stick);
   // Without a second joystick, W, A, S and D are that joystick.
   if (!present && p == 2) {
     stick = KeyboardStick();
@@ -89,32 +86,32 @@ void TForm1::PlayerStick(int p) {
   }
 }
 
-void TForm1::PlayerWalks(int p) {
+void TPlay::PlayerWalks(int p) {
   // Right up to the window's right edge, left down to x = 0.
   if (!Dead[p] && Walk[p] == 1) {
     if (!PlayerBlocked(PlayerX[p] + 4, PlayerY[p]) && PlayerX[p] + 14 <= kClientWidth) {
-      RedrawAroundPlayers();
+      Repaints.AroundPlayers(*this);
       PlayerX[p] += 4;
       AdvanceAnimation(AnimStep[p]);
     }
   }
   if (!Dead[p] && Walk[p] == 2) {
     if (!PlayerBlocked(PlayerX[p] - 4, PlayerY[p]) && PlayerX[p] - 4 >= 0) {
-      RedrawAroundPlayers();
+      Repaints.AroundPlayers(*this);
       PlayerX[p] -= 4;
       AdvanceAnimation(AnimStep[p]);
     }
   }
 }
 
-void TForm1::PlayerJumps(int p) {
+void TPlay::PlayerJumps(int p) {
   // A blocked step ends the jump where it is; falling takes over.
   if (!Dead[p] && JumpPhase[p] != 0) {
     const int s = 2 * JumpTable(JumpPhase[p]);
     if (PlayerBlocked(PlayerX[p], PlayerY[p] - s)) {
       JumpPhase[p] = 0;
     } else {
-      RedrawAroundPlayers();
+      Repaints.AroundPlayers(*this);
       if (JumpPhase[p] == 1) Music.playSound("jump");
       PlayerY[p] -= s;
       JumpPhase[p] += 1;
@@ -124,7 +121,7 @@ void TForm1::PlayerJumps(int p) {
   }
 }
 
-void TForm1::PlayerTouchesTiles(int p) {
+void TPlay::PlayerTouchesTiles(int p) {
   // The first code touched, in this order, is the one handled.
   const int x = PlayerX[p];
   const int y = PlayerY[p];
@@ -143,25 +140,23 @@ void TForm1::PlayerTouchesTiles(int p) {
     Grid[CellIndex(HitCol, HitRow)] = Empty;
     RedGemBurst(*this, x, y);
   } else if (PlayerTouchesTile(x, y, Finish)) {
-    Timer1.SetEnabled(false);
     if (EditorEnabled) {
-      OpenEditor(p);
+      EditorTakesOver(p);
     } else {
       Music.playSound("finish");
-      ShowGameFinished();
+      Finished = true;
     }
   }
 }
 
-void TForm1::PlayerLeavesLevel(int p) {
+void TPlay::PlayerLeavesLevel(int p) {
   if (EditorEnabled) {
-    OpenEditor(p);
+    EditorTakesOver(p);
   } else if (!LevelStored(static_cast<std::uint8_t>(Level + 1))) {
     // A door past the file's last level leads nowhere: the game ends there, as at the
     // finish, instead of the old grid standing in for the missing level.
-    Timer1.SetEnabled(false);
     Music.playSound("finish");
-    ShowGameFinished();
+    Finished = true;
   } else {
     // An exhausted pool brings no one back: who died on it stays dead on the next level.
     PerPlayer<bool> stayDead;
@@ -174,22 +169,14 @@ void TForm1::PlayerLeavesLevel(int p) {
     LoadLevel();
     SetupLevel();
     for (int q = 1; q <= 2; ++q) Dead[q] = stayDead[q];
-    FormPaint();
-    // FormPaint draws both players; the one who stays dead is painted over.
+    Repaints.Level(*this);
+    // The whole level shows both players; the one who stays dead is painted over.
     for (int q = 1; q <= 2; ++q)
-      if (stayDead[q]) RedrawAround(PlayerX[q], PlayerY[q]);
+      if (stayDead[q]) Repaints.Around(*this, PlayerX[q], PlayerY[q]);
   }
 }
 
-void TForm1::ShowGameFinished() {
-  SetCaption("Game finished!");
-  App().MessageBox(this, "Congratulations! You've finished the game!", App().Title(),
-                   tk::MsgIcon::Information, tk::MsgButtons::Ok);
-  App().MessageBox(this, "Press F1 in order to play it again", App().Title(), tk::MsgIcon::None,
-                   tk::MsgButtons::Ok);
-}
-
-void TForm1::TakeGem(int p) {
+void TPlay::TakeGem(int p) {
   // The taken gem's picture stays in BackBuffer until its cell is next repainted.
   Grid[CellIndex(HitCol, HitRow)] = Empty;
   GemBurst(*this, PlayerX[p], PlayerY[p]);
@@ -206,7 +193,7 @@ void TForm1::TakeGem(int p) {
     for (int col = 0; col < kCols; ++col) {
       if (Grid[CellIndex(col, row)] == DoorClosed) {
         Grid[CellIndex(col, row)] = DoorOpen;
-        RedrawCell(col, row);
+        Repaints.Cell(*this, col, row);
         AddScore(p, 10);
         break;
       }
@@ -214,7 +201,7 @@ void TForm1::TakeGem(int p) {
   }
 }
 
-void TForm1::PlayerArmsCannon(int p) {
+void TPlay::PlayerArmsCannon(int p) {
   // The cannon of the row that holds the player's top edge; one bullet for the whole level.
   if (!Dead[p] && BulletX <= kNoBullet) {
     const int row = PlayerY[p] / kCellSize;
@@ -231,7 +218,7 @@ void TForm1::PlayerArmsCannon(int p) {
   }
 }
 
-void TForm1::PlayerMeetsShots(int p) {
+void TPlay::PlayerMeetsShots(int p) {
   // The bullet, tested at once even when it was armed just now.
   if (!Dead[p] && BoxesOverlap(BulletX, BulletY, BulletX + 9, BulletY + 3, PlayerX[p],
                                PlayerY[p], PlayerX[p] + 9, PlayerY[p] + 24)) {

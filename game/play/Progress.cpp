@@ -129,13 +129,13 @@ void TForm1::KeepProgressIn(const std::string& path) {
   canvas.TextOut(x, kContinueLineY, std::string_view(text, 3));
 }
 
-void TForm1::NoteLevelReached() {
+void TPlay::NoteLevelReached() {
   if (Level <= FurthestLevel || ProgressFile.empty()) return;
   FurthestLevel = Level;
   WriteFurthestLevel(ProgressFile.c_str(), Level);
 }
 
-std::uint8_t TForm1::ContinueLevel() {
+std::uint8_t TPlay::ContinueLevel() {
   // A shorter level file than the one the level was reached in ends at its own last level.
   std::uint8_t level = FurthestLevel;
   while (level > 1 && !LevelStored(level)) --level;

@@ -25,13 +25,6 @@ struct Scalar {
 };
 
 const Scalar kWindowFields[] = {
-    Scalar{"Tag", false, 1, 2, [](TForm1& f) -> long long { return f.Tag; },
-           [](TForm1& f, long long v) { f.Tag = static_cast<int>(v); }},
-    Scalar{"TitleVisible", true, 0, 1, [](TForm1& f) -> long long { return f.Title.Visible; },
-           [](TForm1& f, long long v) {
-             f.Title.Visible = v != 0;
-             f.Invalidate();
-           }},
     Scalar{"Timer1", true, 0, 1, [](TForm1& f) -> long long { return f.Timer1.Enabled(); },
            [](TForm1& f, long long v) { f.Timer1.SetEnabled(v != 0); }},
     Scalar{"Timer2", true, 0, 1, [](TForm1& f) -> long long { return f.Timer2.Enabled(); },

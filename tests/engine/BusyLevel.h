@@ -53,7 +53,7 @@ inline void BuildBusyLevel(TForm1& form, int warmUp = 40) {
   form.TwoPlayers = true;
   form.Score[1] = 1234;
   form.Score[2] = 56789;
-  form.Title.Visible = false;
+  form.TitleVisible = false;
   form.App().SetActiveForm(&form);
   form.FormPaint();
   for (int i = 0; i < warmUp; ++i) form.Timer1Timer();

@@ -98,7 +98,7 @@ TEST_F(DrawingTest, RedrawCellOutsideTheGridChangesNothing) {
   ExpectRepainted({}, "outside");
 }
 
-TEST_F(DrawingTest, RedrawAroundCoversTheNineCellsAroundThePixelsCell) {
+TEST_F(DrawingTest, RepaintAroundCoversTheNineCellsAroundThePixelsCell) {
   struct Case {
     int x, y;
     Cells cells;
@@ -114,19 +114,21 @@ TEST_F(DrawingTest, RedrawAroundCoversTheNineCellsAroundThePixelsCell) {
   form->Grid.fill(Gem);
   for (const Case& c : cases) {
     form->BackBuffer.bitmap.Pixels().assign(form->BackBuffer.bitmap.Pixels().size(), kSentinel);
-    form->RedrawAround(c.x, c.y);
+    form->Repaints.Around(*form, c.x, c.y);
+    form->ApplyRepaints();
     ExpectRepainted(c.cells, (std::to_string(c.x) + "," + std::to_string(c.y)).c_str());
   }
 }
 
-TEST_F(DrawingTest, RedrawAroundPlayersRepaintsAroundBothPlayersEvenAlone) {
+TEST_F(DrawingTest, RepaintAroundPlayersCoversBothPlayersEvenAlone) {
   form->TwoPlayers = false;
   form->Dead[2] = true;
   form->PlayerX[1] = 30;   // cell (1, 1)
   form->PlayerY[1] = 30;
   form->PlayerX[2] = 250;  // cell (10, 10)
   form->PlayerY[2] = 245;
-  form->RedrawAroundPlayers();
+  form->Repaints.AroundPlayers(*form);
+  form->ApplyRepaints();
   Cells cells;
   for (int d = -1; d <= 1; ++d)
     for (int e = -1; e <= 1; ++e) {
@@ -134,6 +136,74 @@ TEST_F(DrawingTest, RedrawAroundPlayersRepaintsAroundBothPlayersEvenAlone) {
       cells.insert({10 + d, 10 + e});
     }
   ExpectRepainted(cells, "both players");
+}
+
+// The steps record; the drawing replays the list later, when the state may have moved on. What
+// it paints must be what the step saw, in the step's order.
+TEST_F(DrawingTest, RecordedRepaintsPaintWhatTheStepSawInItsOrder) {
+  struct Case {
+    const char* what;
+    void (*record)(TForm1& f);  // onto a level with a gem in cell (4, 4)
+    void (*draw)(TForm1& f);    // the same, drawn at once
+  } cases[] = {
+      {"a cell keeps the code it held when recorded",
+       [](TForm1& f) {
+         f.Repaints.Cell(f, 4, 4);
+         f.Grid[CellIndex(4, 4)] = Empty;
+       },
+       [](TForm1& f) { f.RedrawCell(4, 4); }},
+      {"a picture, then its cell painted over it",
+       [](TForm1& f) {
+         f.Repaints.Image(5, 100, 100);
+         f.Repaints.Cell(f, 4, 4);
+       },
+       [](TForm1& f) {
+         f.DrawImage(5, 100, 100);
+         f.RedrawCell(4, 4);
+       }},
+      {"a cell, then a picture over it",
+       [](TForm1& f) {
+         f.Repaints.Cell(f, 4, 4);
+         f.Repaints.Image(5, 100, 100);
+       },
+       [](TForm1& f) {
+         f.RedrawCell(4, 4);
+         f.DrawImage(5, 100, 100);
+       }},
+      {"the whole level as it was when recorded, over what came before",
+       [](TForm1& f) {
+         f.Repaints.Image(5, 300, 200);
+         f.Repaints.Level(f);
+         f.Repaints.Image(5, 100, 100);
+         f.Grid[CellIndex(4, 4)] = Brick;
+         f.PlayerX[1] = 200;
+       },
+       [](TForm1& f) {
+         f.FormPaint();
+         f.DrawImage(5, 100, 100);
+       }},
+  };
+  for (const Case& c : cases) {
+    tk::Surface want;
+    for (bool recorded : {false, true}) {
+      form->BackBuffer.bitmap.Pixels().assign(form->BackBuffer.bitmap.Pixels().size(), kSentinel);
+      form->Grid.fill(Empty);
+      SetCell(4, 4, Gem);
+      form->PlayerX[1] = 30;
+      form->PlayerY[1] = 30;
+      if (recorded) {
+        c.record(*form);
+        const std::uint64_t untouched = form->BackBuffer.bitmap.Version();
+        form->ApplyRepaints();
+        EXPECT_NE(form->BackBuffer.bitmap.Version(), untouched) << c.what;
+        EXPECT_EQ(DifferingPixels(form->BackBuffer.bitmap, want), 0) << c.what;
+        EXPECT_EQ(form->Repaints.begin(), form->Repaints.end()) << c.what << ": left over";
+      } else {
+        c.draw(*form);
+        want = form->BackBuffer.bitmap;
+      }
+    }
+  }
 }
 
 TEST_F(DrawingTest, FormPaintBuildsTheWholeFrameAndShowsItInTheWindow) {

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
             tk::testing::WritePng(dir + "/window.png", form.WindowSurface());
   // And the message over a frame in which both players are dead.
   form.Dead[1] = form.Dead[2] = true;
-  form.Label1.SetCaption("Oops! Take care...");
+  form.MessageText = vorpa::OopsMessage;
   form.MessageX = 120;
   form.Timer1Timer();
   ok = ok && tk::testing::WritePng(dir + "/message.png", form.WindowSurface());

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <utility>
 
 #include "tests/engine/AllocationCounter.h"
@@ -28,7 +29,7 @@ class TickTest : public EngineTest {
     Run();
   }
   void Run() {
-    form->Title.Visible = false;
+    form->TitleVisible = false;
     app.SetActiveForm(form);
   }
   // What BackBuffer holds after a tick: the painted level with icons and living players.
@@ -76,7 +77,7 @@ TEST_F(TickTest, NothingMovesOnTheTitleScreenOrWhileAnotherWindowIsActive) {
     SetUp();
     form->Lives = 3;
     form->Dead[1] = true;
-    form->Label1.SetCaption("Oops! Take care...");
+    form->MessageText = OopsMessage;
     form->MessageX = 200;
     FillParticles(*form);
     SetCell(4, 10, BlobSpawn);
@@ -91,7 +92,7 @@ TEST_F(TickTest, NothingMovesOnTheTitleScreenOrWhileAnotherWindowIsActive) {
     form->WindowSurface().Pixels().assign(form->WindowSurface().Pixels().size(), kSentinel);
     const TGameState before = *form;
     const tk::Surface backBuffer = form->BackBuffer.bitmap;
-    form->Title.Visible = c.title;
+    form->TitleVisible = c.title;
     app.SetActiveForm(c.active ? form : nullptr);
     form->Timer1Timer();
     const bool runs = !c.title && c.active;
@@ -169,7 +170,7 @@ TEST_F(TickTest, TwoPlayerGamesShowBothScoresOverTheFrame) {
 
 TEST_F(TickTest, TheMessageIsDrawnShadowedAcrossTheMiddleOfTheWindow) {
   form->Dead[1] = true;
-  form->Label1.SetCaption("Oops! Take care...");
+  form->MessageText = OopsMessage;
   form->MessageX = 100;
   form->Timer1Timer();
   const int y = 359 / 2 - form->Label1.Height() / 2;
@@ -186,18 +187,20 @@ TEST_F(TickTest, TheMessageIsDrawnShadowedAcrossTheMiddleOfTheWindow) {
 
 TEST_F(TickTest, TheMessageRunsThroughItsTwoSequences) {
   struct Case {
+    MessageCode code;
     const char* first;
     const char* second;
     bool twoPlayers;
   } cases[] = {
-      {"Oops! Take care...", "...and press SPACE", false},
-      {"Game Over", "Press F1 to play again", true},
+      {OopsMessage, "Oops! Take care...", "...and press SPACE", false},
+      {GameOverMessage, "Game Over", "Press F1 to play again", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     form->TwoPlayers = c.twoPlayers;
     form->Dead[1] = form->Dead[2] = true;
-    form->Label1.SetCaption(c.first);
+    form->MessageText = c.code;
+    form->ShowState();
     form->MessageX = 479;
     const int width1 = form->Label1.Width();
     ASSERT_GT(width1, 0);
@@ -226,7 +229,7 @@ TEST_F(TickTest, TheMessageRunsThroughItsTwoSequences) {
 TEST_F(TickTest, NoMessageWhileAPlayerOfTheGameLives) {
   form->TwoPlayers = true;
   form->Dead[1] = true;
-  form->Label1.SetCaption("Oops! Take care...");
+  form->MessageText = OopsMessage;
   form->MessageX = 100;
   form->Timer1Timer();
   EXPECT_EQ(form->MessageX, 100);
@@ -255,7 +258,7 @@ TEST(TickFrames, ThePartialCopyShowsWhatAWholeCopyShows) {
        [](TForm1& f, int t) {
          if (t != 0) return;
          f.Dead[1] = f.Dead[2] = true;
-         f.Label1.SetCaption("Oops! Take care...");
+         f.MessageText = OopsMessage;
          f.MessageX = 300;
        }},
       {"one player, no scores over the frame",
@@ -292,6 +295,28 @@ TEST(TickFrames, ThePartialCopyShowsWhatAWholeCopyShows) {
   }
 }
 
+// The step changes the state alone: neither picture is touched until the frame is drawn, which
+// then shows what the step left, as the partial copy test above proves frame by frame.
+TEST(TickFrames, TheStepDrawsNothing) {
+  tk::HeadlessBackend backend;
+  tk::Application app(backend);
+  TForm1 form(app, {});
+  BuildBusyLevel(form);
+  form.BulletX = 300;
+  form.BulletY = 3 * 24 + 10;  // flying into the bricks of row 3
+  for (int t = 0; t < 30; ++t) {
+    const TGameState before = form;
+    const std::uint64_t back = form.BackBuffer.bitmap.Version();
+    const std::uint64_t window = std::as_const(form.WindowSurface()).Version();
+    form.PlayStep();
+    EXPECT_EQ(form.BackBuffer.bitmap.Version(), back) << "tick " << t;
+    EXPECT_EQ(std::as_const(form.WindowSurface()).Version(), window) << "tick " << t;
+    ASSERT_NE(form.Repaints.begin(), form.Repaints.end()) << "tick " << t << ": nothing to repaint";
+    EXPECT_NE(std::memcmp(&before.Enemies, &form.Enemies, sizeof before.Enemies), 0);
+    form.DrawFrame();
+  }
+}
+
 TEST(TickAllocations, BusyTicksAllocateNothing) {
   tk::HeadlessBackend backend;
   tk::Application app(backend);
@@ -309,7 +334,7 @@ TEST(TickAllocations, BusyTicksAllocateNothing) {
     if (phase == 1) {
       // Everybody dead: the message runs through its texts.
       form.Dead[1] = form.Dead[2] = true;
-      form.Label1.SetCaption("Game Over");
+      form.MessageText = GameOverMessage;
       form.MessageX = 479;
     }
     for (int i = 0; i < 5; ++i) form.Timer1Timer();  // the fonts are opened on first use

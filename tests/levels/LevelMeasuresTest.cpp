@@ -55,7 +55,7 @@ Walk Revisits(const std::string& script, int level) {
   const auto cell = [](int px) { return (px + kCellSize / 2) / kCellSize; };
   PlayReplay(script, "measure-" + std::to_string(level), [&](TForm1& f, const auto& tick) {
     tick();
-    if (f.Level != level || !f.Active() || f.Title.Visible || f.Paused || f.Dead[1]) return;
+    if (f.Level != level || !f.Active() || f.TitleVisible || f.Paused || f.Dead[1]) return;
     const std::pair<int, int> now{cell(f.PlayerX[1]), cell(f.PlayerY[1])};
     if (now != at) {
       if (at.first >= 0) left.insert(at);

@@ -138,7 +138,7 @@ TEST_P(ReplayFrames, ShowEveryHazardWhole) {
   const std::string tag =
       std::to_string(replay.players) + "-" + std::filesystem::path(replay.file).stem().string();
   const bool played = PlayReplay(script, "frames-" + tag, [&](TForm1& f, const auto& tick) {
-    const bool runs = f.Active() && !f.Title.Visible && !f.Paused;
+    const bool runs = f.Active() && !f.TitleVisible && !f.Paused;
     const Snapshot before = Take(f);
     tick();
     if (!runs) return;

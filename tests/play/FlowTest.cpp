@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
+#include "game/play/Progress.h"
 #include "tests/play/Fixtures.h"
 
 namespace vorpa {
@@ -271,18 +274,23 @@ TEST(Keys, InTheEditorKeysGoToTheEditorAndNothingElse) {
 TEST(KillPlayer, LivesCaptionAndMessage) {
   struct Case {
     std::int8_t before;
+    MessageCode message;
     const char* caption;
     std::int8_t after;
   };
   // -1 is met only in a two-player game whose other player lost the last life.
-  const Case cases[] = {{6, "Oops! Take care...", 5}, {1, "Oops! Take care...", 0},
-                        {0, "Game Over", -1}, {-1, "Game Over", -1}};
+  const Case cases[] = {{6, OopsMessage, "Oops! Take care...", 5},
+                        {1, OopsMessage, "Oops! Take care...", 0},
+                        {0, GameOverMessage, "Game Over", -1},
+                        {-1, GameOverMessage, "Game Over", -1}};
   for (const Case& c : cases) {
     HeadlessGame g;
     g.Start({kLevel2}, tk::vk::F2);
     g.form.Lives = c.before;
     g.form.MessageX = -300;
     g.form.KillPlayer(2, CauseFireball);
+    EXPECT_EQ(g.form.MessageText, c.message) << int{c.before};
+    g.form.ShowState();
     EXPECT_EQ(g.form.Label1.Caption(), c.caption) << int{c.before};
     EXPECT_EQ(g.form.Lives, c.after) << int{c.before};
     EXPECT_EQ(g.form.MessageX, 479);
@@ -308,6 +316,8 @@ TEST(KillPlayer, TheDeadPlayerIsPaintedOut) {
   };
   ASSERT_FALSE(playerCellIsBackdrop()) << "drawn before";
   f.KillPlayer(1, CauseHit);
+  EXPECT_FALSE(playerCellIsBackdrop()) << "the death itself draws nothing";
+  f.ApplyRepaints();
   EXPECT_TRUE(playerCellIsBackdrop());
 }
 
@@ -351,6 +361,117 @@ TEST(WithoutAnEditor, WhatWouldReachTheEditorChangesNothing) {
   EXPECT_EQ(boxes, 0);
   EXPECT_FALSE(g.form.EditorMode);
   EXPECT_TRUE(g.form.Timer1.Enabled());
+}
+
+// Equality of the state table's field types.
+bool Same(const TEnemy& a, const TEnemy& b) {
+  bool same = true;
+#define VORPA_SAME_ENEMY(name, range) same = same && a.name == b.name;
+  VORPA_ENEMY_FIELDS(VORPA_SAME_ENEMY)
+#undef VORPA_SAME_ENEMY
+  return same;
+}
+template <class T>
+bool Same(const T& a, const T& b) {
+  return a == b;
+}
+template <class T, int N, int First>
+bool Same(const IndexedArray<T, N, First>& a, const IndexedArray<T, N, First>& b) {
+  for (int i = First; i < First + N; ++i)
+    if (!Same(a[i], b[i])) return false;
+  return true;
+}
+
+// The rules alone, with no window, against the game window over the same keys and ticks: every
+// field the next tick depends on agrees after every tick, through deaths, the switch
+// and a change of level.
+TEST(RulesAlone, PlayAsTheGameWindowPlays) {
+  const TGrid first =
+      MakeGrid({".", ".", ".", ".", ".", ".", ".", "..........P", ".", "....................",
+                "SSSSSSSSSSSSSSSSSSSS", ".", "..g................c", "@.g.o.D....b........",
+                "####################"});
+  HeadlessGame g;
+  g.Start({first, kLevel1}, tk::vk::F2);
+  TPlay play;
+  play.StartGame(tk::vk::F2, 1);
+  bool died = false, flipped = false;
+  for (int t = 0; t < 600; ++t) {
+    // Player 1 walks right and back, pressing Left before letting go of Right, jumps now and
+    // then and presses SPACE; player 2 walks on D and presses S, its stick's second button.
+    std::vector<std::pair<std::uint16_t, bool>> keys;
+    if (t % 60 == 0) keys.push_back({tk::vk::Right, true});
+    if (t % 60 == 45) keys.push_back({tk::vk::Right, false});
+    if (t % 60 == 40) keys.push_back({tk::vk::Left, true});
+    if (t % 60 == 50) keys.push_back({tk::vk::Left, false});
+    if (t % 31 == 30) keys.push_back({tk::vk::Up, true});
+    if (t % 3 == 1) keys.push_back({tk::vk::Space, true});
+    if (t % 40 == 10) keys.push_back({'D', true});
+    if (t % 40 == 30) keys.push_back({'D', false});
+    if (t % 97 == 96) keys.push_back({'S', true});
+    if (t % 97 == 10) keys.push_back({'S', false});
+    for (const auto& [key, down] : keys) {
+      if (down) {
+        g.Key(key);
+        play.PressKey(key);
+      } else {
+        g.KeyUp(key);
+        play.FormKeyUp(key);
+      }
+    }
+    g.Tick();
+    play.PlayStep();
+    died = died || g.form.Dead[1] || g.form.Dead[2];
+    flipped = flipped || (play.Level == 1 && play.Grid[CellIndex(4, 13)] == SwitchOn);
+#define VORPA_SAME_RULE(type, name, start, role, range)                   \
+  if constexpr (Role::role == Role::Rules) {                              \
+    ASSERT_TRUE(Same(g.form.name, play.name)) << #name << ", tick " << t; \
+  }
+    VORPA_GAME_STATE(VORPA_SAME_RULE)
+#undef VORPA_SAME_RULE
+  }
+  EXPECT_TRUE(died);
+  EXPECT_TRUE(flipped);
+  EXPECT_EQ(play.Level, 2);
+}
+
+// Continuing needs no window either: a door notes the furthest level on the rules alone, and
+// F3 or F4 starts there only while the title is up.
+TEST(RulesAlone, ADoorKeepsTheFurthestLevelAndTheTitleContinuesThere) {
+  const TGrid doorway =
+      FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "@..D"});
+  test::ScratchDir dir;
+  dir.WriteLevels({doorway, doorway, kLevel2});
+  const std::string progress = dir.Path() + "/kept/furthest-level";
+  {
+    TPlay play;
+    play.ProgressFile = progress;
+    play.StartGame(tk::vk::F1, 1);
+    play.PressKey(tk::vk::Right);
+    for (int t = 0; t < 100 && play.Level == 1; ++t) play.PlayStep();
+    ASSERT_EQ(play.Level, 2);
+    EXPECT_EQ(play.FurthestLevel, 2);
+    EXPECT_EQ(ReadFurthestLevel(progress.c_str()), 2);
+  }
+  struct Case {
+    std::uint16_t key;
+    bool twoPlayers;
+    int lives;
+  };
+  for (const Case c : {Case{tk::vk::F3, false, 6}, Case{tk::vk::F4, true, 12}}) {
+    SCOPED_TRACE(c.key);
+    TPlay play;
+    play.FurthestLevel = ReadFurthestLevel(progress.c_str());
+    play.PressKey(c.key);
+    EXPECT_FALSE(play.TitleVisible);
+    EXPECT_EQ(play.Level, 2);
+    EXPECT_EQ(play.TwoPlayers, c.twoPlayers);
+    EXPECT_EQ(play.Lives, c.lives);
+    // Off the title the other key starts nothing.
+    play.Lives = 3;
+    play.PressKey(c.key == tk::vk::F3 ? tk::vk::F4 : tk::vk::F3);
+    EXPECT_EQ(play.TwoPlayers, c.twoPlayers);
+    EXPECT_EQ(play.Lives, 3);
+  }
 }
 
 }  // namespace

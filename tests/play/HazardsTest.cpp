@@ -161,6 +161,7 @@ TEST_F(Hazards, AStepLeavesTheFrameAsIfThePictureHadBeenDrawnWhereItStood) {
       g.form.Enemies[1] = TEnemy{c.x, c.y, c.dir, solid, solid, solid};
       if (drawnFirst) g.form.DrawImage(solid, c.x, c.y);
       g.form.EnemiesStep();
+      g.form.ApplyRepaints();
       g.form.DrawHazardsAgain();
       frames[drawnFirst] = g.form.BackBuffer.bitmap.Pixels();
     }

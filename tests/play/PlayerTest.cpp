@@ -341,6 +341,10 @@ TEST_F(PlayerUpdate, TheFinishDoorStopsTheGameWithTwoMessages) {
   game.Start({FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "@E"})});
   game.Place(1, 24, 312);
   f.UpdatePlayer(1);
+  // The step only marks the end; the window then stops and tells.
+  EXPECT_TRUE(f.Finished);
+  EXPECT_TRUE(texts.empty());
+  f.ShowState();
   EXPECT_EQ(texts, (std::vector<std::string>{"Congratulations! You've finished the game!",
                                              "Press F1 in order to play it again"}));
   EXPECT_EQ(f.Caption(), "Game finished!");

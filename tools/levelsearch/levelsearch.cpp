@@ -1,7 +1,8 @@
 // levelsearch: finds a way through a level on the real game rules and writes it as a vorpa-sim
 // replay. A best-first search over the keys pressed each tick, each tick played by the game's
-// own key handlers and step: first every gem, red gem and needed switch, then the nearest open
-// door (or the Finish door). A state is saved and restored through the game's state table.
+// own key rules and step on the rules alone, with no window: first every gem, red gem and
+// needed switch, then the nearest open door (or the Finish door). A state is saved and
+// restored through the game's state table.
 //
 //   levelsearch [--dir GAMEDIR] [--nodes N] [--ticks T] [--geometry] LEVEL [REPLAY]
 //
@@ -26,14 +27,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "game/play/MainUnit.h"
-#include "game/shell/GameParts.h"
-#include "toolkit/Application.h"
-#include "toolkit/headless/HeadlessBackend.h"
+#include "game/play/Play.h"
 
 namespace {
 
-using vorpa::TForm1;
+using vorpa::TPlay;
 
 // What a player does before one tick.
 enum Dir : std::uint8_t { Still, Right, Left };
@@ -90,8 +88,8 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 
 class Search {
  public:
-  Search(TForm1& form, int level, bool geometryOnly)
-      : f_(form), level_(level), geometryOnly_(geometryOnly) {}
+  Search(TPlay& play, int level, bool geometryOnly)
+      : f_(play), level_(level), geometryOnly_(geometryOnly) {}
 
   void StartLevel() {
     f_.Level = static_cast<std::uint8_t>(level_);
@@ -105,7 +103,7 @@ class Search {
     f_.ArrowKeys = 0;
     f_.StickKeys = 0;
     f_.StickTaps = 0;
-    f_.Timer1.SetEnabled(true);
+    f_.Finished = false;
     f_.LoadLevel();
     f_.SetupLevel();
     // For checking a design's walls and floors alone: no enemies and no fireball.
@@ -121,23 +119,22 @@ class Search {
     if (a.dir != heldDir_) {
       if (heldDir_ == Right) f_.FormKeyUp(tk::vk::Right);
       if (heldDir_ == Left) f_.FormKeyUp(tk::vk::Left);
-      if (a.dir == Right) f_.FormKeyDown(tk::vk::Right);
-      if (a.dir == Left) f_.FormKeyDown(tk::vk::Left);
+      if (a.dir == Right) f_.PressKey(tk::vk::Right);
+      if (a.dir == Left) f_.PressKey(tk::vk::Left);
       heldDir_ = a.dir;
     }
     if (a.jump) {
-      f_.FormKeyDown(tk::vk::Up);
+      f_.PressKey(tk::vk::Up);
       f_.FormKeyUp(tk::vk::Up);
     }
     if (a.flip) {
-      f_.FormKeyDown(tk::vk::Space);
+      f_.PressKey(tk::vk::Space);
       f_.FormKeyUp(tk::vk::Space);
     }
     f_.PlayStep();
   }
 
-  // The game ends at the Finish door by stopping its timer.
-  bool Finished() const { return !f_.Timer1.Enabled(); }
+  bool Finished() const { return f_.Finished; }
 
   // Out of the level through a door or the Finish door: the game itself says which.
   bool OutOfLevel() const { return f_.Level != level_ || Finished(); }
@@ -165,7 +162,6 @@ class Search {
 #undef VORPA_RESTORE
     // Particles are only drawn: the search carries none from one state to the next.
     f_.ParticleCount = 0;
-    if (Finished()) f_.Timer1.SetEnabled(true);
     heldDir_ = held;
   }
 
@@ -433,7 +429,7 @@ class Search {
     std::reverse(path.begin(), path.end());
   }
 
-  TForm1& f_;
+  TPlay& f_;
   int level_;
   bool geometryOnly_;
   Dir heldDir_ = Still;
@@ -521,12 +517,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  tk::HeadlessBackend platform;
-  tk::Application app(platform);
-  TForm1 form(app, vorpa::GameStartup());
-  form.BackBuffer.bitmap.Resize(form.ClientWidth(), form.ClientHeight());
-
-  Search search(form, level, geometry);
+  // The rules alone: no window, nothing drawn, no joystick.
+  TPlay play;
+  Search search(play, level, geometry);
   std::vector<Action> path;
   bool found = false;
   for (double w : {3.0, 1.5, 6.0}) {
