@@ -172,7 +172,7 @@ bool NetGame::Tick(TForm1& form) {
   if (s.State() == NetState::Playing && !started_) {
     started_ = true;
     applying_ = true;
-    form.StartGame(tk::vk::F2);
+    form.StartGame(tk::vk::F2, 1);
     applying_ = false;
   }
   if (s.State() == NetState::Playing) {
