@@ -51,10 +51,8 @@ void TForm1::ShowState() {
   if (MessageText != NoMessage && Label1.Caption() != kMessageTexts[MessageText]) {
     Label1.SetCaption(kMessageTexts[MessageText]);
   }
-  if (Finished && Timer1.Enabled()) {
-    Timer1.SetEnabled(false);
-    ShowGameFinished();
-  }
+  if (Finished && Timer1.Enabled()) Timer1.SetEnabled(false);
+  for (; FinishMessagesOwed > 0; --FinishMessagesOwed) ShowGameFinished();
 }
 
 void TPlay::PlayStep() {

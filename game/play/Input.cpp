@@ -137,6 +137,7 @@ void TPlay::FlipSwitch(int t) {
 void TPlay::BeginGame(std::uint16_t key, std::uint8_t level) {
   TitleVisible = false;
   Finished = false;
+  FinishMessagesOwed = 0;
   Paused = false;
   Score[1] = 0;
   Score[2] = 0;

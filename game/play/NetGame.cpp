@@ -207,6 +207,7 @@ void NetGame::Finish(TForm1& form) {
   form.App().MessageBox(&form, text, form.App().Title(), tk::MsgIcon::Error, tk::MsgButtons::Ok);
   // Back to the title, where a local game may start.
   form.Paused = false;
+  form.TitleVisible = true;
   form.Title.Visible = true;
   if (gameStopped_) form.Timer1.SetEnabled(false);
   form.Music.playModule("title.mod");

@@ -35,6 +35,9 @@ class TPlay : public TGameState {
   // none) and that level, 1 while no door has led beyond the first.
   std::string ProgressFile;
   std::uint8_t FurthestLevel = 1;
+  // The finish's two messages owed to the window: a pair for each player who reached it in the
+  // latest step, as each would have been told at once. Only shown, never a rule.
+  std::uint8_t FinishMessagesOwed = 0;
 
   // The ways out of the rules. Joystick index (0 or 1): whether one is plugged in, and its
   // reading; none here.

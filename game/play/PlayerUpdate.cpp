@@ -145,6 +145,7 @@ void TPlay::PlayerTouchesTiles(int p) {
     } else {
       Music.playSound("finish");
       Finished = true;
+      ++FinishMessagesOwed;
     }
   }
 }
@@ -157,6 +158,7 @@ void TPlay::PlayerLeavesLevel(int p) {
     // finish, instead of the old grid standing in for the missing level.
     Music.playSound("finish");
     Finished = true;
+    ++FinishMessagesOwed;
   } else {
     // An exhausted pool brings no one back: who died on it stays dead on the next level.
     PerPlayer<bool> stayDead;
