@@ -171,7 +171,7 @@ void WithDevice(const std::string& out) {
               static_cast<double>(latest) * 1000 / 44100);
   // Measured here through Wine's own mixer, which holds about 40 ms more behind waveOut (each
   // of our buffers adds 10 ms to this figure: two give 60 ms, four 80 ms). Four buffers of
-  // 23 ms gave 110 ms.
+  // 23 ms gave 133 ms.
   CHECK(latest < 44100 * 100 / 1000);
   // Over the silence of a missing module: eight of the loudest effect at once, an unknown
   // name nothing. Half a second of what the device takes from the call on (44.1 kHz stereo).
