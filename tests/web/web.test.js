@@ -259,7 +259,9 @@ test('sound effects play over the music and eight at once do not clip', async ()
 });
 
 // A buffer the page fills too late is one the context plays as a gap: it moves where the
-// context plays the next frames on by that buffer.
+// context plays the next frames on by that buffer. Without one the lead still wanders by up
+// to 512 frames, as the context's clock moves in steps of 128; a page held up for 200 ms
+// moves it by about 8400.
 test('the music plays on without gaps while the game runs', async () => {
   const { page, ctx } = await open('');
   await page.keyboard.press('ArrowLeft');
@@ -272,7 +274,7 @@ test('the music plays on without gaps while the game runs', async () => {
   const s = await page.evaluate(() => window.vorpa.sound());
   console.log(`  the output's lead stayed within ${s.leadLow}..${s.leadHigh} frames`);
   assert.ok(s.rendered - from > 44100 * 2, `${s.rendered - from} frames in 3 s`);
-  assert.ok(s.leadHigh - s.leadLow < 512, `the output's lead moved from ${s.leadLow} to ${s.leadHigh} frames`);
+  assert.ok(s.leadHigh - s.leadLow <= 1024, `the output's lead moved from ${s.leadLow} to ${s.leadHigh} frames`);
   await ctx.close();
 });
 
