@@ -31,6 +31,8 @@ class Output {
   // Run first on that thread: a name to find it by, or a priority that keeps it ahead of a
   // busy game.
   virtual void OnAudioThread() {}
+  // The frames each Write takes, at most kPeriodFrames: a shorter period is heard sooner.
+  virtual int PeriodFrames() const { return kPeriodFrames; }
   // Plays frames, returning when the device has room for the next ones, or soon after stop is
   // set (the rest of the frames then dropped). False when the output can play no more.
   virtual bool Write(const std::int16_t* frames, int count, const std::atomic<bool>& stop) = 0;

@@ -58,10 +58,11 @@ class Player final : public tonrix::Source {
 void Play(Player& self) {
   self.output->OnAudioThread();
   std::array<std::int16_t, tonrix::kPeriodFrames * 2> period{};
+  const int frames = std::min(self.output->PeriodFrames(), tonrix::kPeriodFrames);
   while (!self.stop.load()) {
-    self.Mix(period.data(), tonrix::kPeriodFrames);
+    self.Mix(period.data(), frames);
     // A device that can take no more leaves the game silent, as if it had no music.
-    if (!self.output->Write(period.data(), tonrix::kPeriodFrames, self.stop)) return;
+    if (!self.output->Write(period.data(), frames, self.stop)) return;
   }
 }
 

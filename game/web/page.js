@@ -213,11 +213,22 @@
     boxes: function () { return (Module.vorpaBoxes || []).slice(); },
     dump: function () { return JSON.parse(Module.UTF8ToString(Module._vorpaDump())); },
     goto: function (level) { Module._vorpaGoto(level); },
+    // The peak and the range of the output's lead are since the page last asked.
     sound: function () {
-      return { state: Module.tonrixContext ? Module.tonrixContext.state : 'none',
-               rendered: Module._tonrixRenderedFrames(), loud: Module._tonrixLoudFrames(),
-               peak: Module._tonrixPeak() };
+      const s = { state: Module.tonrixContext ? Module.tonrixContext.state : 'none',
+                  rendered: Module._tonrixRenderedFrames(), loud: Module._tonrixLoudFrames(),
+                  peak: Module._tonrixPeak(), lead: Module.tonrixLead,
+                  leadLow: Module.tonrixLeadLow, leadHigh: Module.tonrixLeadHigh };
+      Module.tonrixLeadLow = Module.tonrixLeadHigh = undefined;
+      return s;
     },
+    // Watches for the first frame handed to the audio graph louder than level; returns the
+    // context's frame now, and later (passedAt) where that frame was among those handed over.
+    watchSound: function (level) {
+      Module._tonrixWatch(level);
+      return Math.round(Module.tonrixContext.currentTime * Module.tonrixContext.sampleRate);
+    },
+    passedAt: function () { return Module._tonrixPassedAt(); },
     // A sound effect by name, as the game plays one.
     playSound: function (name) {
       const at = Module._malloc(64);

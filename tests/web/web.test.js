@@ -244,10 +244,41 @@ test('sound effects play over the music and eight at once do not clip', async ()
   await sleep(1000);
   const music = (await page.evaluate(() => window.vorpa.sound())).peak;
   assert.ok(music > 5000 && music < 22000, `the music peaks at ${music}`);
-  await page.evaluate(() => { for (let i = 0; i < 8; ++i) window.vorpa.playSound('shot'); });
+  // The first frame past the music's peak is the eight's: where the context plays it, against
+  // its own frame at the call, is how late they are heard (less the device's own latency).
+  const called = await page.evaluate((level) => {
+    const at = window.vorpa.watchSound(level);
+    for (let i = 0; i < 8; ++i) window.vorpa.playSound('shot');
+    return at;
+  }, music);
   await sleep(600);
-  const eight = (await page.evaluate(() => window.vorpa.sound())).peak;
-  assert.ok(eight > music && eight <= 32000, `eight at once peak at ${eight}, the music at ${music}`);
+  const eight = await page.evaluate(() => window.vorpa.sound());
+  assert.ok(eight.peak > music && eight.peak <= 32000, `eight at once peak at ${eight.peak}, the music at ${music}`);
+  const passed = await page.evaluate(() => window.vorpa.passedAt());
+  assert.ok(passed >= 0, 'the eight never passed the music');
+  const delay = passed + eight.lead - called;
+  console.log(`  eight shots heard ${delay} frames (${(delay / 44.1).toFixed(1)} ms) after the call`);
+  assert.ok(delay >= 0 && delay < 44100 * 50 / 1000, `the eight are heard ${delay} frames after the call`);
+  await ctx.close();
+});
+
+// A buffer the page fills too late is one the context plays as a gap: it moves where the
+// context plays the next frames on by that buffer. Without one the lead still wanders by up
+// to 512 frames, as the context's clock moves in steps of 128; a page held up for 200 ms
+// moves it by about 8400.
+test('the music plays on without gaps while the game runs', async () => {
+  const { page, ctx } = await open('');
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(() => window.vorpa.sound().loud > 44100 / 2, { timeout: 10000 });
+  await page.evaluate(() => window.vorpa.sound());  // the lead's range from here on
+  const from = (await page.evaluate(() => window.vorpa.sound())).rendered;
+  await page.keyboard.down('ArrowRight');
+  await new Promise((r) => setTimeout(r, 3000));
+  await page.keyboard.up('ArrowRight');
+  const s = await page.evaluate(() => window.vorpa.sound());
+  console.log(`  the output's lead stayed within ${s.leadLow}..${s.leadHigh} frames`);
+  assert.ok(s.rendered - from > 44100 * 2, `${s.rendered - from} frames in 3 s`);
+  assert.ok(s.leadHigh - s.leadLow <= 1024, `the output's lead moved from ${s.leadLow} to ${s.leadHigh} frames`);
   await ctx.close();
 });
 

@@ -63,15 +63,49 @@ int Peak(const std::string& path, long long from, long long to) {
   return peak;
 }
 
+// Frames of 16-bit stereo between two sizes of the device's file.
+std::vector<std::int16_t> Samples(const std::string& path, long long from, long long to) {
+  const std::vector<unsigned char> all = ReadAll(path);
+  if (to > static_cast<long long>(all.size())) to = static_cast<long long>(all.size());
+  std::vector<std::int16_t> samples;
+  for (long long i = (from < 0 ? 0 : from) & ~3LL; i + 1 < to; i += 2) {
+    const auto at = static_cast<std::size_t>(i);
+    samples.push_back(static_cast<std::int16_t>(all[at] | (all[at + 1] << 8)));
+  }
+  return samples;
+}
+
+// The longest run of silent frames in samples: a buffer the device ran out of plays as one.
+long long LongestSilence(const std::vector<std::int16_t>& samples) {
+  long long run = 0, longest = 0;
+  for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+    run = samples[i] == 0 && samples[i + 1] == 0 ? run + 1 : 0;
+    if (run > longest) longest = run;
+  }
+  return longest;
+}
+
+// The first frame that is not silent, or -1.
+long long FirstSound(const std::vector<std::int16_t>& samples) {
+  for (std::size_t i = 0; i + 1 < samples.size(); i += 2)
+    if (samples[i] != 0 || samples[i + 1] != 0) return static_cast<long long>(i / 2);
+  return -1;
+}
+
+struct Heard {
+  long long from, to;  // sizes of the file
+  double loud;
+};
+
 // What the device wrote while `ms` went by, after `settle` ms for what was already queued.
-double Listen(const std::string& path, int settle, int ms) {
+Heard Listen(const std::string& path, int settle, int ms) {
   Sleep(static_cast<DWORD>(settle));
   const long long from = FileSize(path);
   Sleep(static_cast<DWORD>(ms));
   const long long to = FileSize(path);
   const double loud = Loudness(path, from, to);
   std::printf("  %lld bytes written, %.3f of them nonzero\n", to - from, loud);
-  return loud;
+  return {from, to, loud};
 }
 
 void WriteBroken() {
@@ -112,9 +146,33 @@ void WithDevice(const std::string& out) {
   for (const auto& step : steps) {
     std::printf("%s:\n", step.module);
     play(step.module);
-    const double loud = Listen(out, step.settle, step.ms);
-    CHECK(step.heard ? loud > 0.5 : loud == 0.0);
+    const Heard heard = Listen(out, step.settle, step.ms);
+    CHECK(step.heard ? heard.loud > 0.5 : heard.loud == 0.0);
+    if (!step.heard) continue;
+    // The title's music has no silent moment longer than a few frames.
+    const long long silence = LongestSilence(Samples(out, heard.from, heard.to));
+    std::printf("  longest silence %lld frames\n", silence);
+    CHECK(silence < 100);
   }
+  // Over silence a shot at a time, each at its own moment of the buffers' cycle: everything
+  // the device took before the call was silence, so the first sound is the shot's, which
+  // starts two frames in.
+  long long latest = 0;
+  for (int round = 0; round < 8; ++round) {
+    Sleep(static_cast<DWORD>(250 + 3 * round));
+    const long long at = FileSize(out);
+    sound("shot");
+    Sleep(300);
+    const long long first = FirstSound(Samples(out, at, at + 44100 * 4 / 4));
+    CHECK(first >= 0);
+    if (first > latest) latest = first;
+  }
+  std::printf("a shot at a time: heard at most %lld frames (%.1f ms) after the call\n", latest,
+              static_cast<double>(latest) * 1000 / 44100);
+  // Measured here through Wine's own mixer, which holds about 40 ms more behind waveOut (each
+  // of our buffers adds 10 ms to this figure: two give 60 ms, four 80 ms). Four buffers of
+  // 23 ms gave 133 ms.
+  CHECK(latest < 44100 * 100 / 1000);
   // Over the silence of a missing module: eight of the loudest effect at once, an unknown
   // name nothing. Half a second of what the device takes from the call on (44.1 kHz stereo).
   std::printf("eight shots at once over silence:\n");
@@ -137,7 +195,7 @@ void WithDevice(const std::string& out) {
   std::printf("init after shutdown:\n");
   CHECK(init() != 0);
   play("title.mod");
-  CHECK(Listen(out, 300, 700) > 0.5);
+  CHECK(Listen(out, 300, 700).loud > 0.5);
   shutdown();
 }
 

@@ -16,9 +16,10 @@
 
 namespace {
 
-// About 46 ms a buffer at 44.1 kHz: short enough for no more than about 100 ms of delay, long
-// enough for a busy page not to run dry.
-constexpr int kBufferFrames = 2048;
+// About 12 ms a buffer at 44.1 kHz: an effect is handed to the audio graph within one buffer
+// of its call and the node holds one more, so it is heard within about 23 ms and the
+// browser's own output latency; a page busy for a frame of the game still keeps up.
+constexpr int kBufferFrames = 512;
 
 tonrix::Source* source = nullptr;  // while the output is open
 std::vector<std::int16_t> mix(kBufferFrames * 2);
@@ -27,6 +28,8 @@ std::vector<float> planes(kBufferFrames * 2);
 long long renderedFrames = 0;
 long long loudFrames = 0;
 int peak = 0;  // the loudest sample since the page last asked
+int watchAbove = 0;       // a level the page waits for the output to pass, or 0
+long long passedAt = -1;  // the first frame handed over past it since then
 
 }  // namespace
 
@@ -46,6 +49,12 @@ EM_JS(int, tonrix_open, (int frames), {
     node.onaudioprocess = function(ev) {
       const out = ev.outputBuffer;
       const n = out.length;
+      // Where the context plays these frames against how many came before them: constant
+      // while no buffer is missed, one buffer more for each the page was too late for.
+      const lead = Math.round(ev.playbackTime * ctx.sampleRate) - Module._tonrixRenderedFrames();
+      if (Module.tonrixLeadLow === undefined || lead < Module.tonrixLeadLow) Module.tonrixLeadLow = lead;
+      if (Module.tonrixLeadHigh === undefined || lead > Module.tonrixLeadHigh) Module.tonrixLeadHigh = lead;
+      Module.tonrixLead = lead;
       const at = Module._tonrixFill(n) >> 2;
       out.getChannelData(0).set(HEAPF32.subarray(at, at + n));
       out.getChannelData(1).set(HEAPF32.subarray(at + n, at + 2 * n));
@@ -84,7 +93,10 @@ EMSCRIPTEN_KEEPALIVE float* tonrixFill(int frames) {
     planes[i] = l / 32768.0f;
     planes[n + i] = r / 32768.0f;
     if (l != 0 || r != 0) ++loudFrames;
-    peak = std::max({peak, std::abs(static_cast<int>(l)), std::abs(static_cast<int>(r))});
+    const int level = std::max(std::abs(static_cast<int>(l)), std::abs(static_cast<int>(r)));
+    peak = std::max(peak, level);
+    if (watchAbove > 0 && passedAt < 0 && level > watchAbove)
+      passedAt = renderedFrames + static_cast<long long>(i);
   }
   renderedFrames += frames;
   return planes.data();
@@ -95,6 +107,12 @@ EMSCRIPTEN_KEEPALIVE double tonrixRenderedFrames() { return static_cast<double>(
 EMSCRIPTEN_KEEPALIVE double tonrixLoudFrames() { return static_cast<double>(loudFrames); }
 // The loudest sample handed to the output since the last call.
 EMSCRIPTEN_KEEPALIVE int tonrixPeak() { return std::exchange(peak, 0); }
+// From now on notes the first frame handed over louder than `level`; -1 until there is one.
+EMSCRIPTEN_KEEPALIVE void tonrixWatch(int level) {
+  watchAbove = level;
+  passedAt = -1;
+}
+EMSCRIPTEN_KEEPALIVE double tonrixPassedAt() { return static_cast<double>(passedAt); }
 // An effect started as the game starts one.
 EMSCRIPTEN_KEEPALIVE void tonrixPlaySound(const char* name) { playSound(name); }
 

@@ -1,5 +1,6 @@
-// The Windows library's output: winmm's waveOut, a few buffers in flight, refilled by the
-// library's thread as each has played.
+// The Windows library's output: winmm's waveOut, a few short buffers in flight, each mixed by
+// the library's thread only once the one before it has played, so an effect waits for no more
+// than the buffers already queued.
 #include <windows.h>
 // mmsystem.h needs windows.h first.
 #include <mmsystem.h>
@@ -13,8 +14,11 @@
 namespace tonrix {
 namespace {
 
-// Four periods in flight keep Wine's and Windows' mixers fed without a long lag.
+// Four buffers of 10 ms: an effect is handed over within 10 ms of its call and heard within
+// 40 ms, and a wake-up up to 30 ms late still finds music queued.
 constexpr int kBuffers = 4;
+constexpr int kBufferFrames = kRate / 100;
+static_assert(kBufferFrames <= kPeriodFrames);
 // How often a write that waits for a buffer looks whether the library is shutting down.
 constexpr DWORD kStopCheckMs = 10;
 
@@ -61,19 +65,23 @@ class WaveOutput : public Output {
   // Refilling is short and must not lag behind a busy game.
   void OnAudioThread() override { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST); }
 
+  int PeriodFrames() const override { return kBufferFrames; }
+
   // The buffers play in the order they were written: the next one is free once it has played.
+  // Waiting after the write, not before it, lets the caller mix the next frames just in time.
   bool Write(const std::int16_t* frames, int count, const std::atomic<bool>& stop) override {
-    if (count != kPeriodFrames) return false;  // the buffers are prepared at that length
+    if (count != kBufferFrames) return false;  // the buffers are prepared at that length
     WAVEHDR& header = headers_[next_];
-    while (queued_[next_] && !(header.dwFlags & WHDR_DONE)) {
-      if (stop.load()) return true;
-      WaitForSingleObject(bufferDone_, kStopCheckMs);
-    }
+    if (queued_[next_] && !(header.dwFlags & WHDR_DONE)) return false;
     std::memcpy(header.lpData, frames, header.dwBufferLength);
     header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
     if (waveOutWrite(device_, &header, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) return false;
     queued_[next_] = true;
     next_ = (next_ + 1) % headers_.size();
+    while (queued_[next_] && !(headers_[next_].dwFlags & WHDR_DONE)) {
+      if (stop.load()) return true;
+      WaitForSingleObject(bufferDone_, kStopCheckMs);
+    }
     return true;
   }
 
@@ -81,7 +89,7 @@ class WaveOutput : public Output {
   HWAVEOUT device_ = nullptr;
   HANDLE bufferDone_ = nullptr;  // set by waveOut whenever a buffer has played
   std::array<WAVEHDR, kBuffers> headers_{};
-  std::array<std::array<std::int16_t, kPeriodFrames * 2>, kBuffers> buffers_{};
+  std::array<std::array<std::int16_t, kBufferFrames * 2>, kBuffers> buffers_{};
   std::array<bool, kBuffers> queued_{};
   std::size_t next_ = 0;
 };
