@@ -14,10 +14,10 @@
 namespace tonrix {
 namespace {
 
-// Four buffers of 10 ms: an effect is handed over within 10 ms of its call and heard within
-// 40 ms, and a wake-up up to 30 ms late still finds music queued.
+// Four buffers of 512 frames (11.6 ms): an effect is handed over within 12 ms of its call and
+// heard within 47 ms, and a wake-up up to 35 ms late (a loaded machine) still finds music queued.
 constexpr int kBuffers = 4;
-constexpr int kBufferFrames = kRate / 100;
+constexpr int kBufferFrames = 512;
 static_assert(kBufferFrames <= kPeriodFrames);
 // How often a write that waits for a buffer looks whether the library is shutting down.
 constexpr DWORD kStopCheckMs = 10;
