@@ -104,6 +104,8 @@ void TForm1::FormCreate() {
   BackBuffer.canvas.Rectangle(-1, -1, Width(), Height());
 
   if (Startup.findFiles) Startup.findFiles(*this);
+  Settings = ReadSettings(SettingsFile);
+  SetScale(Settings.scale);
 
   Level = 1;
   LoadLevel();

@@ -8,6 +8,7 @@
 #include "game/play/GameState.h"
 #include "game/play/Music.h"
 #include "game/play/Particles.h"
+#include "game/play/Settings.h"
 #include "game/play/WindowParts.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
@@ -179,16 +180,24 @@ class TForm1 : public tk::Form, public TGameState {
   void KillPlayer(std::uint8_t p, DeathCause cause);
   bool AllPlayersDead() const;
 
+  // The player's settings (game/play/Settings.h) and the file they are kept in ("" for none):
+  // the keys below read them.
+  TSettings Settings;
+  std::string SettingsFile;
+
   // Keyboard (game/play/Input.cpp).
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
   void FormKeyUp(std::uint16_t key, tk::ShiftState shift = {});
-  // W, A, S and D as a joystick's reading.
+  // Player 2's keys (W, A, S and D) as a joystick's reading.
   tk::JoyState KeyboardStick() const;
+  // Joystick p - 1's reading, its buttons as PadActions gives them; false when it is missing.
+  bool ReadPad(int p, tk::JoyState& stick);
   void PlayKeyDown(std::uint16_t key, tk::ShiftState shift);
   void FlipSwitch(int p);
   // F3 or F4: a game at ContinueLevel.
   void ContinueKeyDown(std::uint16_t key);
-  // Joystick p's button forwarded as key, with SPACE acting for player p.
+  // Joystick p's button forwarded as key, with SPACE (player 1's switch key) acting for
+  // player p.
   void StickButtonDown(int p, std::uint16_t key);
   // F1 or F3 one player, F2 or F4 two, at level.
   void StartGame(std::uint16_t key, std::uint8_t level = 1);

@@ -48,7 +48,7 @@ void TForm1::PlayerFalls(int p) {
 void TForm1::PlayerStick(int p) {
   // Joystick p - 1; a missing stick contributes nothing.
   tk::JoyState stick;
-  bool present = App().GetBackend().JoyGetPos(p - 1, stick) == 0;
+  bool present = ReadPad(p, stick);
   // Without a second joystick, W, A, S and D are that joystick.
   if (!present && p == 2) {
     stick = KeyboardStick();

@@ -90,6 +90,11 @@ bool ParseKey(std::string_view text, std::uint16_t& key) {
     key = static_cast<std::uint16_t>(code);
     return true;
   }
+  // The names the settings file takes (KEYPAD5, PAGEUP, F12 ...).
+  if (const std::uint16_t named = tk::KeyOfName(text); named != 0) {
+    key = named;
+    return true;
+  }
   if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0]))) {
     key = static_cast<std::uint16_t>(std::toupper(static_cast<unsigned char>(text[0])));
     return true;
