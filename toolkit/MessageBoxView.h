@@ -8,21 +8,22 @@
 #include <string_view>
 
 #include "toolkit/Dialogs.h"
+#include "toolkit/DrawnBox.h"
 #include "toolkit/Keys.h"
 #include "toolkit/Surface.h"
 
 namespace tk {
 
-class MessageBoxView {
+class MessageBoxView final : public DrawnBox {
  public:
   // The text wraps at word breaks to lines no wider than maxTextWidth; "\n" breaks a line.
   MessageBoxView(std::string_view text, std::string_view caption, MsgIcon icon,
                  MsgButtons buttons, int maxTextWidth);
 
   // The whole box, frame and caption bar included.
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  void Draw(Surface& s) const;
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void Draw(Surface& s) const override;
 
   int ButtonCount() const { return buttonCount_; }
   Rect ButtonRect(int i) const;
@@ -36,10 +37,10 @@ class MessageBoxView {
 
   // Each returns true once the box is answered (Answer() then holds the answer); changed is set
   // when the box must be drawn again.
-  bool KeyDown(std::uint16_t key, ShiftState shift, bool& changed);
-  bool MouseMove(int x, int y, bool& changed);
-  bool MouseDown(int x, int y, bool& changed);
-  bool MouseUp(int x, int y, bool& changed);
+  bool KeyDown(std::uint16_t key, ShiftState shift, bool& changed) override;
+  bool MouseMove(int x, int y, bool& changed) override;
+  bool MouseDown(int x, int y, bool& changed) override;
+  bool MouseUp(int x, int y, bool& changed) override;
   MsgResult Answer() const { return answer_; }
 
   static constexpr int kMaxLines = 24;
