@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "toolkit/Backend.h"
-#include "toolkit/DrawnBox.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/DrawnBox.h"
 #include "toolkit/Form.h"
 
 namespace tk {

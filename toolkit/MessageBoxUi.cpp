@@ -291,7 +291,8 @@ void MessageBoxView::DrawButton(Surface& s, int i) const {
 }
 
 void MessageBoxView::Draw(Surface& s) const {
-  DrawFrame(s, width_, height_, std::string_view(caption_, static_cast<std::size_t>(captionLength_)),
+  DrawFrame(s, width_, height_,
+            std::string_view(caption_, static_cast<std::size_t>(captionLength_)),
             pressed_ == kClose && pressedIn_);
   const Rect icon = IconRect();
   DrawIcon(s, icon.left, icon.top, icon_);
@@ -322,9 +323,8 @@ MsgResult Application::MessageBox(Form* owner, std::string_view text, std::strin
                                   MsgIcon icon, MsgButtons buttons) {
   return Modally([&] {
     const WindowId ownerId = owner && !owner->Closed() ? owner->Id() : 0;
-    return backend_.OwnMessageBoxes()
-               ? backend_.MessageBox(ownerId, text, caption, icon, buttons)
-               : RunDrawnMessageBox(owner, text, caption, icon, buttons);
+    return backend_.OwnMessageBoxes() ? backend_.MessageBox(ownerId, text, caption, icon, buttons)
+                                      : RunDrawnMessageBox(owner, text, caption, icon, buttons);
   });
 }
 

@@ -84,6 +84,7 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   if (startup.editor) startup.editor->AddCommands(*this);
   mSysMenuStayOnTop =
       &SysMenu.Add("mSysMenuStayOnTop", "&Stay on top", [this] { mSysMenuStayOnTopClick(); });
+  mSysMenuOptions = &SysMenu.Add("mSysMenuOptions", "&Options...", [this] { OpenOptions(); });
   SetContextMenu(&SysMenu);
 }
 

@@ -39,6 +39,7 @@ class TForm1 : public tk::Form, public TGameState {
   tk::PopupMenu pmEdit{"pmEdit"};
   tk::PopupMenu SysMenu{"SysMenu"};
   tk::MenuItem* mSysMenuStayOnTop = nullptr;
+  tk::MenuItem* mSysMenuOptions = nullptr;
   tk::Picture BackBuffer;  // 479 x 359, never shown as a control
 
   TStartup Startup;
@@ -184,6 +185,9 @@ class TForm1 : public tk::Form, public TGameState {
   // the keys below read them.
   TSettings Settings;
   std::string SettingsFile;
+  // The Options dialog (game/play/Options.cpp): on OK the settings are kept in SettingsFile
+  // and take effect at once.
+  void OpenOptions();
 
   // Keyboard (game/play/Input.cpp).
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});

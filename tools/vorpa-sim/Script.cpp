@@ -166,7 +166,10 @@ bool Script::Execute(std::string_view command, std::string_view args) {
   auto push = [&](tk::EventType type, std::uint16_t key = 0, tk::ShiftState shift = {}) {
     tk::Event e;
     e.type = type;
-    e.window = form->Id();
+    // Keys go to a box the toolkit drew over the game, while one is open.
+    const tk::WindowId box = platform_.NewestBox();
+    const bool isKey = type == tk::EventType::KeyDown || type == tk::EventType::KeyUp;
+    e.window = isKey && box != 0 ? box : form->Id();
     e.key = key;
     e.shift = shift;
     platform_.Push(e);
@@ -385,6 +388,20 @@ bool Script::Execute(std::string_view command, std::string_view args) {
                          error);
     }
     if (!ok) Error(error);
+    return false;
+  }
+  if (command == "box") {
+    const auto pixels = platform_.boxPixels.find(platform_.NewestBox());
+    if (args.empty() || pixels == platform_.boxPixels.end()) {
+      Error(args.empty() ? "box takes a file name" : "no box is open");
+      return false;
+    }
+    const tk::Surface& shown = pixels->second;
+    std::string error;
+    if (!png::WriteRgb(std::string(args), shown.Pixels().data(), shown.Width(), shown.Height(),
+                       error)) {
+      Error(error);
+    }
     return false;
   }
   if (command == "close" && args.empty()) {
