@@ -22,6 +22,44 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 
+// The close box where a box's button numbers go.
+constexpr int kClose = 100;
+
+// The mouse on a box's buttons: the one it went down on (kClose for the close box), and
+// whether the pointer is still over it.
+class Press {
+ public:
+  // The pointer went down over hit (-1: nothing); true when that is a button.
+  bool Down(int hit) {
+    if (hit < 0) return false;
+    pressed_ = hit;
+    in_ = true;
+    return true;
+  }
+  // The pointer is over hit now; true when the pressed button looks otherwise.
+  bool Move(int hit) {
+    if (pressed_ < 0) return false;
+    const bool in = hit == pressed_;
+    const bool changed = in != in_;
+    in_ = in;
+    return changed;
+  }
+  // Released over hit: the button pressed, or -1 when it is let go elsewhere (or none was
+  // down). changed: something was down.
+  int Up(int hit, bool& changed) {
+    changed = pressed_ >= 0;
+    const int was = pressed_;
+    pressed_ = -1;
+    in_ = false;
+    return was >= 0 && hit == was ? was : -1;
+  }
+  bool Shows(int button) const { return pressed_ == button && in_; }
+
+ private:
+  int pressed_ = -1;
+  bool in_ = false;
+};
+
 Font TextFont();
 Font CaptionFont();
 

@@ -31,14 +31,6 @@ constexpr NamedKey kWords[] = {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  }
-  return true;
-}
-
 // The number after prefix in name, when it is first..last; -1 otherwise.
 int NumberAfter(std::string_view name, std::string_view prefix, int first, int last) {
   if (name.size() <= prefix.size() || name.size() > prefix.size() + 2 ||
@@ -56,6 +48,14 @@ int NumberAfter(std::string_view name, std::string_view prefix, int first, int l
 }
 
 }  // namespace
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  }
+  return true;
+}
 
 std::uint16_t KeyOfName(std::string_view name) {
   if (name.size() == 1) {

@@ -60,6 +60,8 @@ enum class MouseButton { Left, Right, Middle };
 // Left, Right, Up, Down, Space, Enter, Tab, Backspace, Insert, Delete, Home, End, PageUp,
 // PageDown, Pause, Keypad0 to Keypad9, KeypadPlus, KeypadMinus; any case. 0 for no such name.
 std::uint16_t KeyOfName(std::string_view name);
+// Whether two names are the same but for the case of their ASCII letters.
+bool SameName(std::string_view a, std::string_view b);
 // The name KeyOfName reads back as key; "" for a key without one.
 std::string NameOfKey(std::uint16_t key);
 

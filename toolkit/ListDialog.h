@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/BoxLook.h"
 #include "toolkit/DrawnBox.h"
 
 namespace tk {
@@ -61,21 +62,21 @@ class ListDialogView final : public DrawnBox {
   bool Press(int button);
   int ButtonAt(int x, int y) const;
   int RowAt(int x, int y) const;
+  int HitAt(int x, int y) const;
 
   char caption_[64] = {};
   int captionLength_ = 0;
   ListDialogModel& model_;
+  // The layout: the whole box, the list's top, the value column, the row of buttons.
   int width_ = 0;
   int height_ = 0;
   int listTop_ = 0;
-  int buttonsTop_ = 0;
-  int buttonsLeft_ = 0;
   int valueLeft_ = 0;
+  Rect buttons_;
   int focus_ = 0;
   bool waiting_ = false;
   bool accepted_ = false;
-  int pressed_ = -1;  // the button (or kClose) the mouse went down on
-  bool pressedIn_ = false;
+  box::Press press_;
 };
 
 }  // namespace tk

@@ -20,7 +20,7 @@ constexpr int kRowHeight = 16;
 constexpr int kLabelWidth = 120;
 constexpr int kValueWidth = 110;
 constexpr int kGap = 12;  // between the list and the buttons
-constexpr int kClose = 100;
+using box::kClose;
 constexpr Color kSelected = 0x000080;
 constexpr std::string_view kButtonText[] = {"Defaults", "OK", "Cancel"};
 
@@ -30,8 +30,7 @@ bool In(const Rect& r, int x, int y) {
 
 }  // namespace
 
-ListDialogView::ListDialogView(std::string_view caption, ListDialogModel& model)
-    : model_(model) {
+ListDialogView::ListDialogView(std::string_view caption, ListDialogModel& model) : model_(model) {
   captionLength_ = static_cast<int>(std::min(caption.size(), sizeof(caption_) - 1));
   std::memcpy(caption_, caption.data(), static_cast<std::size_t>(captionLength_));
   const int buttonsWidth = kButtons * kButtonWidth + (kButtons - 1) * kButtonGap;
@@ -39,9 +38,11 @@ ListDialogView::ListDialogView(std::string_view caption, ListDialogModel& model)
   width_ = 2 * kBorder + 2 * kMargin + listWidth;
   listTop_ = kBorder + kCaptionHeight + kMargin;
   valueLeft_ = kBorder + kMargin + 2 + kLabelWidth;
-  buttonsTop_ = listTop_ + rows() * kRowHeight + 4 + kGap;
-  buttonsLeft_ = (width_ - buttonsWidth) / 2;
-  height_ = buttonsTop_ + kButtonHeight + kMargin + kBorder;
+  buttons_.top = listTop_ + rows() * kRowHeight + 4 + kGap;
+  buttons_.bottom = buttons_.top + kButtonHeight;
+  buttons_.left = (width_ - buttonsWidth) / 2;
+  buttons_.right = buttons_.left + buttonsWidth;
+  height_ = buttons_.bottom + kMargin + kBorder;
 }
 
 int ListDialogView::rows() const { return std::clamp(model_.Rows(), 0, kMaxRows); }
@@ -52,8 +53,8 @@ Rect ListDialogView::RowRect(int row) const {
 }
 
 Rect ListDialogView::ButtonRect(int button) const {
-  const int left = buttonsLeft_ + button * (kButtonWidth + kButtonGap);
-  return {left, buttonsTop_, left + kButtonWidth, buttonsTop_ + kButtonHeight};
+  const int left = buttons_.left + button * (kButtonWidth + kButtonGap);
+  return {left, buttons_.top, left + kButtonWidth, buttons_.bottom};
 }
 
 int ListDialogView::ButtonAt(int x, int y) const {
@@ -139,39 +140,32 @@ bool ListDialogView::MouseDown(int x, int y, bool& changed) {
     }
     return false;
   }
-  const int hit = In(box::CloseRect(width_), x, y) ? kClose : ButtonAt(x, y);
-  if (hit < 0) return false;
+  const int hit = HitAt(x, y);
+  if (!press_.Down(hit)) return false;
   changed = true;
   waiting_ = false;
-  pressed_ = hit;
-  pressedIn_ = true;
   if (hit != kClose) focus_ = n + hit;
   return false;
 }
 
+int ListDialogView::HitAt(int x, int y) const {
+  return In(box::CloseRect(width_), x, y) ? kClose : ButtonAt(x, y);
+}
+
 bool ListDialogView::MouseMove(int x, int y, bool& changed) {
-  changed = false;
-  if (pressed_ < 0) return false;
-  const bool in = pressed_ == kClose ? In(box::CloseRect(width_), x, y) : ButtonAt(x, y) == pressed_;
-  changed = in != pressedIn_;
-  pressedIn_ = in;
+  changed = press_.Move(HitAt(x, y));
   return false;
 }
 
 bool ListDialogView::MouseUp(int x, int y, bool& changed) {
-  changed = pressed_ >= 0;
-  if (pressed_ < 0) return false;
-  const int was = pressed_;
-  pressed_ = -1;
-  pressedIn_ = false;
-  if (was == kClose ? !In(box::CloseRect(width_), x, y) : ButtonAt(x, y) != was) return false;
-  return Press(was == kClose ? kCancel : was);
+  const int was = press_.Up(HitAt(x, y), changed);
+  return was >= 0 && Press(was == kClose ? kCancel : was);
 }
 
 void ListDialogView::Draw(Surface& s) const {
   box::DrawFrame(s, width_, height_,
                  std::string_view(caption_, static_cast<std::size_t>(captionLength_)),
-                 pressed_ == kClose && pressedIn_);
+                 press_.Shows(kClose));
   const int n = rows();
   // The list: white, sunk into the face.
   const Rect list{kBorder + kMargin, listTop_, width_ - kBorder - kMargin,
@@ -193,14 +187,13 @@ void ListDialogView::Draw(Surface& s) const {
     f.color = focused ? kWhite : kBlack;
     const int ty = r.top + (kRowHeight - MeasureText(f, "Xg").height) / 2;
     DrawText(s, r.left + 4, ty, f, model_.Label(i));
-    std::string value = focused && waiting_ ? std::string("press a key")
-                        : model_.TakesKey(i)  ? model_.Value(i)
-                                              : "< " + model_.Value(i) + " >";
+    std::string value = focused && waiting_  ? std::string("press a key")
+                        : model_.TakesKey(i) ? model_.Value(i)
+                                             : "< " + model_.Value(i) + " >";
     DrawText(s, valueLeft_ + 4, ty, f, value);
   }
   for (int b = 0; b < kButtons; ++b) {
-    box::DrawButton(s, ButtonRect(b), kButtonText[b], -1, focus_ == n + b,
-                    pressed_ == b && pressedIn_);
+    box::DrawButton(s, ButtonRect(b), kButtonText[b], -1, focus_ == n + b, press_.Shows(b));
   }
 }
 

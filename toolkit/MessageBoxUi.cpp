@@ -23,7 +23,6 @@ constexpr Color kSymbolBlue = 0x0000FF;
 constexpr int kIconSize = 32;
 constexpr int kIconGap = 12;  // between the icon and the text
 constexpr int kTextGap = 12;  // between the text and the buttons
-constexpr int kClose = 100;  // pressed_: the close box, not a button
 
 // "&Yes" shows "Yes" with the Y underlined; Y (or Alt+Y) presses it.
 struct ButtonText {
@@ -253,47 +252,37 @@ bool MessageBoxView::KeyDown(std::uint16_t key, ShiftState shift, bool& changed)
   return false;
 }
 
+int MessageBoxView::HitAt(int x, int y) const { return InClose(x, y) ? kClose : ButtonAt(x, y); }
+
 bool MessageBoxView::MouseDown(int x, int y, bool& changed) {
-  const int hit = InClose(x, y) ? kClose : ButtonAt(x, y);
-  changed = hit >= 0;
-  if (hit < 0) return false;
-  pressed_ = hit;
-  pressedIn_ = true;
-  if (hit != kClose) focus_ = hit;
+  const int hit = HitAt(x, y);
+  changed = press_.Down(hit);
+  if (changed && hit != kClose) focus_ = hit;
   return false;
 }
 
 bool MessageBoxView::MouseMove(int x, int y, bool& changed) {
-  changed = false;
-  if (pressed_ < 0) return false;
-  const bool in = pressed_ == kClose ? InClose(x, y) : ButtonAt(x, y) == pressed_;
-  changed = in != pressedIn_;
-  pressedIn_ = in;
+  changed = press_.Move(HitAt(x, y));
   return false;
 }
 
 bool MessageBoxView::MouseUp(int x, int y, bool& changed) {
-  changed = pressed_ >= 0;
-  if (pressed_ < 0) return false;
-  const int was = pressed_;
-  pressed_ = -1;
-  pressedIn_ = false;
   // Released off the button it went down on: nothing is pressed.
-  if (was == kClose ? !InClose(x, y) : ButtonAt(x, y) != was) return false;
+  const int was = press_.Up(HitAt(x, y), changed);
+  if (was < 0) return false;
   answer_ = was == kClose ? CancelAnswer() : ButtonAnswer(was);
   return true;
 }
 
 void MessageBoxView::DrawButton(Surface& s, int i) const {
   const ButtonText& t = TextOf(buttons_, i);
-  box::DrawButton(s, ButtonRect(i), t.shown, t.accelerator, i == focus_,
-                  pressed_ == i && pressedIn_);
+  box::DrawButton(s, ButtonRect(i), t.shown, t.accelerator, i == focus_, press_.Shows(i));
 }
 
 void MessageBoxView::Draw(Surface& s) const {
   DrawFrame(s, width_, height_,
             std::string_view(caption_, static_cast<std::size_t>(captionLength_)),
-            pressed_ == kClose && pressedIn_);
+            press_.Shows(kClose));
   const Rect icon = IconRect();
   DrawIcon(s, icon.left, icon.top, icon_);
   const Font f = TextFont();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "toolkit/BoxLook.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/DrawnBox.h"
 #include "toolkit/Keys.h"
@@ -48,6 +49,8 @@ class MessageBoxView final : public DrawnBox {
  private:
   int ButtonAt(int x, int y) const;
   bool InClose(int x, int y) const;
+  // The button or the close box at (x, y), or -1.
+  int HitAt(int x, int y) const;
   void DrawButton(Surface& s, int i) const;
 
   struct Line {
@@ -71,8 +74,7 @@ class MessageBoxView final : public DrawnBox {
   int buttonsTop_ = 0;
   int buttonsLeft_ = 0;
   int focus_ = 0;
-  int pressed_ = -1;      // the button (or kClose) the mouse went down on
-  bool pressedIn_ = false;  // and the pointer is still over it
+  box::Press press_;
   MsgResult answer_ = MsgResult::Ok;
 };
 

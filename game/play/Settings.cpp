@@ -66,16 +66,6 @@ constexpr Entry kEntries[] = {
 // A settings file beyond this is not one we wrote, nor one a person edited.
 constexpr std::size_t kMaxFileSize = 16384;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
@@ -92,7 +82,7 @@ bool Take(const Entry& e, std::string_view value, TSettings& settings) {
     settings.Key(e.action) = key;
     return true;
   }
-  if (e.number == &TSettings::scale && SameWord(value, "auto")) {
+  if (e.number == &TSettings::scale && tk::SameName(value, "auto")) {
     settings.scale = kAutoScale;
     return true;
   }
@@ -147,7 +137,7 @@ TSettings ParseSettings(std::string_view text) {
     const std::string_view name = Trimmed(line.substr(0, equals));
     const std::string_view value = Trimmed(line.substr(equals + 1));
     for (const Entry& e : kEntries) {
-      if (SameWord(section, e.section) && SameWord(name, e.name)) Take(e, value, settings);
+      if (tk::SameName(section, e.section) && tk::SameName(name, e.name)) Take(e, value, settings);
     }
   }
   return settings;

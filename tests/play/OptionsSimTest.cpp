@@ -29,8 +29,9 @@ std::string PressButton(int from, int b) {
 
 std::string PlayDir() {
   std::string dir = simtest::MakeTempDir();
-  test::WriteLevelFile(dir, {test::FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
-                                              ".", ".", ".", ".@"})});
+  test::WriteLevelFile(
+      dir,
+      {test::FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".@"})});
   return dir;
 }
 
@@ -70,18 +71,25 @@ TEST(OptionsDialog, WhatEachWayOutLeavesInTheFile) {
       {"Esc keeps nothing", "press ENTER\npress J\npress ESC\n", false, "", ""},
       {"Esc while waiting gives up the key only", "press ENTER\npress ESC\n" + PressButton(0, 1),
        true, "player1.left", "Left"},
-      {"a reserved key is refused and the row waits on", "press ENTER\npress F1\npress K\n" +
-       PressButton(0, 1), true, "player1.left", "K"},
+      {"a reserved key is refused and the row waits on",
+       "press ENTER\npress F1\npress K\n" + PressButton(0, 1), true, "player1.left", "K"},
       {"a key another action has is exchanged", "press ENTER\npress RIGHT\n" + PressButton(0, 1),
        true, "player1.right", "Left"},
-      {"the scale steps with Right", Repeat("press DOWN\n", 10) + "press RIGHT\npress RIGHT\n" +
-       PressButton(10, 1), true, "scale", "2"},
-      {"the scale stops at auto", Repeat("press DOWN\n", 10) + "press LEFT\npress RIGHT\n"
-       "press LEFT\n" + PressButton(10, 1), true, "scale", "auto"},
-      {"the volume steps by ten", Repeat("press DOWN\n", 11) + "press LEFT\npress LEFT\n" +
-       PressButton(11, 1), true, "music", "80"},
-      {"Defaults puts back the keys", "press ENTER\npress J\n" + PressButton(0, 0) +
-       "press RIGHT\npress ENTER\n", true, "player1.left", "Left"},
+      {"the scale steps with Right",
+       Repeat("press DOWN\n", 10) + "press RIGHT\npress RIGHT\n" + PressButton(10, 1), true,
+       "scale", "2"},
+      {"the scale stops at auto",
+       Repeat("press DOWN\n", 10) +
+           "press LEFT\npress RIGHT\n"
+           "press LEFT\n" +
+           PressButton(10, 1),
+       true, "scale", "auto"},
+      {"the volume steps by ten",
+       Repeat("press DOWN\n", 11) + "press LEFT\npress LEFT\n" + PressButton(11, 1), true, "music",
+       "80"},
+      {"Defaults puts back the keys",
+       "press ENTER\npress J\n" + PressButton(0, 0) + "press RIGHT\npress ENTER\n", true,
+       "player1.left", "Left"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -101,8 +109,8 @@ TEST(OptionsDialog, OpensFromTheMenuAndOnlyOnTheTitleScreen) {
   // From the context menu: Esc closes it. In a game, F10 opens nothing: Enter and J go to play.
   auto r = RunSim({},
                   "menu &Options...\nbox dialog.png\npress ESC\n"
-                  "press F1\ntick 2\npress F10\npress ENTER\npress J\n" + PressButton(0, 1) +
-                      "box none.png\n",
+                  "press F1\ntick 2\npress F10\npress ENTER\npress J\n" +
+                      PressButton(0, 1) + "box none.png\n",
                   PlayDir(), "", false, home);
   const auto errors = r.Events("error");
   ASSERT_EQ(errors.size(), 1u) << r.errors;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 #include "tests/play/Fixtures.h"
 #include "tests/sim/SimRun.h"
@@ -37,58 +38,77 @@ std::string ConfigHome(const std::optional<std::string>& text) {
 
 int Sign(long long v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
+// Keys held for n ticks, then let go.
+std::string Hold(const std::string& key, int n) {
+  return "down " + key + "\ntick " + std::to_string(n) + "\nup " + key + "\n";
+}
+
 TEST(SettingsFile, EachFileMakesTheKeysDoWhatItSays) {
+  struct Check {
+    std::string keys;  // then a dump, compared with the one before
+    const char* field;
+    int player;     // 1 or 2
+    int direction;  // of field's change: -1, 0 or 1
+  };
   struct Case {
     const char* why;
     std::optional<std::string> settings;  // nullopt: no file
     const char* game;                     // F1 or F2
-    const char* keys;                     // between the start and the dump
-    const char* field;
-    int player;     // 1 or 2
-    int direction;  // of field's change from before the keys: -1, 0 or 1
+    std::vector<Check> checks;
   } cases[] = {
-      {"no file: Left walks player 1", std::nullopt, "F1", "down LEFT\ntick 3\nup LEFT", "PlayerX",
-       1, -1},
-      {"player 1's left remapped, in any case: J walks", "[keys]\nplayer1.left = j\n", "F1",
-       "down J\ntick 3\nup J", "PlayerX", 1, -1},
-      {"player 1's left remapped: Left no longer walks", "[Keys]\nPlayer1.Left = J\n", "F1",
-       "down LEFT\ntick 3\nup LEFT", "PlayerX", 1, 0},
-      {"player 1's left remapped: the other keys stay", "[keys]\nplayer1.left = J\n", "F1",
-       "down RIGHT\ntick 3\nup RIGHT", "PlayerX", 1, 1},
-      {"player 1's jump on the keypad", "[keys]\nplayer1.jump = Keypad8\n", "F1",
-       "down KEYPAD8\ntick 2\nup KEYPAD8", "PlayerY", 1, -1},
-      {"player 2's right remapped: L walks player 2", "[keys]\nplayer2.right = L\n", "F2",
-       "down L\ntick 3\nup L", "PlayerX", 2, 1},
-      {"player 2's right remapped: D no longer walks", "[keys]\nplayer2.right = L\n", "F2",
-       "down D\ntick 3\nup D", "PlayerX", 2, 0},
-      {"player 2's switch remapped: K flips the switch",
-       "[keys]\nplayer2.right = L\n"
-       "player2.switch = K\n",
-       "F2", "down L\ntick 6\nup L\ndown K\ntick\nup K", "Score", 2, 1},
+      {"no file: the arrows walk player 1",
+       std::nullopt,
+       "F1",
+       {{Hold("LEFT", 3), "PlayerX", 1, -1}, {Hold("RIGHT", 3), "PlayerX", 1, 1}}},
+      {"player 1's left remapped, in any case: J walks, Left no longer, Right still",
+       "[Keys]\nPlayer1.Left = j\n",
+       "F1",
+       {{Hold("J", 3), "PlayerX", 1, -1},
+        {Hold("LEFT", 3), "PlayerX", 1, 0},
+        {Hold("RIGHT", 3), "PlayerX", 1, 1}}},
+      {"player 1's jump on the keypad",
+       "[keys]\nplayer1.jump = Keypad8\n",
+       "F1",
+       {{Hold("UP", 2), "PlayerY", 1, 0}, {Hold("KEYPAD8", 2), "PlayerY", 1, -1}}},
+      {"player 2's right and switch remapped: L walks onto the switch, K flips it",
+       "[keys]\nplayer2.right = L\nplayer2.switch = K\n",
+       "F2",
+       {{Hold("D", 3), "PlayerX", 2, 0},
+        {Hold("L", 6), "PlayerX", 2, 1},
+        {Hold("S", 1), "Score", 2, 0},
+        {Hold("K", 1), "Score", 2, 1}}},
       {"a line that is no entry is skipped, the rest counts",
-       "[keys]\nthis is not a setting\n=\n[\nplayer1.left = J\n", "F1", "down J\ntick 3\nup J",
-       "PlayerX", 1, -1},
-      {"an unknown key name keeps the default", "[keys]\nplayer1.left = Banana\n", "F1",
-       "down LEFT\ntick 3\nup LEFT", "PlayerX", 1, -1},
-      {"F1 to F4 and Esc are not for the taking", "[keys]\nplayer1.jump = F3\n", "F1",
-       "down UP\ntick 2\nup UP", "PlayerY", 1, -1},
-      {"an entry under another section is not a key", "[sound]\nplayer1.left = J\n", "F1",
-       "down LEFT\ntick 3\nup LEFT", "PlayerX", 1, -1},
-      {"the pad's jump on button 3", "[pad]\njump = 3\n", "F1", "joy 1 32767 4\ntick 2", "PlayerY",
-       1, -1},
-      {"the pad's jump on button 3: button 1 no longer jumps", "[pad]\njump = 3\n", "F1",
-       "joy 1 32767 1\ntick 2", "PlayerY", 1, 0},
+       "[keys]\nthis is not a setting\n=\n[\nplayer1.left = J\n",
+       "F1",
+       {{Hold("J", 3), "PlayerX", 1, -1}}},
+      {"an unknown key name, a key not for the taking and an entry of another section keep "
+       "the defaults",
+       "[keys]\nplayer1.left = Banana\nplayer1.jump = F3\n[sound]\nplayer1.right = J\n",
+       "F1",
+       {{Hold("LEFT", 3), "PlayerX", 1, -1},
+        {Hold("J", 3), "PlayerX", 1, 0},
+        {Hold("UP", 2), "PlayerY", 1, -1}}},
+      {"the pad's jump on button 3: button 1 no longer jumps",
+       "[pad]\njump = 3\n",
+       "F1",
+       {{"joy 1 32767 1\ntick 2\n", "PlayerY", 1, 0},
+        {"joy 1 32767 4\ntick 2\n", "PlayerY", 1, -1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    auto r = RunSim({}, std::string("press ") + c.game + "\ntick 2\ndump\n" + c.keys + "\ndump\n",
-                    SettingsDir(), "", false, ConfigHome(c.settings));
+    std::string script = std::string("press ") + c.game + "\ntick 2\ndump\n";
+    for (const Check& k : c.checks) script += k.keys + "dump\n";
+    auto r = RunSim({}, script, SettingsDir(), "", false, ConfigHome(c.settings));
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     const auto d = r.Dumps();
-    ASSERT_EQ(d.size(), 2u);
-    const auto i = static_cast<std::size_t>(c.player - 1);
-    EXPECT_EQ(Sign(d[1][c.field][i].Int() - d[0][c.field][i].Int()), c.direction)
-        << "from " << d[0][c.field][i] << " to " << d[1][c.field][i];
+    ASSERT_EQ(d.size(), c.checks.size() + 1);
+    for (std::size_t n = 0; n < c.checks.size(); ++n) {
+      const Check& k = c.checks[n];
+      const auto i = static_cast<std::size_t>(k.player - 1);
+      const long long before = d[n][k.field][i].Int(), after = d[n + 1][k.field][i].Int();
+      EXPECT_EQ(Sign(after - before), k.direction)
+          << k.keys << ": from " << before << " to " << after;
+    }
   }
 }
 
