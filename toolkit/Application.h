@@ -66,6 +66,8 @@ class Application {
   // Opens a form's context menu at client pixel (x, y): drawn by the toolkit over the form,
   // modal, usable by mouse and keyboard; the chosen item's handler runs after it closes.
   void TrackPopup(Form& form, PopupMenu& menu, int x, int y);
+  // While a popup menu is open (its form stays active beneath it).
+  bool PopupOpen() const { return popupOpen_; }
 
   Form* ActiveForm() const { return activeForm_; }
   void SetActiveForm(Form* form) { activeForm_ = form; }
@@ -114,6 +116,7 @@ class Application {
   Form* activeForm_ = nullptr;
   std::vector<Timer*> timers_;
   bool terminated_ = false;
+  bool popupOpen_ = false;
 };
 
 }  // namespace tk

@@ -10,6 +10,7 @@
 #include "toolkit/BoxLook.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/MessageBoxView.h"
+#include "toolkit/PadKeys.h"
 #include "toolkit/Text.h"
 #include "toolkit/Timer.h"
 
@@ -387,41 +388,52 @@ bool Application::RunBoxLoop(Form* owner, std::string_view caption, DrawnBox& vi
 
   bool done = false;
   bool answered = false;
-  // The windows beneath go on painting (timers still run, as with the platform's boxes).
-  Pump([&] { return !done && !terminated_; }, [this] { PresentDirty(); },
-       [&](const Event& e) {
-         bool changed = false;
-         switch (e.type) {
-           case EventType::Quit:
-             // The system asks the program to end: the box ends as its cancelling button
-             // would, and so does the program.
-             Terminate();
-             done = true;
-             break;
-           case EventType::Call: backend_.RunCall(e); break;
-           case EventType::Close:
-             // Only the box itself closes; its owner waits for it.
-             done = e.window == box;
-             break;
-           case EventType::Expose:
-             if (e.window == box) {
-               changed = true;
-             } else if (Form* f = FindForm(e.window)) {
-               f->Invalidate();
-             }
-             break;
-           default:
-             // No window becomes active while the box is open.
-             if (BoxInput(view, e, box, changed)) answered = done = true;
-             break;
-         }
-         if (done) return false;
-         if (changed) {
-           view.Draw(pixels);
-           backend_.Present(box, pixels);
-         }
-         return true;
-       });
+  PadKeys pads(backend_);
+  auto handle = [&](const Event& e) {
+    bool changed = false;
+    switch (e.type) {
+      case EventType::Quit:
+        // The system asks the program to end: the box ends as its cancelling button
+        // would, and so does the program.
+        Terminate();
+        done = true;
+        break;
+      case EventType::Call: backend_.RunCall(e); break;
+      case EventType::Close:
+        // Only the box itself closes; its owner waits for it.
+        done = e.window == box;
+        break;
+      case EventType::Expose:
+        if (e.window == box) {
+          changed = true;
+        } else if (Form* f = FindForm(e.window)) {
+          f->Invalidate();
+        }
+        break;
+      default:
+        // No window becomes active while the box is open.
+        if (BoxInput(view, e, box, changed)) answered = done = true;
+        break;
+    }
+    if (done) return false;
+    if (changed) {
+      view.Draw(pixels);
+      backend_.Present(box, pixels);
+    }
+    return true;
+  };
+  // The windows beneath go on painting (timers still run, as with the platform's boxes); a pad
+  // moves through the buttons as the arrows and Tab do, looked at before each wait.
+  auto running = [&] {
+    Event e;
+    e.type = EventType::KeyDown;
+    e.window = box;
+    e.key = done ? 0 : pads.PollKey();
+    if (e.key != 0) handle(e);
+    return !done && !terminated_;
+  };
+  Pump(
+      running, [this] { PresentDirty(); }, handle);
   backend_.DestroyWindow(box);
   return answered;
 }

@@ -6,6 +6,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
+#include "toolkit/PadKeys.h"
 #include "toolkit/Text.h"
 #include "toolkit/Timer.h"
 
@@ -324,30 +325,37 @@ void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
   };
 
   PopupChoice choice(view, menu, form.Id());
+  // A pad goes up and down the items as the arrows do, looked at before each wait.
+  PadKeys pads(backend_);
+  auto running = [&] {
+    if (const std::uint16_t key = choice.Done() ? 0 : pads.PollKey(); key != 0) choice.Key(key);
+    return !choice.Done() && !terminated_ && !form.Closed();
+  };
   Event after;  // an event that ends the menu and is handled once it is closed
   bool haveAfter = false;
-  Pump([&] { return !choice.Done() && !terminated_ && !form.Closed(); }, present,
-       [&](const Event& e) {
-         switch (e.type) {
-           case EventType::Quit:
-             Terminate();
-             choice.Close();
-             break;
-           case EventType::Call: backend_.RunCall(e); break;
-           case EventType::Close:
-           case EventType::Deactivate:
-             after = e;
-             haveAfter = true;
-             choice.Close();
-             break;
-           case EventType::Expose:
-             if (Form* f = FindForm(e.window)) f->Invalidate();
-             break;
-           case EventType::KeyDown: choice.Key(e.key); break;
-           default: choice.Mouse(e); break;
-         }
-         return !choice.Done();
-       });
+  popupOpen_ = true;
+  Pump(running, present, [&](const Event& e) {
+    switch (e.type) {
+      case EventType::Quit:
+        Terminate();
+        choice.Close();
+        break;
+      case EventType::Call: backend_.RunCall(e); break;
+      case EventType::Close:
+      case EventType::Deactivate:
+        after = e;
+        haveAfter = true;
+        choice.Close();
+        break;
+      case EventType::Expose:
+        if (Form* f = FindForm(e.window)) f->Invalidate();
+        break;
+      case EventType::KeyDown: choice.Key(e.key); break;
+      default: choice.Mouse(e); break;
+    }
+    return !choice.Done();
+  });
+  popupOpen_ = false;
   // Back to what the window shows without the menu.
   if (!form.Closed() && form.Visible() && form.Id() != 0) {
     backend_.Present(form.Id(), form.Frame());

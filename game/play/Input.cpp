@@ -111,6 +111,21 @@ void TForm1::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {
   if (key == Settings.Key(KeyAction::Player1Switch) && (Tag == 1 || Tag == 2)) FlipSwitch(Tag);
 }
 
+void TForm1::PadsOnTitle() {
+  for (int p = 1; p <= 2; ++p) {
+    tk::JoyState stick;
+    const std::uint32_t buttons =
+        App().GetBackend().JoyGetPos(p - 1, stick) == 0 ? stick.buttons : 0;
+    const bool pressed = (buttons & ~PadTitleButtons[p - 1] & 1u) != 0;
+    PadTitleButtons[p - 1] = buttons;
+    // Not while a menu is open over the title: the press is the menu's.
+    if (pressed && Active() && !App().PopupOpen() && Title.Visible && !EditorMode) {
+      FormKeyDown(p == 1 ? tk::vk::F1 : tk::vk::F2);
+      return;
+    }
+  }
+}
+
 void TForm1::ContinueKeyDown(std::uint16_t key) {
   // Only the title screen offers to continue, and only once a door led beyond level 1.
   if (!Title.Visible) return;

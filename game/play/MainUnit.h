@@ -198,6 +198,10 @@ class TForm1 : public tk::Form, public TGameState {
   bool ReadPad(int p, tk::JoyState& stick);
   void PlayKeyDown(std::uint16_t key, tk::ShiftState shift);
   void FlipSwitch(int p);
+  // On the title screen a pad's first button starts a game as F1 (the second pad's as F2); the
+  // buttons each pad held at the last tick, so that a press counts once.
+  void PadsOnTitle();
+  std::uint32_t PadTitleButtons[2] = {};
   // F3 or F4: a game at ContinueLevel.
   void ContinueKeyDown(std::uint16_t key);
   // Joystick p's button forwarded as key, with SPACE (player 1's switch key) acting for

@@ -120,3 +120,55 @@ TEST(OptionsDialog, OpensFromTheMenuAndOnlyOnTheTitleScreen) {
 
 }  // namespace
 }  // namespace vorpa
+
+namespace vorpa {
+namespace {
+
+// One push of pad 1's stick to the right (the next row, button or item), let go again.
+const std::string kPadNext = "joy 1 60000 0\ntick\njoy 1 32767 0\ntick\n";
+const std::string kPadA = "joy 1 32767 1\ntick\njoy 1 32767 0\ntick\n";
+
+TEST(Gamepad, TheDialogAndTheMenuAnsweredFromAPadAlone) {
+  const std::string home = simtest::MakeTempDir();
+  // The dialog: to player 1's right, A, the key J, then on to OK and A.
+  auto r = RunSim({},
+                  "joy 1 32767 0\ntick\npress F10\n" + kPadNext + kPadA + "press J\n" +
+                      Repeat(kPadNext, kRows - 1 + 1) + kPadA +
+                      // The context menu: right click, then the first item (Stay on top).
+                      "click 100 100 right\n" + kPadNext + kPadA + "dump\n",
+                  PlayDir(), "", false, home);
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const std::string file = SettingsIn(home);
+  EXPECT_NE(file.find(Entry("player1.right", "J")), std::string::npos) << file;
+  const auto d = r.Dumps();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_TRUE(d[0]["StayOnTop"].boolean);
+  EXPECT_TRUE(d[0]["TitleVisible"].boolean) << "the A presses in the boxes start no game";
+}
+
+TEST(Gamepad, ButtonOneStartsAGameOnTheTitleScreen) {
+  const struct {
+    const char* why;
+    const char* script;
+    bool started;
+    bool twoPlayers;
+  } cases[] = {
+      {"pad 1: one player", "joy 1 32767 1\ntick 2\n", true, false},
+      {"pad 2: two players", "joy 2 32767 1\ntick 2\n", true, true},
+      {"button 2 starts nothing", "joy 1 32767 2\ntick 2\n", false, false},
+      {"B cancels the dialog, and its press starts nothing",
+       "press F10\njoy 1 32767 2\ntick 2\njoy 1 32767 0\ntick 2\n", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto r = RunSim({}, std::string(c.script) + "dump\n", PlayDir());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const auto d = r.Dumps();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(!d[0]["TitleVisible"].boolean, c.started);
+    EXPECT_EQ(d[0]["TwoPlayers"].boolean, c.twoPlayers);
+  }
+}
+
+}  // namespace
+}  // namespace vorpa
