@@ -28,7 +28,7 @@ std::string SettingsDir() {
 
 // A config home holding settings.ini with text; none at all when text is empty.
 std::string ConfigHome(const std::optional<std::string>& text) {
-  const std::string home = simtest::MakeTempDir();
+  std::string home = simtest::MakeTempDir();
   if (text) {
     std::filesystem::create_directories(home + "/vorpa");
     std::ofstream(home + "/vorpa/settings.ini", std::ios::binary) << *text;
