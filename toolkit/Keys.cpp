@@ -1,5 +1,8 @@
 #include "toolkit/Keys.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace tk {
 namespace {
 
@@ -82,10 +85,15 @@ std::string NameOfKey(std::uint16_t key) {
   for (const NamedKey& k : kWords) {
     if (k.key == key) return std::string(k.name);
   }
-  if (key >= vk::F1 && key <= vk::F12) return "F" + std::to_string(key - vk::F1 + 1);
-  if (key >= vk::Numpad0 && key <= vk::Numpad0 + 9) {
-    return "Keypad" + std::to_string(key - vk::Numpad0);
-  }
+  // A prefix and a number, written into a buffer of their own (GCC 12 misreads "F" + text).
+  auto numbered = [](std::string_view prefix, int n) {
+    char text[16];
+    std::memcpy(text, prefix.data(), prefix.size());
+    char* end = std::to_chars(text + prefix.size(), text + sizeof text, n).ptr;
+    return std::string(text, end);
+  };
+  if (key >= vk::F1 && key <= vk::F12) return numbered("F", key - vk::F1 + 1);
+  if (key >= vk::Numpad0 && key <= vk::Numpad0 + 9) return numbered("Keypad", key - vk::Numpad0);
   return {};
 }
 
