@@ -1,7 +1,8 @@
 // A list of settings as a box the toolkit draws, in the message boxes' look: a label and a
 // value a row, and Defaults, OK and Cancel below. A key row takes the next key pressed once it
 // is chosen (Return, Space or a click); a number row steps with Left and Right (or a click on
-// either half of its value). Up, Down and Tab move between the rows and the buttons.
+// either half of its value), and round with Return or Space. Up, Down and Tab move between the rows
+// and the buttons.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@ class ListDialogModel {
   // false when the row cannot take key: it then goes on waiting.
   virtual bool SetKey(int row, std::uint16_t key) = 0;
   virtual void Step(int row, int delta) = 0;
+  // One step up, going round from the last value to the first (Return, a pad's A).
+  virtual void StepRound(int row) = 0;
   virtual void Defaults() = 0;
 
  protected:

@@ -102,7 +102,8 @@ bool ListDialogView::KeyDown(std::uint16_t key, ShiftState shift, bool& changed)
       return Press(focus_ - n);
     }
     waiting_ = model_.TakesKey(focus_);
-    changed = waiting_;
+    if (!waiting_) model_.StepRound(focus_);
+    changed = true;
     return false;
   }
   if (key == vk::Tab) {

@@ -49,6 +49,14 @@ class OptionsList final : public tk::ListDialogModel {
       volume = std::clamp(volume + delta * kVolumeStep, 0, kMaxVolume);
     }
   }
+  void StepRound(int row) override {
+    if (row == kScaleRow) {
+      settings_.scale = settings_.scale == kMaxScale ? kAutoScale : settings_.scale + 1;
+    } else if (row > kScaleRow) {
+      int& volume = row == kMusicRow ? settings_.music : settings_.effects;
+      volume = volume >= kMaxVolume ? 0 : std::min(volume + kVolumeStep, kMaxVolume);
+    }
+  }
   void Defaults() override { settings_ = TSettings{}; }
 
  private:

@@ -84,6 +84,9 @@ TEST(OptionsDialog, WhatEachWayOutLeavesInTheFile) {
            "press LEFT\n" +
            PressButton(10, 1),
        true, "scale", "auto"},
+      {"Enter steps the volume round from the top",
+       Repeat("press DOWN\n", 12) + "press ENTER\npress ENTER\n" + PressButton(12, 1), true,
+       "effects", "10"},
       {"the volume steps by ten",
        Repeat("press DOWN\n", 11) + "press LEFT\npress LEFT\n" + PressButton(11, 1), true, "music",
        "80"},
@@ -130,16 +133,19 @@ const std::string kPadA = "joy 1 32767 1\ntick\njoy 1 32767 0\ntick\n";
 
 TEST(Gamepad, TheDialogAndTheMenuAnsweredFromAPadAlone) {
   const std::string home = simtest::MakeTempDir();
-  // The dialog: to player 1's right, A, the key J, then on to OK and A.
-  auto r = RunSim({},
-                  "joy 1 32767 0\ntick\npress F10\n" + kPadNext + kPadA + "press J\n" +
-                      Repeat(kPadNext, kRows - 1 + 1) + kPadA +
-                      // The context menu: right click, then the first item (Stay on top).
-                      "click 100 100 right\n" + kPadNext + kPadA + "dump\n",
-                  PlayDir(), "", false, home);
+  // The dialog: to player 1's right, A, the key J, on to the scale and A twice, then on to OK
+  // and A.
+  auto r =
+      RunSim({},
+             "joy 1 32767 0\ntick\npress F10\n" + kPadNext + kPadA + "press J\n" +
+                 Repeat(kPadNext, 9) + kPadA + kPadA + Repeat(kPadNext, kRows - 10 + 1) + kPadA +
+                 // The context menu: right click, then the first item (Stay on top).
+                 "click 100 100 right\n" + kPadNext + kPadA + "dump\n",
+             PlayDir(), "", false, home);
   ASSERT_EQ(r.exitCode, 0) << r.errors;
   const std::string file = SettingsIn(home);
   EXPECT_NE(file.find(Entry("player1.right", "J")), std::string::npos) << file;
+  EXPECT_NE(file.find(Entry("scale", "2")), std::string::npos) << file;
   const auto d = r.Dumps();
   ASSERT_EQ(d.size(), 1u);
   EXPECT_TRUE(d[0]["StayOnTop"].boolean);
