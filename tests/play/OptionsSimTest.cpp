@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 
 #include "tests/play/Fixtures.h"
 #include "tests/sim/SimRun.h"
@@ -43,6 +45,15 @@ std::string Entry(const std::string& name, const std::string& value) {
   return "\n" + name + " = " + value + "\n";
 }
 
+// The settings file in home holds each entry with its value.
+void ExpectEntries(const std::string& home,
+                   std::initializer_list<std::pair<const char*, const char*>> entries) {
+  const std::string file = SettingsIn(home);
+  for (const auto& [name, value] : entries) {
+    EXPECT_NE(file.find(Entry(name, value)), std::string::npos) << name << " in\n" << file;
+  }
+}
+
 TEST(OptionsDialog, AKeyChangedIsKeptAndPlaysAtOnce) {
   const std::string home = simtest::MakeTempDir();
   // Player 1's right (row 1) becomes J; then a game with it.
@@ -51,9 +62,7 @@ TEST(OptionsDialog, AKeyChangedIsKeptAndPlaysAtOnce) {
                       "press F1\ntick 2\ndump\ndown J\ntick 3\nup J\ndump\n",
                   PlayDir(), "", false, home);
   ASSERT_EQ(r.exitCode, 0) << r.errors;
-  const std::string file = SettingsIn(home);
-  EXPECT_NE(file.find(Entry("player1.right", "J")), std::string::npos) << file;
-  EXPECT_NE(file.find(Entry("player1.left", "Left")), std::string::npos) << file;
+  ExpectEntries(home, {{"player1.right", "J"}, {"player1.left", "Left"}});
   const auto d = r.Dumps();
   ASSERT_EQ(d.size(), 2u);
   EXPECT_GT(d[1]["PlayerX"][0].Int(), d[0]["PlayerX"][0].Int());
@@ -99,11 +108,8 @@ TEST(OptionsDialog, WhatEachWayOutLeavesInTheFile) {
     const std::string home = simtest::MakeTempDir();
     auto r = RunSim({}, "press F10\n" + c.keys, PlayDir(), "", false, home);
     ASSERT_EQ(r.exitCode, 0) << r.errors;
-    const std::string file = SettingsIn(home);
-    EXPECT_EQ(!file.empty(), c.written);
-    if (c.written) {
-      EXPECT_NE(file.find(Entry(c.name, c.value)), std::string::npos) << file;
-    }
+    EXPECT_EQ(!SettingsIn(home).empty(), c.written);
+    if (c.written) ExpectEntries(home, {{c.name, c.value}});
   }
 }
 
@@ -143,9 +149,7 @@ TEST(Gamepad, TheDialogAndTheMenuAnsweredFromAPadAlone) {
                  "click 100 100 right\n" + kPadNext + kPadA + "dump\n",
              PlayDir(), "", false, home);
   ASSERT_EQ(r.exitCode, 0) << r.errors;
-  const std::string file = SettingsIn(home);
-  EXPECT_NE(file.find(Entry("player1.right", "J")), std::string::npos) << file;
-  EXPECT_NE(file.find(Entry("scale", "2")), std::string::npos) << file;
+  ExpectEntries(home, {{"player1.right", "J"}, {"scale", "2"}});
   const auto d = r.Dumps();
   ASSERT_EQ(d.size(), 1u);
   EXPECT_TRUE(d[0]["StayOnTop"].boolean);
