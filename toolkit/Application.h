@@ -10,6 +10,7 @@
 
 #include "toolkit/Backend.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/DrawnBox.h"
 #include "toolkit/Form.h"
 
 namespace tk {
@@ -57,9 +58,16 @@ class Application {
   MsgResult MessageBox(Form* owner, std::string_view text, std::string_view caption,
                        MsgIcon icon = MsgIcon::None, MsgButtons buttons = MsgButtons::Ok);
 
+  // A box the toolkit draws (toolkit/DrawnBox.h), shown as MessageBox shows its own, with this
+  // caption for the platform; true once the box gave its answer, false when it was closed or
+  // the program was told to end.
+  bool RunDrawnBox(Form* owner, std::string_view caption, DrawnBox& box);
+
   // Opens a form's context menu at client pixel (x, y): drawn by the toolkit over the form,
   // modal, usable by mouse and keyboard; the chosen item's handler runs after it closes.
   void TrackPopup(Form& form, PopupMenu& menu, int x, int y);
+  // While a popup menu is open (its form stays active beneath it).
+  bool PopupOpen() const { return popupOpen_; }
 
   Form* ActiveForm() const { return activeForm_; }
   void SetActiveForm(Form* form) { activeForm_ = form; }
@@ -74,6 +82,10 @@ class Application {
  private:
   MsgResult RunDrawnMessageBox(Form* owner, std::string_view text, std::string_view caption,
                                MsgIcon icon, MsgButtons buttons);
+  // box() with no form active, and the forms painted again after it.
+  template <class Box>
+  auto Modally(Box box);
+  bool RunBoxLoop(Form* owner, std::string_view caption, DrawnBox& box);
   // The one event loop of the toolkit, for the main loop, the modal loops and the popup menu:
   // while running(), present(), wait for an event until the next timer is due and handle(e)
   // it; the due timers fire after a wait that ran out, and after an event when handle(e)
@@ -104,6 +116,7 @@ class Application {
   Form* activeForm_ = nullptr;
   std::vector<Timer*> timers_;
   bool terminated_ = false;
+  bool popupOpen_ = false;
 };
 
 }  // namespace tk

@@ -30,6 +30,8 @@ struct WindowState {
   bool dialog = false;
   WindowId owner = 0;
   bool taskbar = true;  // false: no task-bar button nor switcher entry of its own
+  // The whole factor asked for its client pixels while windowed; 0: the one the desktop gives.
+  int scale = 0;
 };
 
 enum class EventType {

@@ -67,6 +67,11 @@ void Form::SetTopmost(bool on) {
   SyncWindow();
 }
 
+void Form::SetScale(int scale) {
+  scale_ = scale;
+  SyncWindow();
+}
+
 void Form::SetIcon(const Surface& icon, const std::uint8_t* transparent) {
   icon_ = icon;
   iconMask_.assign(icon.Pixels().size(), 0);
@@ -190,6 +195,7 @@ WindowState Form::State() const {
   state.topmost = topmost_;
   state.visible = visible_;
   state.taskbar = taskbar_;
+  state.scale = scale_;
   return state;
 }
 

@@ -51,6 +51,10 @@ class Form {
   bool CenterOnFirstShow = false;
   void SetTopmost(bool on);
   bool Topmost() const { return topmost_; }
+  // The whole factor the window is shown at while windowed, as far as the desktop holds it;
+  // 0: the one the desktop gives (toolkit/Scale.h).
+  void SetScale(int scale);
+  int Scale() const { return scale_; }
   // Set before the window is first shown.
   void SetShowInTaskbar(bool on) { taskbar_ = on; }
   Color color = kButtonFace;
@@ -125,6 +129,7 @@ class Form {
   int top_ = 0;
   bool topmost_ = false;
   bool taskbar_ = true;
+  int scale_ = 0;
   bool visible_ = false;
   bool shownOnce_ = false;
   bool closed_ = false;

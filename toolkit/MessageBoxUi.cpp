@@ -7,45 +7,23 @@
 #include <cstring>
 
 #include "toolkit/Application.h"
+#include "toolkit/BoxLook.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/MessageBoxView.h"
+#include "toolkit/PadKeys.h"
 #include "toolkit/Text.h"
 #include "toolkit/Timer.h"
 
 namespace tk {
 namespace {
 
-constexpr Color kFace = 0xC0C0C0;
-constexpr Color kShadow = 0x808080;
-constexpr Color kDarkShadow = 0x000000;
-constexpr Color kLight = 0xFFFFFF;
-constexpr Color kCaptionBar = 0x000080;
+using namespace box;
+
 constexpr Color kSymbolBlue = 0x0000FF;
 
-constexpr int kBorder = 3;  // two bevel lines and one line of face
-constexpr int kCaptionHeight = 18;
-constexpr int kMargin = 11;  // around the icon, the text and the buttons
 constexpr int kIconSize = 32;
 constexpr int kIconGap = 12;  // between the icon and the text
 constexpr int kTextGap = 12;  // between the text and the buttons
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kButtonGap = 6;
-constexpr int kClose = 100;  // pressed_: the close box, not a button
-
-Font TextFont() {
-  Font f;
-  f.SetName("MS Sans Serif");
-  f.height = -11;
-  return f;
-}
-
-Font CaptionFont() {
-  Font f = TextFont();
-  f.bold = true;
-  f.color = kWhite;
-  return f;
-}
 
 // "&Yes" shows "Yes" with the Y underlined; Y (or Alt+Y) presses it.
 struct ButtonText {
@@ -71,42 +49,6 @@ int CountOf(MsgButtons buttons) {
     case MsgButtons::YesNoCancel: return 3;
   }
   return 1;
-}
-
-void HLine(Surface& s, int x0, int x1, int y, Color c) {
-  for (int x = x0; x <= x1; ++x) s.SetPixel(x, y, c);
-}
-void VLine(Surface& s, int x, int y0, int y1, Color c) {
-  for (int y = y0; y <= y1; ++y) s.SetPixel(x, y, c);
-}
-
-// A raised bevel inside r: light above and left, shadows below and right. outer: the colour of
-// the outermost top-left line.
-void Raised(Surface& s, const Rect& r, Color outer) {
-  const int right = r.right - 1, bottom = r.bottom - 1;
-  HLine(s, r.left, right - 1, r.top, outer);
-  VLine(s, r.left, r.top, bottom - 1, outer);
-  HLine(s, r.left + 1, right - 2, r.top + 1, outer == kLight ? kFace : kLight);
-  VLine(s, r.left + 1, r.top + 1, bottom - 2, outer == kLight ? kFace : kLight);
-  HLine(s, r.left + 1, right - 1, bottom - 1, kShadow);
-  VLine(s, right - 1, r.top + 1, bottom - 1, kShadow);
-  HLine(s, r.left, right, bottom, kDarkShadow);
-  VLine(s, right, r.top, bottom, kDarkShadow);
-}
-
-void Fill(Surface& s, const Rect& r, Color c) {
-  Canvas canvas(s);
-  canvas.brush.color = c;
-  canvas.FillRect(r);
-}
-
-// A picture of '#' cells in colour c with its top-left at (x, y).
-void Stamp(Surface& s, int x, int y, const char* const* rows, int count, Color c) {
-  for (int r = 0; r < count; ++r) {
-    for (int col = 0; rows[r][col]; ++col) {
-      if (rows[r][col] == '#') s.SetPixel(x + col, y + r, c);
-    }
-  }
 }
 
 // Inside the circle of radius r about (cx, cy), in half pixels so that the centre may fall
@@ -166,13 +108,6 @@ void DrawIcon(Surface& s, int x0, int y0, MsgIcon icon) {
                                         ".###.", "#####", "#####"};
     Stamp(s, x0 + 14, y0 + 8, kInfo, 13, kSymbolBlue);
   }
-}
-
-// An 8 x 7 cross for the close box.
-void DrawCross(Surface& s, int x, int y) {
-  static const char* const kCross[] = {"##....##", ".##..##.", "..####..", "...##...",
-                                       "..####..", ".##..##.", "##....##"};
-  Stamp(s, x, y, kCross, 7, kBlack);
 }
 
 }  // namespace
@@ -250,10 +185,7 @@ Rect MessageBoxView::ButtonRect(int i) const {
   return {left, buttonsTop_, left + kButtonWidth, buttonsTop_ + kButtonHeight};
 }
 
-Rect MessageBoxView::CloseRect() const {
-  const int right = width_ - kBorder - 2;
-  return {right - 16, kBorder + 2, right, kBorder + 2 + 14};
-}
+Rect MessageBoxView::CloseRect() const { return box::CloseRect(width_); }
 
 Rect MessageBoxView::IconRect() const {
   if (icon_ == MsgIcon::None) return {};
@@ -321,102 +253,37 @@ bool MessageBoxView::KeyDown(std::uint16_t key, ShiftState shift, bool& changed)
   return false;
 }
 
+int MessageBoxView::HitAt(int x, int y) const { return InClose(x, y) ? kClose : ButtonAt(x, y); }
+
 bool MessageBoxView::MouseDown(int x, int y, bool& changed) {
-  const int hit = InClose(x, y) ? kClose : ButtonAt(x, y);
-  changed = hit >= 0;
-  if (hit < 0) return false;
-  pressed_ = hit;
-  pressedIn_ = true;
-  if (hit != kClose) focus_ = hit;
+  const int hit = HitAt(x, y);
+  changed = press_.Down(hit);
+  if (changed && hit != kClose) focus_ = hit;
   return false;
 }
 
 bool MessageBoxView::MouseMove(int x, int y, bool& changed) {
-  changed = false;
-  if (pressed_ < 0) return false;
-  const bool in = pressed_ == kClose ? InClose(x, y) : ButtonAt(x, y) == pressed_;
-  changed = in != pressedIn_;
-  pressedIn_ = in;
+  changed = press_.Move(HitAt(x, y));
   return false;
 }
 
 bool MessageBoxView::MouseUp(int x, int y, bool& changed) {
-  changed = pressed_ >= 0;
-  if (pressed_ < 0) return false;
-  const int was = pressed_;
-  pressed_ = -1;
-  pressedIn_ = false;
   // Released off the button it went down on: nothing is pressed.
-  if (was == kClose ? !InClose(x, y) : ButtonAt(x, y) != was) return false;
+  const int was = press_.Up(HitAt(x, y), changed);
+  if (was < 0) return false;
   answer_ = was == kClose ? CancelAnswer() : ButtonAnswer(was);
   return true;
 }
 
 void MessageBoxView::DrawButton(Surface& s, int i) const {
-  Rect r = ButtonRect(i);
-  Fill(s, r, kFace);
-  const bool down = pressed_ == i && pressedIn_;
-  if (i == focus_) {
-    // The default button: a black frame around the bevel.
-    HLine(s, r.left, r.right - 1, r.top, kBlack);
-    HLine(s, r.left, r.right - 1, r.bottom - 1, kBlack);
-    VLine(s, r.left, r.top, r.bottom - 1, kBlack);
-    VLine(s, r.right - 1, r.top, r.bottom - 1, kBlack);
-    r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-  }
-  if (down) {
-    HLine(s, r.left, r.right - 1, r.top, kShadow);
-    HLine(s, r.left, r.right - 1, r.bottom - 1, kShadow);
-    VLine(s, r.left, r.top, r.bottom - 1, kShadow);
-    VLine(s, r.right - 1, r.top, r.bottom - 1, kShadow);
-  } else {
-    Raised(s, r, kLight);
-  }
   const ButtonText& t = TextOf(buttons_, i);
-  Font f = TextFont();
-  const std::string_view shown(t.shown);
-  const TextMetrics m = MeasureText(f, shown);
-  const int shift = down ? 1 : 0;
-  const int tx = r.left + (r.Width() - m.width) / 2 + shift;
-  const int ty = r.top + (r.Height() - m.height) / 2 + shift;
-  DrawText(s, tx, ty, f, shown);
-  if (t.accelerator >= 0) {
-    const int ux = MeasureText(f, shown.substr(0, static_cast<std::size_t>(t.accelerator))).width;
-    const int uw = MeasureText(f, shown.substr(static_cast<std::size_t>(t.accelerator), 1)).width;
-    HLine(s, tx + ux, tx + ux + uw - 1, ty + m.ascent + 1, kBlack);
-  }
-  if (i == focus_) {
-    // The dotted focus rectangle inside the bevel.
-    const int l = r.left + 3, t2 = r.top + 3, rr = r.right - 4, b = r.bottom - 4;
-    for (int x = l; x <= rr; x += 2) {
-      s.SetPixel(x, t2, kBlack);
-      s.SetPixel(x, b, kBlack);
-    }
-    for (int y = t2; y <= b; y += 2) {
-      s.SetPixel(l, y, kBlack);
-      s.SetPixel(rr, y, kBlack);
-    }
-  }
+  box::DrawButton(s, ButtonRect(i), t.shown, t.accelerator, i == focus_, press_.Shows(i));
 }
 
 void MessageBoxView::Draw(Surface& s) const {
-  Fill(s, {0, 0, width_, height_}, kFace);
-  Raised(s, {0, 0, width_, height_}, kFace);
-  // The caption bar, its text cut short of the close box.
-  const Rect bar{kBorder, kBorder, width_ - kBorder, kBorder + kCaptionHeight};
-  Fill(s, bar, kCaptionBar);
-  const Font cf = CaptionFont();
-  const std::string_view caption(caption_, static_cast<std::size_t>(captionLength_));
-  const int captionTop = bar.top + (kCaptionHeight - MeasureText(cf, caption).height) / 2;
-  Surface clip(std::max(1, CloseRect().left - 2 - (bar.left + 4)), kCaptionHeight, kCaptionBar);
-  DrawText(clip, 0, captionTop - bar.top, cf, caption);
-  Canvas(s).Draw(bar.left + 4, bar.top, clip);
-  const Rect close = CloseRect();
-  const bool closeDown = pressed_ == kClose && pressedIn_;
-  Fill(s, close, kFace);
-  Raised(s, close, kLight);
-  DrawCross(s, close.left + 4 + (closeDown ? 1 : 0), close.top + 3 + (closeDown ? 1 : 0));
-
+  DrawFrame(s, width_, height_,
+            std::string_view(caption_, static_cast<std::size_t>(captionLength_)),
+            press_.Shows(kClose));
   const Rect icon = IconRect();
   DrawIcon(s, icon.left, icon.top, icon_);
   const Font f = TextFont();
@@ -428,15 +295,12 @@ void MessageBoxView::Draw(Surface& s) const {
   for (int i = 0; i < buttonCount_; ++i) DrawButton(s, i);
 }
 
-MsgResult Application::MessageBox(Form* owner, std::string_view text, std::string_view caption,
-                                  MsgIcon icon, MsgButtons buttons) {
+template <class Box>
+auto Application::Modally(Box box) {
   Form* wasActive = activeForm_;
   activeForm_ = nullptr;
   PresentDirty();
-  const WindowId ownerId = owner && !owner->Closed() ? owner->Id() : 0;
-  MsgResult r = backend_.OwnMessageBoxes()
-                    ? backend_.MessageBox(ownerId, text, caption, icon, buttons)
-                    : RunDrawnMessageBox(owner, text, caption, icon, buttons);
+  const auto r = box();
   activeForm_ = wasActive;
   // The box leaves a hole over the windows beneath it: they are asked to paint again.
   for (Form* f : forms_) {
@@ -445,10 +309,23 @@ MsgResult Application::MessageBox(Form* owner, std::string_view text, std::strin
   return r;
 }
 
+MsgResult Application::MessageBox(Form* owner, std::string_view text, std::string_view caption,
+                                  MsgIcon icon, MsgButtons buttons) {
+  return Modally([&] {
+    const WindowId ownerId = owner && !owner->Closed() ? owner->Id() : 0;
+    return backend_.OwnMessageBoxes() ? backend_.MessageBox(ownerId, text, caption, icon, buttons)
+                                      : RunDrawnMessageBox(owner, text, caption, icon, buttons);
+  });
+}
+
+bool Application::RunDrawnBox(Form* owner, std::string_view caption, DrawnBox& box) {
+  return Modally([&] { return RunBoxLoop(owner, caption, box); });
+}
+
 namespace {
 
 // The box's window: centred over the owner, or on the screen, and kept on it.
-WindowState BoxWindow(const MessageBoxView& view, std::string_view caption, const Form* owner,
+WindowState BoxWindow(const DrawnBox& view, std::string_view caption, const Form* owner,
                       const DisplayMode& screen) {
   WindowState state;
   state.caption = caption;
@@ -473,7 +350,7 @@ WindowState BoxWindow(const MessageBoxView& view, std::string_view caption, cons
 
 // A key or a button of the mouse on the box; true when it gave the answer. Keys and clicks for
 // the windows beneath are not theirs while the box is open.
-bool BoxInput(MessageBoxView& view, const Event& e, WindowId box, bool& changed) {
+bool BoxInput(DrawnBox& view, const Event& e, WindowId box, bool& changed) {
   if (e.window != box) return false;
   switch (e.type) {
     case EventType::KeyDown: return view.KeyDown(e.key, e.shift, changed);
@@ -497,56 +374,68 @@ MsgResult Application::RunDrawnMessageBox(Form* owner, std::string_view text,
   PreloadFont(font);
   PreloadFont(CaptionFont());
   MessageBoxView view(text, caption, icon, buttons, std::clamp(screen.width * 5 / 8, 240, 440));
-  // A program already told to end asks nothing more.
-  if (terminated_) return view.CancelAnswer();
+  return RunBoxLoop(owner, caption, view) ? view.Answer() : view.CancelAnswer();
+}
 
+bool Application::RunBoxLoop(Form* owner, std::string_view caption, DrawnBox& view) {
+  // A program already told to end asks nothing more.
+  if (terminated_) return false;
+  const DisplayMode screen = backend_.CurrentDisplayMode();
   Surface pixels(view.Width(), view.Height());
   view.Draw(pixels);
   const WindowId box = backend_.CreateWindow(BoxWindow(view, caption, owner, screen));
   backend_.Present(box, pixels);
 
   bool done = false;
-  MsgResult answer = view.CancelAnswer();
-  // The windows beneath go on painting (timers still run, as with the platform's boxes).
-  Pump([&] { return !done && !terminated_; }, [this] { PresentDirty(); },
-       [&](const Event& e) {
-         bool changed = false;
-         switch (e.type) {
-           case EventType::Quit:
-             // The system asks the program to end: the box ends as its cancelling button
-             // would, and so does the program.
-             Terminate();
-             done = true;
-             break;
-           case EventType::Call: backend_.RunCall(e); break;
-           case EventType::Close:
-             // Only the box itself closes; its owner waits for it.
-             done = e.window == box;
-             break;
-           case EventType::Expose:
-             if (e.window == box) {
-               changed = true;
-             } else if (Form* f = FindForm(e.window)) {
-               f->Invalidate();
-             }
-             break;
-           default:
-             // No window becomes active while the box is open.
-             if (BoxInput(view, e, box, changed)) {
-               answer = view.Answer();
-               done = true;
-             }
-             break;
-         }
-         if (done) return false;
-         if (changed) {
-           view.Draw(pixels);
-           backend_.Present(box, pixels);
-         }
-         return true;
-       });
+  bool answered = false;
+  PadKeys pads(backend_);
+  auto handle = [&](const Event& e) {
+    bool changed = false;
+    switch (e.type) {
+      case EventType::Quit:
+        // The system asks the program to end: the box ends as its cancelling button
+        // would, and so does the program.
+        Terminate();
+        done = true;
+        break;
+      case EventType::Call: backend_.RunCall(e); break;
+      case EventType::Close:
+        // Only the box itself closes; its owner waits for it.
+        done = e.window == box;
+        break;
+      case EventType::Expose:
+        if (e.window == box) {
+          changed = true;
+        } else if (Form* f = FindForm(e.window)) {
+          f->Invalidate();
+        }
+        break;
+      default:
+        // No window becomes active while the box is open.
+        if (BoxInput(view, e, box, changed)) answered = done = true;
+        break;
+    }
+    if (done) return false;
+    if (changed) {
+      view.Draw(pixels);
+      backend_.Present(box, pixels);
+    }
+    return true;
+  };
+  // The windows beneath go on painting (timers still run, as with the platform's boxes); a pad
+  // moves through the buttons as the arrows and Tab do, looked at before each wait.
+  auto running = [&] {
+    Event e;
+    e.type = EventType::KeyDown;
+    e.window = box;
+    e.key = done ? 0 : pads.PollKey();
+    if (e.key != 0) handle(e);
+    return !done && !terminated_;
+  };
+  Pump(
+      running, [this] { PresentDirty(); }, handle);
   backend_.DestroyWindow(box);
-  return answer;
+  return answered;
 }
 
 }  // namespace tk

@@ -7,22 +7,24 @@
 #include <cstdint>
 #include <string_view>
 
+#include "toolkit/BoxLook.h"
 #include "toolkit/Dialogs.h"
+#include "toolkit/DrawnBox.h"
 #include "toolkit/Keys.h"
 #include "toolkit/Surface.h"
 
 namespace tk {
 
-class MessageBoxView {
+class MessageBoxView final : public DrawnBox {
  public:
   // The text wraps at word breaks to lines no wider than maxTextWidth; "\n" breaks a line.
   MessageBoxView(std::string_view text, std::string_view caption, MsgIcon icon,
                  MsgButtons buttons, int maxTextWidth);
 
   // The whole box, frame and caption bar included.
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  void Draw(Surface& s) const;
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void Draw(Surface& s) const override;
 
   int ButtonCount() const { return buttonCount_; }
   Rect ButtonRect(int i) const;
@@ -36,10 +38,10 @@ class MessageBoxView {
 
   // Each returns true once the box is answered (Answer() then holds the answer); changed is set
   // when the box must be drawn again.
-  bool KeyDown(std::uint16_t key, ShiftState shift, bool& changed);
-  bool MouseMove(int x, int y, bool& changed);
-  bool MouseDown(int x, int y, bool& changed);
-  bool MouseUp(int x, int y, bool& changed);
+  bool KeyDown(std::uint16_t key, ShiftState shift, bool& changed) override;
+  bool MouseMove(int x, int y, bool& changed) override;
+  bool MouseDown(int x, int y, bool& changed) override;
+  bool MouseUp(int x, int y, bool& changed) override;
   MsgResult Answer() const { return answer_; }
 
   static constexpr int kMaxLines = 24;
@@ -47,6 +49,8 @@ class MessageBoxView {
  private:
   int ButtonAt(int x, int y) const;
   bool InClose(int x, int y) const;
+  // The button or the close box at (x, y), or -1.
+  int HitAt(int x, int y) const;
   void DrawButton(Surface& s, int i) const;
 
   struct Line {
@@ -70,8 +74,7 @@ class MessageBoxView {
   int buttonsTop_ = 0;
   int buttonsLeft_ = 0;
   int focus_ = 0;
-  int pressed_ = -1;      // the button (or kClose) the mouse went down on
-  bool pressedIn_ = false;  // and the pointer is still over it
+  box::Press press_;
   MsgResult answer_ = MsgResult::Ok;
 };
 

@@ -7,6 +7,7 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/Menu.h"
+#include "toolkit/PadKeys.h"
 #include "toolkit/Text.h"
 #include "toolkit/Timer.h"
 
@@ -347,9 +348,16 @@ void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
     };
 
     PopupChoice choice(view, *current, form.Id());
+    // A pad goes up and down the items as the arrows do, looked at before each wait.
+    PadKeys pads(backend_);
+    auto running = [&] {
+      if (const std::uint16_t key = choice.Done() ? 0 : pads.PollKey(); key != 0) choice.Key(key);
+      return !choice.Done() && !terminated_ && !form.Closed();
+    };
     Event after;  // an event that ends the menu and is handled once it is closed
     bool haveAfter = false;
-    Pump([&] { return !choice.Done() && !terminated_ && !form.Closed(); }, present,
+    popupOpen_ = true;
+    Pump(running, present,
          [&](const Event& e) {
            switch (e.type) {
              case EventType::Quit:
@@ -371,6 +379,7 @@ void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
            }
            return !choice.Done();
          });
+    popupOpen_ = false;
     const int chosen = choice.Chosen();
     MenuItem* item = chosen >= 0 ? &current->Item(static_cast<std::size_t>(chosen)) : nullptr;
     if (item && item->Submenu && item->Submenu->Count() > 0 && !parent && !haveAfter &&

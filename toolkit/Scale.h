@@ -7,9 +7,15 @@
 namespace tk {
 
 // A window: the largest whole factor at which its client area stays within two thirds of the
-// desktop, at least 1.
-inline int WindowScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight) {
+// desktop, at least 1. A factor asked for (requested > 0) is taken as far as the client area
+// then fits the whole desktop.
+inline int WindowScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight,
+                          int requested = 0) {
   if (clientWidth <= 0 || clientHeight <= 0) return 1;
+  if (requested > 0) {
+    return std::max(
+        1, std::min({requested, desktopWidth / clientWidth, desktopHeight / clientHeight}));
+  }
   const int k = std::min(desktopWidth * 2 / 3 / clientWidth, desktopHeight * 2 / 3 / clientHeight);
   return std::max(1, k);
 }

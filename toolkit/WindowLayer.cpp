@@ -5,13 +5,14 @@
 
 namespace tk {
 
-int WindowLayer::ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight) {
-  return WindowScaleFor(desktopWidth, desktopHeight, clientWidth, clientHeight);
+int WindowLayer::ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight,
+                          int requested) {
+  return WindowScaleFor(desktopWidth, desktopHeight, clientWidth, clientHeight, requested);
 }
 
-int WindowLayer::WindowScale(int clientWidth, int clientHeight) const {
+int WindowLayer::WindowScale(int clientWidth, int clientHeight, int requested) const {
   const DisplayMode d = Desktop();
-  return ScaleFor(d.width, d.height, clientWidth, clientHeight);
+  return ScaleFor(d.width, d.height, clientWidth, clientHeight, requested);
 }
 
 WindowLayer::Win* WindowLayer::Find(WindowId id) const {
@@ -27,7 +28,7 @@ bool WindowLayer::OnDesktop(const Win& w) const {
 }
 
 int WindowLayer::ScaleOf(const Win& w) const {
-  if (!w.state.dialog) return WindowScale(w.state.clientWidth, w.state.clientHeight);
+  if (!w.state.dialog) return WindowScale(w.state.clientWidth, w.state.clientHeight, w.state.scale);
   // A box is shown at its owner's scale, or at that of the program's largest window on the
   // desktop, never blown up to its own.
   if (const Win* owner = Find(w.state.owner); owner && !owner->state.dialog) return ScaleOf(*owner);
@@ -145,8 +146,8 @@ void WindowLayer::UpdateWindow(WindowId id, const WindowState& state) {
     if (state.topmost) platform_->RaiseNative(w);
     RaiseNearerThan(w);
   }
-  const bool resized =
-      old.clientWidth != state.clientWidth || old.clientHeight != state.clientHeight;
+  const bool resized = old.clientWidth != state.clientWidth ||
+                       old.clientHeight != state.clientHeight || old.scale != state.scale;
   if (resized || old.left != state.left || old.top != state.top) platform_->NativePlace(w, resized);
 }
 

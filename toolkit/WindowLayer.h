@@ -24,9 +24,11 @@ class WindowLayer : public Backend {
   const std::string& Error() const { return error_; }
 
   // The whole factor each client pixel of a window of that client size is shown at: the
-  // largest that fits within two thirds of the desktop, at least 1.
-  static int ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight);
-  int WindowScale(int clientWidth, int clientHeight) const;
+  // largest that fits within two thirds of the desktop, at least 1, or the one requested as
+  // far as the desktop holds it (WindowScaleFor).
+  static int ScaleFor(int desktopWidth, int desktopHeight, int clientWidth, int clientHeight,
+                      int requested = 0);
+  int WindowScale(int clientWidth, int clientHeight, int requested = 0) const;
   // The factor of the full-screen picture (0 while windowed).
   int FullScreenScale() const { return full_ ? fit_.k : 0; }
   bool InFullScreen() const { return full_; }

@@ -31,4 +31,19 @@ void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
   Timer1.SetEnabled(true);
 }
 
+void TForm1::PadsOnTitle() {
+  for (int p = 1; p <= 2; ++p) {
+    tk::JoyState stick;
+    const std::uint32_t buttons =
+        App().GetBackend().JoyGetPos(p - 1, stick) == 0 ? stick.buttons : 0;
+    const bool pressed = (buttons & ~PadTitleButtons[p - 1] & 1u) != 0;
+    PadTitleButtons[p - 1] = buttons;
+    // Not while a menu is open over the title: the press is the menu's.
+    if (pressed && Active() && !App().PopupOpen() && TitleVisible && !EditorMode) {
+      FormKeyDown(p == 1 ? tk::vk::F1 : tk::vk::F2);
+      return;
+    }
+  }
+}
+
 }  // namespace vorpa

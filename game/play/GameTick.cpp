@@ -25,6 +25,7 @@ std::string_view ScoreText(std::int32_t score, char (&buffer)[24]) {
 }  // namespace
 
 void TForm1::Timer1Timer() {
+  PadsOnTitle();
   // The game stands still on the title screen and while any other window (a message box
   // included) has the focus.
   // A network game runs on both machines whatever has the focus.
@@ -35,7 +36,9 @@ void TForm1::Timer1Timer() {
 
 bool TForm1::ReadStick(int index, tk::JoyState& stick) {
   if (Startup.net && Startup.net->Running()) return false;
-  return App().GetBackend().JoyGetPos(index, stick) == 0;
+  if (App().GetBackend().JoyGetPos(index, stick) != 0) return false;
+  stick.buttons = Settings.PadActions(stick.buttons);
+  return true;
 }
 
 void TForm1::GameStep() {

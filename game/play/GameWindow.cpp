@@ -87,6 +87,7 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   if (startup.editor) startup.editor->AddCommands(*this);
   mSysMenuStayOnTop =
       &SysMenu.Add("mSysMenuStayOnTop", "&Stay on top", [this] { mSysMenuStayOnTopClick(); });
+  mSysMenuOptions = &SysMenu.Add("mSysMenuOptions", "&Options...", [this] { OpenOptions(); });
   SetContextMenu(&SysMenu);
 }
 
@@ -107,6 +108,8 @@ void TForm1::FormCreate() {
   BackBuffer.canvas.Rectangle(-1, -1, Width(), Height());
 
   if (Startup.findFiles) Startup.findFiles(*this);
+  Settings = ReadSettings(SettingsFile);
+  SetScale(Settings.scale);
 
   Level = 1;
   LoadLevel();

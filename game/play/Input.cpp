@@ -5,20 +5,18 @@
 namespace vorpa {
 namespace {
 
-// The StickKeys bit of W, A, S or D, or 0.
-std::uint8_t StickKeyOf(std::uint16_t key) {
-  switch (key) {
-    case 'A': return kStickKeyLeft;
-    case 'D': return kStickKeyRight;
-    case 'W': return kStickKeyButton1;
-    case 'S': return kStickKeyButton2;
-    default: return 0;
-  }
+// The StickKeys bits of player 2's keys (W, A, S, D) that key is.
+std::uint8_t StickKeyOf(const TSettings& s, std::uint16_t key) {
+  return static_cast<std::uint8_t>((key == s.Key(KeyAction::Player2Left) ? kStickKeyLeft : 0) |
+                                   (key == s.Key(KeyAction::Player2Right) ? kStickKeyRight : 0) |
+                                   (key == s.Key(KeyAction::Player2Jump) ? kStickKeyButton1 : 0) |
+                                   (key == s.Key(KeyAction::Player2Switch) ? kStickKeyButton2 : 0));
 }
 
-// The ArrowKeys bit of Left or Right, or 0.
-std::uint8_t ArrowKeyOf(std::uint16_t key) {
-  return key == tk::vk::Left ? kArrowKeyLeft : key == tk::vk::Right ? kArrowKeyRight : 0;
+// The ArrowKeys bits of player 1's left and right keys that key is.
+std::uint8_t ArrowKeyOf(const TSettings& s, std::uint16_t key) {
+  return static_cast<std::uint8_t>((key == s.Key(KeyAction::Player1Left) ? kArrowKeyLeft : 0) |
+                                   (key == s.Key(KeyAction::Player1Right) ? kArrowKeyRight : 0));
 }
 
 }  // namespace
@@ -39,17 +37,21 @@ void TPlay::PressKey(std::uint16_t key, tk::ShiftState shift) {
   // The shift keys play no part; the auto-repeat is told apart for the keys that toggle.
   const bool newGame = key == tk::vk::F1 || key == tk::vk::F2;
   // Held or not in every state, so that play resumes with the keys as they are.
-  StickKeys |= StickKeyOf(key);
-  ArrowKeys |= ArrowKeyOf(key);
+  StickKeys |= StickKeyOf(Settings, key);
+  ArrowKeys |= ArrowKeyOf(Settings, key);
   // A tap while paused is gone by the time play goes on.
-  if (!Paused) StickTaps |= StickKeyOf(key);
+  if (!Paused) StickTaps |= StickKeyOf(Settings, key);
 
+  if (key == tk::vk::F10 && Title.Visible && !EditorMode) {
+    OpenOptions();
+    return;
+  }
   if (key == tk::vk::F3 || key == tk::vk::F4) {
     ContinueKeyDown(key);
     return;
   }
 
-  if (key == 'P' || key == tk::vk::Pause) {
+  if (key == Settings.Key(KeyAction::Pause) || key == tk::vk::Pause) {
     // Only while the tick runs a game: not on the title screen, in the editor or at the end.
     if (!shift.repeat && !TitleVisible && !EditorMode && !Finished) {
       Paused = !Paused;
@@ -57,11 +59,13 @@ void TPlay::PressKey(std::uint16_t key, tk::ShiftState shift) {
     return;
   }
   // Paused, nothing changes but the display mode, or a new game.
-  if (Paused && !newGame && key != tk::vk::Escape && key != tk::vk::F8) return;
+  if (Paused && !newGame && key != tk::vk::Escape && key != Settings.Key(KeyAction::FullScreen)) {
+    return;
+  }
 
   // When every player of the game is dead only SPACE (lives left) and F1/F2 act.
   if (AllPlayersDead()) {
-    if (key == tk::vk::Space && Lives > kGameOver) {
+    if (key == Settings.Key(KeyAction::Player1Switch) && Lives > kGameOver) {
       LoadLevel();
       SetupLevel();
       Repaints.Level(*this);
@@ -80,23 +84,24 @@ void TPlay::PressKey(std::uint16_t key, tk::ShiftState shift) {
 void TPlay::PlayKeyDown(std::uint16_t key, tk::ShiftState shift) {
   if (key == tk::vk::Escape && FullScreen) SwitchScreen(false);
   // Once per press: the auto-repeat would switch, and re-create the window, over and over.
-  if (key == tk::vk::F8 && !shift.repeat) SwitchScreen(!FullScreen);
-  if (key == tk::vk::Right) {
+  if (key == Settings.Key(KeyAction::FullScreen) && !shift.repeat) SwitchScreen(!FullScreen);
+  if (key == Settings.Key(KeyAction::Player1Right)) {
     JoystickSteering = false;
     Walk[1] = 1;
     Facing[1] = 0;
   }
-  if (key == tk::vk::Left) {
+  if (key == Settings.Key(KeyAction::Player1Left)) {
     JoystickSteering = false;
     Walk[1] = 2;
     Facing[1] = 4;
   }
-  if (key == tk::vk::Up && PlayerBlocked(PlayerX[1], PlayerY[1] + 1)) {
+  if (key == Settings.Key(KeyAction::Player1Jump) && PlayerBlocked(PlayerX[1], PlayerY[1] + 1)) {
     JumpPhase[1] = 1;
     JoystickSteering = false;
   }
-  if (key == tk::vk::Space && (Tag == 1 || Tag == 2)) FlipSwitch(Tag);
+  if (key == Settings.Key(KeyAction::Player1Switch) && (Tag == 1 || Tag == 2)) FlipSwitch(Tag);
 }
+
 
 void TPlay::ContinueKeyDown(std::uint16_t key) {
   // Only the title screen offers to continue, and only once a door led beyond level 1.
@@ -108,7 +113,7 @@ void TPlay::ContinueKeyDown(std::uint16_t key) {
 void TPlay::StickButtonDown(int p, std::uint16_t key) {
   // The stick's SPACE is its own player's; the keyboard's stays player 1's.
   Tag = p;
-  PressKey(key);
+  PressKey(key == tk::vk::Space ? Settings.Key(KeyAction::Player1Switch) : key);
   Tag = 1;
 }
 
@@ -160,16 +165,16 @@ void TPlay::BeginGame(std::uint16_t key, std::uint8_t level) {
 }
 
 void TPlay::FormKeyUp(std::uint16_t key, tk::ShiftState shift) {
-  StickKeys &= static_cast<std::uint8_t>(~StickKeyOf(key));
-  ArrowKeys &= static_cast<std::uint8_t>(~ArrowKeyOf(key));
-  const bool stops =
-      (key == tk::vk::Right && Walk[1] == 1) || (key == tk::vk::Left && Walk[1] == 2);
+  StickKeys &= static_cast<std::uint8_t>(~StickKeyOf(Settings, key));
+  ArrowKeys &= static_cast<std::uint8_t>(~ArrowKeyOf(Settings, key));
+  const bool stops = (key == Settings.Key(KeyAction::Player1Right) && Walk[1] == 1) ||
+                     (key == Settings.Key(KeyAction::Player1Left) && Walk[1] == 2);
   if (!stops) return;
   // The other arrow, still held, walks on its way as if pressed again.
   if (ArrowKeys == kArrowKeyLeft) {
-    PlayKeyDown(tk::vk::Left, shift);
+    PlayKeyDown(Settings.Key(KeyAction::Player1Left), shift);
   } else if (ArrowKeys == kArrowKeyRight) {
-    PlayKeyDown(tk::vk::Right, shift);
+    PlayKeyDown(Settings.Key(KeyAction::Player1Right), shift);
   } else {
     Walk[1] = 0;
   }

@@ -39,6 +39,7 @@ class TForm1 : public tk::Form, public TPlay {
   tk::PopupMenu pmEdit{"pmEdit"};
   tk::PopupMenu SysMenu{"SysMenu"};
   tk::MenuItem* mSysMenuStayOnTop = nullptr;
+  tk::MenuItem* mSysMenuOptions = nullptr;
   tk::Picture BackBuffer;  // 479 x 359, never shown as a control
 
   TStartup Startup;
@@ -149,6 +150,16 @@ class TForm1 : public tk::Form, public TPlay {
   // Keyboard (game/play/Input.cpp): PressKey, then what it left to repaint.
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
   void StartGame(std::uint16_t key, std::uint8_t level) override;
+
+  // The file the player's settings (TPlay::Settings) are kept in ("" for none).
+  std::string SettingsFile;
+  // The Options dialog (game/play/Options.cpp): on OK the settings are kept in SettingsFile
+  // and take effect at once.
+  void OpenOptions();
+  // On the title screen a pad's first button starts a game as F1 (the second pad's as F2); the
+  // buttons each pad held at the last tick, so that a press counts once.
+  void PadsOnTitle();
+  std::uint32_t PadTitleButtons[2] = {};
 
   // The level editor's way in, handed to Startup.editor (game/play/GameWindow.cpp); without
   // an editor the window has none.

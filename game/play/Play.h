@@ -11,6 +11,7 @@
 #include "game/play/GameState.h"
 #include "game/play/Music.h"
 #include "game/play/Repaints.h"
+#include "game/play/Settings.h"
 #include "toolkit/Backend.h"
 #include "toolkit/Keys.h"
 
@@ -38,6 +39,8 @@ class TPlay : public TGameState {
   // The finish's two messages owed to the window: a pair for each player who reached it in the
   // latest step, as each would have been told at once. Only shown, never a rule.
   std::uint8_t FinishMessagesOwed = 0;
+  // The player's settings (game/play/Settings.h): the keys the rules take for each action.
+  TSettings Settings;
 
   // The ways out of the rules. Joystick index (0 or 1): whether one is plugged in, and its
   // reading; none here.

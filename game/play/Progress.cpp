@@ -2,17 +2,11 @@
 // written costs the player only the Continue line; the game tells no one.
 #include "game/play/Progress.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 
-#ifdef _WIN32
-#include <direct.h>
-#endif
-
 #include "game/play/MainUnit.h"
-#include "toolkit/FileIo.h"
-#include "toolkit/RegularFile.h"
+#include "game/play/UserFile.h"
 
 namespace vorpa {
 namespace {
@@ -20,53 +14,12 @@ namespace {
 // Room for the longest number and a newline, and one byte more to tell a longer file apart.
 constexpr std::size_t kMaxFileSize = 8;
 
-bool MakeFolder(const char* folder) {
-#ifdef _WIN32
-  return ::_mkdir(folder) == 0 || errno == EEXIST;
-#else
-  return ::mkdir(folder, 0755) == 0 || errno == EEXIST;
-#endif
-}
-
-bool IsSeparator(char c) {
-#ifdef _WIN32
-  return c == '/' || c == '\\';
-#else
-  return c == '/';
-#endif
-}
-
-// Every folder on the way to path's file, from the top down.
-bool MakeFoldersOf(const char* path) {
-  char folder[4096];
-  const std::size_t length = std::strlen(path);
-  if (length >= sizeof folder) return false;
-  std::memcpy(folder, path, length + 1);
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!IsSeparator(folder[i]) || IsSeparator(folder[i - 1]) || folder[i - 1] == ':') continue;
-    folder[i] = '\0';
-    const bool made = MakeFolder(folder);
-    folder[i] = path[i];
-    if (!made) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::uint8_t ReadFurthestLevel(const char* path) {
-  const int fd = tk::OpenRegularFile(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 1;
   char text[kMaxFileSize + 1];
   std::size_t size = 0;
-  ssize_t n = 0;
-  while (size < sizeof text && (n = ::read(fd, text + size, sizeof text - size)) != 0) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    size += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (n < 0 || size > kMaxFileSize) return 1;
+  if (!ReadUserFile(path, text, sizeof text, size) || size > kMaxFileSize) return 1;
   if (size > 0 && text[size - 1] == '\n') --size;
   unsigned level = 0;
   const auto [end, error] = std::from_chars(text, text + size, level);
@@ -78,18 +31,10 @@ std::uint8_t ReadFurthestLevel(const char* path) {
 }
 
 bool WriteFurthestLevel(const char* path, std::uint8_t level) {
-  if (!MakeFoldersOf(path)) return false;
   char text[kMaxFileSize];
   char* end = std::to_chars(text, text + sizeof text - 1, level).ptr;
   *end++ = '\n';
-  const int fd = tk::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const auto size = static_cast<std::size_t>(end - text);
-  ssize_t n = 0;
-  do {
-    n = ::write(fd, text, size);
-  } while (n < 0 && errno == EINTR);
-  return ::close(fd) == 0 && n == static_cast<ssize_t>(size);
+  return WriteUserFile(path, text, static_cast<std::size_t>(end - text));
 }
 
 }  // namespace vorpa

@@ -44,6 +44,15 @@ std::string WorkingDirectoryName() {
   return ec ? std::string("the working directory") : WithSeparator(Utf8Of(cwd));
 }
 
+// The game's folder under the XDG base folder variable names, or under home when it is unset;
+// "" when neither is known. XDG asks to ignore a relative base folder.
+std::string XdgFolder(const char* variable, const std::string& home, const char* underHome) {
+  const std::string base = tk::EnvironmentText(variable);
+  if (!base.empty() && base[0] == '/') return WithSeparator(base + "/vorpa");
+  if (!home.empty()) return WithSeparator(home + underHome);
+  return {};
+}
+
 }  // namespace
 
 DataFolders StandardDataFolders(const std::string& programFolder) {
@@ -55,25 +64,22 @@ DataFolders StandardDataFolders(const std::string& programFolder) {
     folders.installedFolder = WithSeparator(Utf8Of(installed.lexically_normal()));
   }
 #endif
-  // XDG asks to ignore a relative XDG_DATA_HOME.
-  const std::string dataHome = tk::EnvironmentText("XDG_DATA_HOME");
   const std::string home = tk::EnvironmentText("HOME");
-  if (!dataHome.empty() && dataHome[0] == '/') {
-    folders.userFolder = WithSeparator(dataHome + "/vorpa");
-  } else if (!home.empty()) {
-    folders.userFolder = WithSeparator(home + "/.local/share/vorpa");
+  folders.userFolder = XdgFolder("XDG_DATA_HOME", home, "/.local/share/vorpa");
 #ifdef _WIN32
-  } else if (const std::string local = tk::EnvironmentText("LOCALAPPDATA"); !local.empty()) {
-    folders.userFolder = WithSeparator(local + "\\vorpa");
-#endif
+  if (folders.userFolder.empty()) {
+    if (const std::string local = tk::EnvironmentText("LOCALAPPDATA"); !local.empty()) {
+      folders.userFolder = WithSeparator(local + "\\vorpa");
+    }
   }
-#ifdef _WIN32
   // Where Windows keeps a program's settings that roam with the user.
   if (const char* roaming = std::getenv("APPDATA"); roaming && roaming[0] != '\0') {
     folders.progressFolder = WithSeparator(std::string(roaming) + "\\Murel Vorpa");
   }
+  folders.settingsFolder = folders.progressFolder;
 #else
   folders.progressFolder = folders.userFolder;
+  folders.settingsFolder = XdgFolder("XDG_CONFIG_HOME", home, "/.config/vorpa");
 #endif
   return folders;
 }
@@ -106,6 +112,8 @@ DataFiles FindDataFiles(const DataFolders& folders) {
   }
   if (!folders.progressFolder.empty())
     files.progressFile = folders.progressFolder + kProgressFileName;
+  if (!folders.settingsFolder.empty())
+    files.settingsFile = folders.settingsFolder + kSettingsFileName;
   if (!folders.userFolder.empty()) {
     files.userLevelFile = folders.userFolder + kLevelFileName;
     // The copy the editor made of a file it could not write stands in for that file, brought

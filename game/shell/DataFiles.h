@@ -10,6 +10,7 @@ namespace vorpa {
 
 constexpr const char* kTitleModule = "title.mod";
 constexpr const char* kProgressFileName = "furthest-level";
+constexpr const char* kSettingsFileName = "settings.ini";
 
 // The folders looked in besides the working directory, each "" or ending in its separator.
 struct DataFolders {
@@ -17,6 +18,7 @@ struct DataFolders {
   std::string installedFolder;  // the installed data folder; "" for none
   std::string userFolder;       // the user's copy of a read-only level file lives here
   std::string progressFolder;   // the furthest level reached is kept here; "" for nowhere
+  std::string settingsFolder;   // the player's settings are kept here; "" for nowhere
 };
 
 // This program's folders: programFolder as the platform tells it, the installed data folder
@@ -32,6 +34,8 @@ struct DataFiles {
   std::string userLevelFile;
   // Where the furthest level reached is kept; "" when there is no such folder.
   std::string progressFile;
+  // Where the player's settings are kept; "" when there is no such folder.
+  std::string settingsFile;
   // The level file found in the folders when the user's copy stands in for it; "" otherwise.
   std::string installedLevelFile;
   // Put before a module's name; "" for the working directory, also when none was found.

@@ -22,6 +22,7 @@ void FindGameFiles(TForm1& form) {
   form.UserLevelFile = files.userLevelFile;
   form.InstalledLevelFile = files.installedLevelFile;
   form.ProgressFile = files.progressFile;
+  form.SettingsFile = files.settingsFile;
   form.Music.SetModuleFolder(files.moduleFolder);
   if (!files.levelFound) {
     app.MessageBox(&form, named ? UnreadableLevelFileText(named) : MissingLevelFileText(files),

@@ -1,7 +1,6 @@
 // The game program itself on a private X server: it shows the title screen in a centred
 // window of fixed size with its icon, F8 takes it to full screen and back, and Alt+F4 ends it.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,8 +94,9 @@ bool WaitForExit(pid_t pid, int& status, int seconds) {
   return false;
 }
 
-// The game from its folder, as a player starts it.
-pid_t StartGame() {
+// The game from its folder, as a player starts it; its settings from XDG_CONFIG_HOME configHome,
+// or none.
+pid_t StartGame(const std::string& configHome = "") {
   const pid_t pid = fork();
   if (pid == 0) {
     // From the game folder, as a player starts it.
@@ -103,6 +105,8 @@ pid_t StartGame() {
     // A user data folder that holds nothing: no Continue line, whatever the user reached.
     const std::string userData = std::string(::testing::TempDir()) + "vorpa-no-user-data";
     setenv("XDG_DATA_HOME", userData.c_str(), 1);
+    const std::string noConfig = std::string(::testing::TempDir()) + "vorpa-no-user-config";
+    setenv("XDG_CONFIG_HOME", configHome.empty() ? noConfig.c_str() : configHome.c_str(), 1);
     // Sanitized builds: what the system's libraries keep is not ours to find.
     setenv("LSAN_OPTIONS", "suppressions=" VORPA_LSAN_SUPPRESSIONS, 1);
     if (!std::freopen("/dev/null", "w", stdout)) _exit(126);
@@ -127,8 +131,8 @@ WindowInfo WaitForGameWindow(tk::testing::Xvfb& x) {
 
 // Starts the game on x and waits for its window; when it never shows, found is false and the
 // game is ended.
-WindowInfo StartGameWindow(tk::testing::Xvfb& x, pid_t& pid) {
-  pid = StartGame();
+WindowInfo StartGameWindow(tk::testing::Xvfb& x, pid_t& pid, const std::string& configHome = "") {
+  pid = StartGame(configHome);
   if (pid < 0) return {};
   WindowInfo game = WaitForGameWindow(x);
   if (!game.found) kill(pid, SIGKILL);
@@ -313,6 +317,34 @@ TEST(GameWindow, F8SwitchesOncePerPress) {
   EXPECT_TRUE(fullScreen()) << "another short press";
 
   ExpectAltF4Ends(x, pid, "");
+}
+
+TEST(GameWindow, TheSettingsFileSetsTheWindowsScale) {
+  const struct {
+    const char* screen;
+    const char* scale;
+    int k;
+    const char* why;
+  } cases[] = {
+      {"1024x768", "2", 2, "larger than the desktop gives by itself"},
+      {"1024x768", "9", 2, "as large as fits the desktop"},
+      {"1600x1200", "1", 1, "smaller than the desktop gives by itself"},
+      {"1600x1200", "auto", 2, "as the desktop gives"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string home = std::string(::testing::TempDir()) + "vorpa-scale-" + c.scale;
+    std::filesystem::create_directories(home + "/vorpa");
+    std::ofstream(home + "/vorpa/settings.ini") << "[window]\nscale = " << c.scale << "\n";
+    tk::testing::Xvfb x(c.screen);
+    ASSERT_TRUE(x.Running());
+    pid_t pid = -1;
+    const WindowInfo game = StartGameWindow(x, pid, home);
+    ASSERT_TRUE(game.found);
+    EXPECT_EQ(game.width, 479 * c.k);
+    EXPECT_EQ(game.height, 359 * c.k);
+    ExpectAltF4Ends(x, pid, game.id);
+  }
 }
 
 // On a screen of the mode's own size no scaling is needed: the borderless game window at the

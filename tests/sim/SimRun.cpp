@@ -303,10 +303,12 @@ std::string MakeDirWithEmptyLevel() {
 }
 
 SimResult RunSim(const std::vector<std::string>& options, const std::string& script,
-                 const std::string& dir, const std::string& userData, bool asOrdinaryUser) {
+                 const std::string& dir, const std::string& userData, bool asOrdinaryUser,
+                 const std::string& userConfig) {
   const std::string work = MakeTempDir();
   if (asOrdinaryUser) ::chmod(work.c_str(), 0777);
   const std::string dataHome = userData.empty() ? work + "/user-data" : userData;
+  const std::string configHome = userConfig.empty() ? work + "/user-config" : userConfig;
   const std::string scriptPath = work + "/script.txt";
   const std::string outPath = work + "/out.txt";
   const std::string errPath = work + "/err.txt";
@@ -328,6 +330,7 @@ SimResult RunSim(const std::vector<std::string>& options, const std::string& scr
       _exit(127);
     }
     ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
     if (asOrdinaryUser && ::geteuid() == 0 &&
         (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       _exit(127);

@@ -59,10 +59,11 @@ struct SimResult {
 // working directory; empty for a fresh empty one. userData: its XDG_DATA_HOME; empty for a
 // fresh empty one, so that no copy of a level file from outside the test is read.
 // asOrdinaryUser: run as user and group 65534 when the test runs as root, so that file
-// permissions count (the folders it uses must let that user in).
+// permissions count (the folders it uses must let that user in). userConfig: its
+// XDG_CONFIG_HOME, where the settings are read; empty for a fresh empty one.
 SimResult RunSim(const std::vector<std::string>& options, const std::string& script,
                  const std::string& dir = "", const std::string& userData = "",
-                 bool asOrdinaryUser = false);
+                 bool asOrdinaryUser = false, const std::string& userConfig = "");
 
 // A file's whole contents; empty when it cannot be read.
 std::string ReadAll(const std::string& path);

@@ -501,6 +501,57 @@ TEST(DrawnMessageBox, AnsweredByKeysAndMouse) {
   }
 }
 
+// A pad answers the box: its stick moves between the buttons, A chooses and B cancels; what it
+// held as the box opened counts only once let go.
+TEST(DrawnMessageBox, AnsweredByAPad) {
+  struct Reading {
+    int pad;
+    std::uint32_t x, buttons;
+  };
+  const struct {
+    const char* what;
+    std::vector<Reading> readings;  // one a turn of the loop
+    bool heldAtOpen;
+    MsgResult answer;
+  } cases[] = {
+      {"A takes Yes", {{0, 32767, 1}}, false, MsgResult::Yes},
+      {"B takes No", {{0, 32767, 2}}, false, MsgResult::No},
+      {"right, back, A", {{0, 60000, 0}, {0, 32767, 0}, {0, 32767, 1}}, false, MsgResult::No},
+      {"held right moves once",
+       {{0, 60000, 0}, {0, 60000, 0}, {0, 60000, 1}},
+       false,
+       MsgResult::No},
+      {"the second pad too", {{1, 5000, 0}, {1, 32767, 1}}, false, MsgResult::No},
+      {"A held as it opened, let go, then B",
+       {{0, 32767, 1}, {0, 32767, 0}, {0, 32767, 2}},
+       true,
+       MsgResult::No},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawnBoxRig rig;
+    rig.b.joystickPresent[0] = rig.b.joystickPresent[1] = true;
+    if (c.heldAtOpen) rig.b.joysticks[0].buttons = 1;
+    bool stillOpen = false;
+    const MsgResult got = rig.Ask([&](WindowId) {
+      for (const Reading& r : c.readings) {
+        rig.b.PushCall([&rig, r] {
+          rig.b.joysticks[r.pad].x = r.x;
+          rig.b.joysticks[r.pad].buttons = r.buttons;
+        });
+      }
+      // Ends the box should the pad not have.
+      rig.b.PushCall([&] {
+        stillOpen = rig.b.windows.count(rig.box) != 0;
+        rig.b.Push(Make(EventType::Close, rig.box));
+      });
+      return std::vector<Event>{};
+    });
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(got, c.answer);
+  }
+}
+
 TEST(DrawnMessageBox, WhatItShowsFollowsTheFocusAndThePress) {
   DrawnBoxRig rig;
   // Nothing after the arrow: the backend then closes the box, and what it showed last is read.

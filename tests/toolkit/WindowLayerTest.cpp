@@ -26,6 +26,7 @@ struct Recorder : WindowLayer::Platform {
   std::vector<std::string> titles;
   Surface composed;
   int composedScale = 0;
+  int resized = 0;  // NativePlace calls that resized
   std::vector<bool> cursor;
   // What a platform does once its window shows: the windows nearer the user go back on top.
   std::function<void(const WindowLayer::Win&)> shown;
@@ -45,6 +46,7 @@ struct Recorder : WindowLayer::Platform {
     calls.push_back("close " + w.caption);
   }
   void RaiseNative(const WindowLayer::Win& w) override { calls.push_back("raise " + w.caption); }
+  void NativePlace(WindowLayer::Win&, bool resized) override { this->resized += resized; }
   void ShowNative(WindowId, WindowLayer::Win&, int, int) override {}
   bool OpenScreen(const DisplayMode&, const std::string& caption, bool& real) override {
     real = false;
@@ -235,6 +237,36 @@ TEST(WindowLayer, BoxesFollowTheGameWindowsScale) {
   EXPECT_EQ(layer.BoxScale(layer.CreateWindow(box)), 2);
   box.owner = alone;  // a box over a box
   EXPECT_EQ(layer.BoxScale(layer.CreateWindow(box)), 2);
+}
+
+// A scale asked for is kept as far as the desktop holds the window; its boxes follow it, and
+// asking again resizes the platform window.
+TEST(WindowLayer, AWindowTakesTheScaleItAsksFor) {
+  const struct {
+    int desktopWidth, desktopHeight, requested, k;
+  } cases[] = {
+      {1024, 768, 0, 1},  {1024, 768, 2, 2},  {1024, 768, 3, 2}, {1600, 1200, 0, 2},
+      {1600, 1200, 1, 1}, {1600, 1200, 3, 3}, {400, 300, 2, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowScaleFor(c.desktopWidth, c.desktopHeight, 479, 359, c.requested), c.k)
+        << c.desktopWidth << " x " << c.desktopHeight << ", " << c.requested;
+  }
+  Recorder r;
+  r.desktop = {1600, 1200, 32};
+  Layer layer(r);
+  WindowState game = Window("game", 400, 300, 479, 359);
+  game.scale = 3;
+  const WindowId id = layer.CreateWindow(game);
+  EXPECT_EQ(layer.BoxScale(id), 3);
+  WindowState box = Window("box", 700, 500, 200, 100);
+  box.dialog = true;
+  box.owner = id;
+  EXPECT_EQ(layer.BoxScale(layer.CreateWindow(box)), 3);
+  game.scale = 1;
+  layer.UpdateWindow(id, game);
+  EXPECT_EQ(layer.BoxScale(id), 1);
+  EXPECT_EQ(r.resized, 1);
 }
 
 // The keys go to the newest visible window when the one that had them goes, and the

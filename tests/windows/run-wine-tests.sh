@@ -364,6 +364,28 @@ expect_boxes "$work/net-game.log" "network game" "Cannot initialize Tonrix" "The
 kill "$pid" 2>/dev/null
 wait_exit "$pid" 10
 
+# --- The window's scale from the settings file: 2 on this desktop, where the game would take 1
+# by itself; the client is then the title screen at twice the size.
+appdata=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')" 2>/dev/null)
+mkdir -p "$appdata/Murel Vorpa"
+printf '[window]\nscale = 2\n' >"$appdata/Murel Vorpa/settings.ini"
+(cd "$run" && exec wine ./vorpa.exe) >"$work/game-scale.log" 2>&1 &
+pid=$!
+if box=$(wait_window "Murel Vorpa" 20); then press_in "$box" Return; fi
+if win=$(wait_window "Murel Vorpa \\(preview version\\)" 20); then
+  if wait_geometry '[ "$WIDTH" -ge 958 ] && [ "$WIDTH" -le 990 ]'; then
+    pass "scale 2 from the settings file: the window is ${WIDTH}x$HEIGHT"
+    expect_frame "$win" "$work/sim-title.png" "title screen at scale 2"
+  else
+    fail "scale 2 from the settings file: the window is ${WIDTH}x$HEIGHT"
+  fi
+  alt_f4_ends "the game at scale 2"
+else
+  fail "scale 2 from the settings file: no game window"
+  kill "$pid" 2>/dev/null
+fi
+rm -f "$appdata/Murel Vorpa/settings.ini"
+
 # --- The game with a sound device: no box, the title music plays, and the game's music after F1.
 (cd "$run" && with_audio "$work/game.raw" env WINEDEBUG=-all,trace+msgbox wine ./vorpa.exe) \
   >"$work/game-music.log" 2>&1 &

@@ -44,10 +44,22 @@ void HeadlessBackend::UpdateWindow(WindowId id, const WindowState& state) {
   captions[id] = std::string(state.caption);
 }
 
-void HeadlessBackend::Present(WindowId, const Surface&) { ++presents; }
+void HeadlessBackend::Present(WindowId id, const Surface& client) {
+  ++presents;
+  if (auto w = windows.find(id); w != windows.end() && w->second.dialog) boxPixels[id] = client;
+}
+
+WindowId HeadlessBackend::NewestBox() const {
+  WindowId newest = 0;
+  for (const auto& [id, state] : windows) {
+    if (state.dialog && state.visible) newest = id;
+  }
+  return newest;
+}
 
 void HeadlessBackend::DestroyWindow(WindowId id) {
   windows.erase(id);
+  boxPixels.erase(id);
   captions.erase(id);
   icons.erase(id);
 }

@@ -59,6 +59,10 @@ class HeadlessBackend : public Backend {
   };
   std::map<WindowId, Icon> icons;
   int presents = 0;
+  // The last frame of each box the toolkit draws (a dialog window), to look at.
+  std::map<WindowId, Surface> boxPixels;
+  // The newest visible box, or 0 for none: keys typed now are its.
+  WindowId NewestBox() const;
 
   std::int64_t NowMs() override { return clock_.Now(); }
   bool WaitEvent(Event& e, std::int64_t untilMs) override;

@@ -272,7 +272,7 @@ struct Win32Backend::Impl {
       cl = fit.left + k * cl;
       ct = fit.top + k * ct;
     } else if (s.left + outerW > 0 && s.top + outerH > 0 && s.left < d.cx && s.top < d.cy) {
-      k = WindowScaleFor(d.cx, d.cy, s.clientWidth, s.clientHeight);
+      k = WindowScaleFor(d.cx, d.cy, s.clientWidth, s.clientHeight, s.scale);
       cl = AboutCentre(cl, d.cx, k);
       ct = AboutCentre(ct, d.cy, k);
     }

@@ -104,6 +104,11 @@ bool ParseKey(std::string_view text, std::uint16_t& key) {
     key = static_cast<std::uint16_t>(code);
     return true;
   }
+  // The names the settings file takes (KEYPAD5, PAGEUP, F12 ...).
+  if (const std::uint16_t named = tk::KeyOfName(text); named != 0) {
+    key = named;
+    return true;
+  }
   if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0]))) {
     key = static_cast<std::uint16_t>(std::toupper(static_cast<unsigned char>(text[0])));
     return true;
@@ -195,7 +200,10 @@ bool Script::Execute(std::string_view command, std::string_view args) {
   auto push = [&](tk::EventType type, std::uint16_t key = 0, tk::ShiftState shift = {}) {
     tk::Event e;
     e.type = type;
-    e.window = form->Id();
+    // Keys go to a box the toolkit drew over the game, while one is open.
+    const tk::WindowId box = platform_.NewestBox();
+    const bool isKey = type == tk::EventType::KeyDown || type == tk::EventType::KeyUp;
+    e.window = isKey && box != 0 ? box : form->Id();
     e.key = key;
     e.shift = shift;
     platform_.Push(e);
@@ -437,6 +445,20 @@ bool Script::Execute(std::string_view command, std::string_view args) {
                          error);
     }
     if (!ok) Error(error);
+    return false;
+  }
+  if (command == "box") {
+    const auto pixels = platform_.boxPixels.find(platform_.NewestBox());
+    if (args.empty() || pixels == platform_.boxPixels.end()) {
+      Error(args.empty() ? "box takes a file name" : "no box is open");
+      return false;
+    }
+    const tk::Surface& shown = pixels->second;
+    std::string error;
+    if (!png::WriteRgb(std::string(args), shown.Pixels().data(), shown.Width(), shown.Height(),
+                       error)) {
+      Error(error);
+    }
     return false;
   }
   if (command == "close" && args.empty()) {
