@@ -7,6 +7,10 @@ namespace vorpa {
 void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
   // In a network game the keys go to both games through the network.
   if (Startup.net && Startup.net->TakeKey(key, true)) return;
+  if (key == tk::vk::F10 && TitleVisible && !EditorMode) {
+    OpenOptions();
+    return;
+  }
   const bool wasPaused = Paused;
   PressKey(key, shift);
   ShowState();

@@ -42,10 +42,6 @@ void TPlay::PressKey(std::uint16_t key, tk::ShiftState shift) {
   // A tap while paused is gone by the time play goes on.
   if (!Paused) StickTaps |= StickKeyOf(Settings, key);
 
-  if (key == tk::vk::F10 && Title.Visible && !EditorMode) {
-    OpenOptions();
-    return;
-  }
   if (key == tk::vk::F3 || key == tk::vk::F4) {
     ContinueKeyDown(key);
     return;
