@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,9 +18,9 @@ namespace {
 using simtest::Hex;
 using simtest::Json;
 
-const TGrid kLevel1 = test::MakeGrid({"####################", "#..g..........b....#", ".", ".", ".",
-                                      ".", ".", ".", ".", ".", ".", ".", ".",
-                                      "#@................D#", "####################"});
+const TGrid kLevel1 =
+    test::MakeGrid({"####################", "#..g..........b....#", ".", ".", ".", ".", ".", ".",
+                    ".", ".", ".", ".", ".", "#@................D#", "####################"});
 const TGrid kLevel2 = test::MakeGrid({"#####", "#@.Eg", "#####"});
 
 std::vector<std::uint32_t> CellOf(const simtest::Png& png, int col, int row) {
@@ -166,15 +167,18 @@ TGrid With(TGrid g, int col, int row, std::uint8_t code) {
 }
 
 std::vector<std::uint8_t> Bytes(const TGrid& first, const TGrid& second) {
-  std::vector<std::uint8_t> out(first.begin(), first.end());
-  out.insert(out.end(), second.begin(), second.end());
+  // Two copies into a vector of the whole size: GCC 12 at -O3 takes an insert's move of the
+  // second grid for a read past the first.
+  std::vector<std::uint8_t> out(first.size() + second.size());
+  std::copy(first.begin(), first.end(), out.begin());
+  std::copy(second.begin(), second.end(), out.begin() + static_cast<std::ptrdiff_t>(first.size()));
   return out;
 }
 
 TEST_F(EditorSession, TheLeftButtonDrawsAndShiftMovesTheStart) {
   const std::string script =
-      "press ADD\n"            // tile 1: brick
-      "click 30 30\n"          // cell (1, 1)
+      "press ADD\n"    // tile 1: brick
+      "click 30 30\n"  // cell (1, 1)
       "dump\n"
       "drag 60 100 200 100\n"  // cells (2, 4) to (8, 4)
       "click 150 200 shift\n"  // the Start from (1, 13) to (6, 8)
@@ -214,8 +218,10 @@ TEST_F(EditorSession, NothingIsLostWithoutAQuestion) {
     const char* command;
     int level;  // the level edited
   } ways[] = {
-      {Way::Close, "close", "close\n", 1}, {Way::F1, "F1", "press F1\n", 1},
-      {Way::F2, "F2", "press F2\n", 1},    {Way::Next, "Next Level", "ctrl X\n", 1},
+      {Way::Close, "close", "close\n", 1},
+      {Way::F1, "F1", "press F1\n", 1},
+      {Way::F2, "F2", "press F2\n", 1},
+      {Way::Next, "Next Level", "ctrl X\n", 1},
       {Way::Prev, "Prev Level", "menu Prev Level\n", 2},
   };
   // "" makes no change, so nothing is asked.

@@ -100,7 +100,8 @@ TEST_P(DataSearch, TakesTheFirstFolderHoldingEachFile) {
   // Modules in the working directory (a portable folder) are named as ever, bare.
   std::string module = "title.mod";
   for (const auto& [place, folder] : places) {
-    if (place != kWork && place == c.moduleFolder) module = fs::canonical(folder).string() + "/title.mod";
+    if (place != kWork && place == c.moduleFolder)
+      module = fs::canonical(folder).string() + "/title.mod";
   }
   const auto music = r.Events("music");
   ASSERT_GE(music.size(), 2u);
@@ -128,13 +129,13 @@ TEST_P(DataSearch, TakesTheFirstFolderHoldingEachFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, DataSearch,
-    testing::Values(
-        SearchCase{"WorkingDirectoryFirst", kWork | kProgram | kData, kWork | kProgram | kData, 1,
-                   kWork},
-        SearchCase{"ThenTheProgramsFolder", kProgram | kData, kProgram | kData, 2, kProgram},
-        SearchCase{"ThenTheInstalledFolder", kData, kData, 3, kData},
-        SearchCase{"EachFileOnItsOwn", kWork, kData, 1, kData},
-        SearchCase{"NoneSaysSoOnce", 0, 0, 0, 0}),
+    testing::Values(SearchCase{"WorkingDirectoryFirst", kWork | kProgram | kData,
+                               kWork | kProgram | kData, 1, kWork},
+                    SearchCase{"ThenTheProgramsFolder", kProgram | kData, kProgram | kData, 2,
+                               kProgram},
+                    SearchCase{"ThenTheInstalledFolder", kData, kData, 3, kData},
+                    SearchCase{"EachFileOnItsOwn", kWork, kData, 1, kData},
+                    SearchCase{"NoneSaysSoOnce", 0, 0, 0, 0}),
     [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
 // Started in its own folder with no level file there, the game names that folder once.
@@ -233,8 +234,8 @@ TEST_P(UserCopyUpgrade, ShowsTheNewInstalledLevelsWithThePlayersOverThem) {
     copy[300 + 5] = 2;
     fs::create_directories(install.user + "/vorpa");
     std::ofstream(copyPath, std::ios::binary) << copy;
-    ::chown((install.user + "/vorpa").c_str(), 65534, 65534);
-    ::chown(copyPath.c_str(), 65534, 65534);
+    ASSERT_EQ(::chown((install.user + "/vorpa").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(copyPath.c_str(), 65534, 65534), 0);
   } else {
     auto edit = RunSim(install.Options({"--arg", "--editor"}),
                        "goto 2\nset Grid[5] 2\nmenu &Save current level\n", install.work,
