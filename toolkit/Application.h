@@ -80,6 +80,8 @@ class Application {
   void FormDestroyed(Form* form);
 
  private:
+  // Every form but form painted where it asks and shown as it is: what lies under a menu.
+  void PresentAllBut(const Form& form);
   MsgResult RunDrawnMessageBox(Form* owner, std::string_view text, std::string_view caption,
                                MsgIcon icon, MsgButtons buttons);
   // box() with no form active, and the forms painted again after it.

@@ -319,6 +319,17 @@ Rect PopupItemRect(const PopupMenu& menu, int x, int y, int clientWidth, int cli
   return index >= 0 && index < view.Count() ? view.ItemRect(index) : Rect{};
 }
 
+void Application::PresentAllBut(const Form& form) {
+  for (std::size_t i = 0; i < forms_.size(); ++i) {
+    Form* f = forms_[i];
+    if (!f->Closed() && f->Visible() && f->PaintPending()) f->DispatchPaint();
+  }
+  for (Form* f : forms_) {
+    if (f->Closed() || !f->Visible() || f->Id() == 0 || f == &form) continue;
+    backend_.Present(f->Id(), f->Frame());
+  }
+}
+
 void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
   if (menu.Count() == 0 || form.Closed() || form.Id() == 0) return;
   PreloadFont(MenuFont());
@@ -331,14 +342,7 @@ void Application::TrackPopup(Form& form, PopupMenu& menu, int x, int y) {
     // they are and timers may go on drawing beneath it.
     Surface shown;
     auto present = [&] {
-      for (std::size_t i = 0; i < forms_.size(); ++i) {
-        Form* f = forms_[i];
-        if (!f->Closed() && f->Visible() && f->PaintPending()) f->DispatchPaint();
-      }
-      for (Form* f : forms_) {
-        if (f->Closed() || !f->Visible() || f->Id() == 0 || f == &form) continue;
-        backend_.Present(f->Id(), f->Frame());
-      }
+      PresentAllBut(form);
       const Surface& frame = form.Frame();
       shown.Resize(frame.Width(), frame.Height());
       std::copy(frame.Pixels().begin(), frame.Pixels().end(), shown.Pixels().begin());
