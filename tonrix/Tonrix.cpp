@@ -1,4 +1,4 @@
-// The music library's four functions, the same on every platform: the platform's mixer loads
+// The music library's functions, the same on every platform: the platform's mixer loads
 // a tune on the caller's thread, hands it to the audio side, and its output plays what the
 // audio side mixes, the sound effects over it, so the game's thread never waits for sound.
 #include "tonrix/Tonrix.h"
@@ -37,6 +37,11 @@ class Player final : public tonrix::Source {
     voices_.Start(sound);
   }
 
+  void SetVolumes(int music, int effects) {
+    std::lock_guard<std::mutex> lock(mixing_);
+    voices_.SetVolumes(music, effects);
+  }
+
   // Returns the tune that played, to be freed by the caller outside the lock.
   std::unique_ptr<tonrix::Tune> Swap(std::unique_ptr<tonrix::Tune> next) {
     std::lock_guard<std::mutex> lock(mixing_);
@@ -48,8 +53,8 @@ class Player final : public tonrix::Source {
   std::atomic<bool> stop{false};
 
  private:
-  // Held by the audio side while it mixes, by playModule while it swaps the tune and by
-  // playSound while it starts a voice.
+  // Held by the audio side while it mixes, by playModule while it swaps the tune, by
+  // playSound while it starts a voice and by setVolume.
   std::mutex mixing_;
   std::unique_ptr<tonrix::Tune> playing_;
   tonrix::Voices voices_;
@@ -103,6 +108,12 @@ void playSound(const char* name) {
   const tonrix::Sound* sound = tonrix::FindSound(name);
   if (player == nullptr || sound == nullptr) return;
   player->Start(*sound);
+}
+
+void setVolume(int music, int effects) {
+  std::lock_guard<std::mutex> guard(calls);
+  if (player == nullptr) return;
+  player->SetVolumes(music, effects);
 }
 
 void shutdownTonrix() {

@@ -1,4 +1,4 @@
-// The four functions the game looks up by name; nothing else leaves the library.
+// The functions the game looks up by name; nothing else leaves the library.
 #pragma once
 
 #define TONRIX_API extern "C" __attribute__((visibility("default")))
@@ -12,5 +12,9 @@ TONRIX_API void playModule(const char* fileName);
 // Starts the named sound effect ("jump", "gem" ...) over the music. Returns at once; an
 // unknown name does nothing.
 TONRIX_API void playSound(const char* name);
+// The music's and the effects' volumes, 0 (silent) to 100 (as mixed, where the library starts;
+// values outside are taken as the nearer end), heard from the next period. Does nothing
+// before initTonrix.
+TONRIX_API void setVolume(int music, int effects);
 // Stops the music and frees everything. Safe to call at any time, also twice.
 TONRIX_API void shutdownTonrix();

@@ -33,7 +33,17 @@ bool Voices::Sounding() const {
                      [](const Voice& v) { return v.sound != nullptr; });
 }
 
+void Voices::SetVolumes(int music, int effects) {
+  music_ = std::clamp(music, 0, kFullVolume);
+  effects_ = std::clamp(effects, 0, kFullVolume);
+}
+
 void Voices::MixInto(std::int16_t* frames, int count) {
+  // Full volume skips the arithmetic, so the frames stay exactly as the mixer made them.
+  if (music_ < kFullVolume) {
+    for (int i = 0; i < count * 2; ++i)
+      frames[i] = static_cast<std::int16_t>(frames[i] * music_ / kFullVolume);
+  }
   if (gain_ >= 1 && !Sounding()) return;
   const float release = 1.0F / kReleaseFrames;
   for (int i = 0; i < count; ++i) {
@@ -43,6 +53,7 @@ void Voices::MixInto(std::int16_t* frames, int count) {
       effects += v.sound->frames[v.at];
       if (++v.at == v.sound->count) v.sound = nullptr;
     }
+    if (effects_ < kFullVolume) effects = effects * effects_ / kFullVolume;
     const int left = frames[2 * i] + effects;
     const int right = frames[2 * i + 1] + effects;
     const int loudest = std::max(std::abs(left), std::abs(right));

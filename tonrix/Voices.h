@@ -1,5 +1,6 @@
 // The sound effects over the music, the same on every platform: up to kVoices at once, a
-// further one taking the place of the oldest, mixed into the music's frames.
+// further one taking the place of the oldest, mixed into the music's frames, each of the two
+// at the player's volume.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 namespace tonrix {
 
 inline constexpr int kVoices = 8;
+inline constexpr int kFullVolume = 100;
 
 // The effect of that name, or nullptr (also for nullptr).
 const Sound* FindSound(const char* name);
@@ -17,9 +19,12 @@ const Sound* FindSound(const char* name);
 class Voices {
  public:
   void Start(const Sound& sound);
-  // Adds what sounds to frames (interleaved left and right). While anything sounds, a limiter
-  // keeps the sum inside the 16 bits: it cuts the gain at once where the sum would clip and
-  // lets it back in over kReleaseFrames. Music alone passes untouched. Allocates nothing.
+  // 0 to kFullVolume each (clamped); at kFullVolume that part is mixed as it comes.
+  void SetVolumes(int music, int effects);
+  // Brings the music in frames (interleaved left and right) to its volume and adds what
+  // sounds at the effects' volume. While anything sounds, a limiter keeps the sum inside the
+  // 16 bits: it cuts the gain at once where the sum would clip and lets it back in over
+  // kReleaseFrames. Music alone at full volume passes untouched. Allocates nothing.
   void MixInto(std::int16_t* frames, int count);
   bool Sounding() const;
 
@@ -36,6 +41,8 @@ class Voices {
   std::array<Voice, kVoices> voices_{};
   unsigned starts_ = 0;
   float gain_ = 1;
+  int music_ = kFullVolume;
+  int effects_ = kFullVolume;
 };
 
 }  // namespace tonrix

@@ -109,7 +109,7 @@ void TForm1::FormCreate() {
 
   if (Startup.findFiles) Startup.findFiles(*this);
   Settings = ReadSettings(SettingsFile);
-  SetScale(Settings.scale);
+  ApplySettings();
 
   Level = 1;
   LoadLevel();

@@ -156,6 +156,8 @@ class TForm1 : public tk::Form, public TPlay {
   // The Options dialog (game/play/Options.cpp): on OK the settings are kept in SettingsFile
   // and take effect at once.
   void OpenOptions();
+  // Puts Settings' window scale and volumes into effect, at start and on the dialog's OK.
+  void ApplySettings();
   // On the title screen a pad's first button starts a game as F1 (the second pad's as F2); the
   // buttons each pad held at the last tick, so that a press counts once.
   void PadsOnTitle();

@@ -18,6 +18,13 @@ void TMusic::SetModuleFolder(const std::string& folder) {
   path_[folderLength_] = '\0';
 }
 
+void TMusic::setVolume(int music, int effects) {
+  if (!entries_.volume || (music == music_ && effects == effects_)) return;
+  music_ = music;
+  effects_ = effects;
+  entries_.volume(music, effects);
+}
+
 void TMusic::playModule(const char* fileName) const {
   if (!entries_.play) return;
   const std::size_t length = std::strlen(fileName);

@@ -16,6 +16,7 @@ class TMusic {
   using InitFn = unsigned char (*)();
   using PlayFn = void (*)(const char*);
   using ShutdownFn = void (*)();
+  using VolumeFn = void (*)(int, int);
 
   struct Entries {
     void* library = nullptr;
@@ -23,6 +24,7 @@ class TMusic {
     PlayFn play = nullptr;
     ShutdownFn shutdown = nullptr;
     PlayFn sound = nullptr;  // optional: a library without it leaves the game silent
+    VolumeFn volume = nullptr;  // optional: without it everything plays at full volume
   };
 
   void SetEntries(const Entries& entries) { entries_ = entries; }
@@ -35,6 +37,9 @@ class TMusic {
   void playSound(const char* name) const {
     if (entries_.sound) entries_.sound(name);
   }
+  // The music's and the effects' volumes, 0 to 100. The library starts at 100 and hears only
+  // of a change, so a player who never sets them never has it called.
+  void setVolume(int music, int effects);
   void shutdownTonrix() const {
     if (entries_.shutdown) entries_.shutdown();
   }
@@ -42,6 +47,8 @@ class TMusic {
 
  private:
   Entries entries_;
+  int music_ = 100;
+  int effects_ = 100;
   // The folder, then room for the longest module name: nothing is allocated in play.
   mutable char path_[4096] = {};
   std::size_t folderLength_ = 0;

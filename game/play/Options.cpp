@@ -71,7 +71,12 @@ void TForm1::OpenOptions() {
   if (!App().RunDrawnBox(this, "Options", view) || !view.Accepted()) return;
   Settings = list.Settings();
   WriteSettings(SettingsFile, Settings);
+  ApplySettings();
+}
+
+void TForm1::ApplySettings() {
   SetScale(Settings.scale);
+  Music.setVolume(Settings.music, Settings.effects);
 }
 
 }  // namespace vorpa

@@ -21,6 +21,8 @@ void BindMusic(TMusic& music, tk::Application& app, tk::Form* owner) {
       reinterpret_cast<TMusic::PlayFn>(platform.GetProcAddress(entries.library, "playModule"));
   entries.sound =
       reinterpret_cast<TMusic::PlayFn>(platform.GetProcAddress(entries.library, "playSound"));
+  entries.volume =
+      reinterpret_cast<TMusic::VolumeFn>(platform.GetProcAddress(entries.library, "setVolume"));
   music.SetEntries(entries);
   if (entries.init && entries.init() == 0) {
     app.MessageBox(owner, "Cannot initialize Tonrix", app.Title());

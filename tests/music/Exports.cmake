@@ -1,4 +1,4 @@
-# Lists the functions libtonrix.so defines for others and compares them with the four.
+# Lists the functions libtonrix.so defines for others and compares them with the library's own.
 execute_process(COMMAND nm -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
@@ -11,7 +11,7 @@ foreach(line ${functions})
   list(APPEND names ${name})
 endforeach()
 list(SORT names)
-set(expected initTonrix playModule playSound shutdownTonrix)
+set(expected initTonrix playModule playSound setVolume shutdownTonrix)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "libtonrix.so exports [${names}], expected [${expected}]")
 endif()

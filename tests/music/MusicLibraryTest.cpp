@@ -239,6 +239,38 @@ TEST_F(MusicLibrary, SoundsPlayOverTheMusicSoonAndEightAtOnceDoNotClip) {
   }
 }
 
+// The volumes as the game sets them, heard from the next period: the music at half its level
+// and then gone while the effects still sound, the effects at half and then gone too, and
+// everything as before once both are back at 100.
+TEST_F(MusicLibrary, EachVolumeScalesItsPartOfWhatPlays) {
+  vorpa::BindMusic(music_, app_, nullptr);
+  ASSERT_TRUE(music_.Bound());
+  music_.playModule("low.mod");
+  const double full = Analyse(Listen()).level;
+  ASSERT_GT(full, 1000);
+  music_.setVolume(50, 100);
+  EXPECT_NEAR(Analyse(Listen()).level, full / 2, full * 0.03);
+  music_.setVolume(0, 100);
+  Check("the music at 0", Listen(), Expect::Silence);
+
+  const tonrix::Sound* gem = tonrix::FindSound("gem");
+  ASSERT_NE(gem, nullptr);
+  auto effectLevel = [&] {
+    const size_t from = WrittenFrames();
+    music_.playSound("gem");
+    return Analyse(FramesFrom(from, static_cast<size_t>(gem->count) + kRate / 10)).level;
+  };
+  const double effect = effectLevel();
+  EXPECT_GT(effect, 300) << "the effects sound over music at 0";
+  music_.setVolume(0, 50);
+  EXPECT_NEAR(effectLevel(), effect / 2, effect * 0.03);
+  music_.setVolume(0, 0);
+  EXPECT_EQ(effectLevel(), 0);
+
+  music_.setVolume(100, 100);
+  EXPECT_NEAR(Analyse(Listen()).level, full, full * 0.03);
+}
+
 // An older library without playSound: the game binds the rest, shows no box, and its sounds
 // are skipped.
 TEST_F(MusicLibrary, ALibraryWithoutSoundsLeavesTheGameSilentAndBoxFree) {

@@ -1,5 +1,5 @@
-// The effects' voices as the library mixes them: which voice a new effect takes, and the
-// limiter that keeps music and effects inside the 16 bits.
+// The effects' voices as the library mixes them: which voice a new effect takes, the music's
+// and the effects' volumes, and the limiter that keeps music and effects inside the 16 bits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +80,29 @@ TEST(Voices, MusicAlonePassesUntouchedAndEightLoudEffectsStayUnderTheCeiling) {
   EXPECT_LT(after.front(), 19000) << "the gain comes back gradually, not at a jump";
   EXPECT_EQ(after.back(), 19000);
   EXPECT_EQ(Mix(voices, 64, 19000), std::vector<std::int16_t>(128, 19000));
+}
+
+TEST(Voices, EachVolumeScalesItsOwnPartOfTheMix) {
+  struct Case {
+    int music, effects;
+    std::int16_t musicAlone, withEffect;  // music of 20000 (or -20000), an effect of 1000
+  } cases[] = {
+      {100, 100, 20000, 21000}, {50, 100, 10000, 11000}, {100, 50, 20000, 20500},
+      {0, 100, 0, 1000},        {100, 0, 20000, 20000},  {0, 0, 0, 0},
+      {33, 51, 6600, 7110},     {-10, 250, 0, 1000},  // out of range: the nearer end
+  };
+  for (const Case& c : cases) {
+    for (const int sign : {1, -1}) {
+      SCOPED_TRACE(testing::Message() << c.music << " " << c.effects << " sign " << sign);
+      Voices voices;
+      voices.SetVolumes(c.music, c.effects);
+      const auto music = static_cast<std::int16_t>(20000 * sign);
+      EXPECT_EQ(Mix(voices, 32, music), std::vector<std::int16_t>(64, c.musicAlone * sign));
+      Level effect(static_cast<std::int16_t>(1000 * sign), 32);
+      voices.Start(effect.sound);
+      EXPECT_EQ(Mix(voices, 32, music), std::vector<std::int16_t>(64, c.withEffect * sign));
+    }
+  }
 }
 
 TEST(Voices, EffectsAreFoundByTheirNamesAndNothingElse) {

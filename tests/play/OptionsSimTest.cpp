@@ -6,6 +6,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "tests/play/Fixtures.h"
 #include "tests/sim/SimRun.h"
@@ -110,6 +111,30 @@ TEST(OptionsDialog, WhatEachWayOutLeavesInTheFile) {
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     EXPECT_EQ(!SettingsIn(home).empty(), c.written);
     if (c.written) ExpectEntries(home, {{c.name, c.value}});
+  }
+}
+
+TEST(OptionsDialog, TheVolumesChangeOnOkOnly) {
+  const std::string lower = Repeat("press DOWN\n", 11) + "press LEFT\npress LEFT\npress DOWN\n" +
+                            "press LEFT\n";  // music 80, effects 90
+  const struct {
+    const char* why;
+    std::string keys;  // after F10
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"OK", lower + PressButton(12, 1), {"music:setVolume:80 90"}},
+      {"Cancel", lower + PressButton(12, 2), {}},
+      {"OK with nothing changed", PressButton(0, 1), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto r = RunSim({}, "press F10\n" + c.keys, PlayDir(), "", false, simtest::MakeTempDir());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    std::vector<std::string> calls;
+    for (const std::string& t : r.Trace()) {
+      if (t.starts_with("music:setVolume:")) calls.push_back(t);
+    }
+    EXPECT_EQ(calls, c.calls);
   }
 }
 

@@ -1,6 +1,6 @@
 // The settings file as the game reads it at start-up, through vorpa-sim with a scratch
-// XDG_CONFIG_HOME: remapped keys of either player, the pad's buttons, and what the game does
-// with lines it cannot use.
+// XDG_CONFIG_HOME: remapped keys of either player, the pad's buttons, the volumes, and what
+// the game does with lines it cannot use.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -126,6 +126,35 @@ TEST(SettingsFile, PauseAndFullScreenFollowTheirKeys) {
   EXPECT_FALSE(d[2]["Paused"].boolean) << "the Pause key pauses whatever the file says";
   EXPECT_FALSE(d[3]["FullScreen"].boolean) << "F8 is no longer the full-screen key";
   EXPECT_TRUE(d[4]["FullScreen"].boolean);
+}
+
+// The music library's calls up to the title's tune: the volumes come before it, and only when
+// the file changes them.
+TEST(SettingsFile, TheVolumesReachTheMusicBeforeTheTitleTune) {
+  const struct {
+    const char* why;
+    std::optional<std::string> settings;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"no file", std::nullopt, {"music:initTonrix"}},
+      {"the defaults written out", "[sound]\nmusic = 100\neffects = 100\n", {"music:initTonrix"}},
+      {"music lowered", "[sound]\nmusic = 40\n", {"music:initTonrix", "music:setVolume:40 100"}},
+      {"both, one out of range",
+       "[sound]\nmusic = 0\neffects = 101\n",
+       {"music:initTonrix", "music:setVolume:0 100"}},
+      {"effects off", "[sound]\neffects = 0\n", {"music:initTonrix", "music:setVolume:100 0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto r = RunSim({}, "tick 1\n", SettingsDir(), "", false, ConfigHome(c.settings));
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    std::vector<std::string> calls;
+    for (const std::string& t : r.Trace()) {
+      if (t.starts_with("music:playModule:")) break;
+      if (t.starts_with("music:")) calls.push_back(t);
+    }
+    EXPECT_EQ(calls, c.calls);
+  }
 }
 
 TEST(SettingsFile, TheGameNeverWritesTheFileByItself) {

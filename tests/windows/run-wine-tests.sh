@@ -201,10 +201,10 @@ for exe in "$game/vorpa.exe" "$game/uninstaller.exe" "$game/tonrix.dll"; do
     x86_64-w64-mingw32-objdump -h "$exe" | grep -q '\.rsrc' || fail "$(basename "$exe") has no icon resource";;
   esac
 done
-# The music library exports its four functions by their plain names, and nothing else.
+# The music library exports its functions by their plain names, and nothing else.
 exports=$(x86_64-w64-mingw32-objdump -p "$game/tonrix.dll" |
   sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | awk '/\[/ && !/Table/ {print $NF}' | sort | tr '\n' ' ')
-if [ "$exports" = "initTonrix playModule playSound shutdownTonrix " ]; then
+if [ "$exports" = "initTonrix playModule playSound setVolume shutdownTonrix " ]; then
   pass "tonrix.dll exports $exports"
 else
   fail "tonrix.dll exports [$exports]"

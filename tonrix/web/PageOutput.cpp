@@ -147,6 +147,7 @@ void* TonrixSymbol(const char* symbol) {
   if (std::strcmp(symbol, "initTonrix") == 0) return reinterpret_cast<void*>(&initTonrix);
   if (std::strcmp(symbol, "playModule") == 0) return reinterpret_cast<void*>(&playModule);
   if (std::strcmp(symbol, "playSound") == 0) return reinterpret_cast<void*>(&playSound);
+  if (std::strcmp(symbol, "setVolume") == 0) return reinterpret_cast<void*>(&setVolume);
   if (std::strcmp(symbol, "shutdownTonrix") == 0) return reinterpret_cast<void*>(&shutdownTonrix);
   return nullptr;
 }

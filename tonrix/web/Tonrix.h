@@ -1,4 +1,4 @@
-// The music library built into the browser program: the same four functions, found by name
+// The music library built into the browser program: the same functions, found by name
 // through the backend as the other builds find them in their library file.
 #pragma once
 

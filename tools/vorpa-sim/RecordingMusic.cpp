@@ -24,6 +24,10 @@ void PlaySound(const char* name) {
   if (gLog) gLog("playSound", name);
 }
 
+void SetVolume(int music, int effects) {
+  if (gLog) gLog("setVolume", (std::to_string(music) + " " + std::to_string(effects)).c_str());
+}
+
 void ShutdownTonrix() {
   if (gLog) gLog("shutdownTonrix", nullptr);
 }
@@ -42,6 +46,7 @@ void InstallMusicLibrary(tk::HeadlessBackend& platform, MusicLibrary kind, Music
     if (std::strcmp(symbol, "initTonrix") == 0) return reinterpret_cast<void*>(&InitTonrix);
     if (std::strcmp(symbol, "playModule") == 0) return reinterpret_cast<void*>(&PlayModule);
     if (std::strcmp(symbol, "playSound") == 0) return reinterpret_cast<void*>(&PlaySound);
+    if (std::strcmp(symbol, "setVolume") == 0) return reinterpret_cast<void*>(&SetVolume);
     if (std::strcmp(symbol, "shutdownTonrix") == 0) return reinterpret_cast<void*>(&ShutdownTonrix);
     return nullptr;
   };

@@ -10,8 +10,8 @@ namespace sim {
 
 enum class MusicLibrary { Recording, Missing, InitFails };
 
-// call is "initTonrix", "playModule", "playSound" or "shutdownTonrix"; arg is nullptr for calls
-// without one.
+// call is "initTonrix", "playModule", "playSound", "setVolume" (arg "music effects") or
+// "shutdownTonrix"; arg is nullptr for calls without one.
 using MusicLog = std::function<void(std::string_view call, const char* arg)>;
 
 // From now on "tonrix.dll" loads as the stand-in (or cannot be found, for Missing).
