@@ -68,6 +68,10 @@ struct DisplayMode {
 struct JoyState {
   std::uint32_t x = 32767;  // 0..65535
   std::uint32_t buttons = 0;  // button 1 = 1, button 2 = 2
+  // A game controller's Start button, apart from the numbered ones; hasStart is false for a
+  // pad or joystick without one.
+  bool hasStart = false;
+  bool start = false;
 };
 
 class Backend {

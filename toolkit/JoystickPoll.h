@@ -1,9 +1,12 @@
 // How a backend polls a platform's joysticks: a stick that is not there is looked for again
 // about once a second, not every tick, and a present stick's X axis is put on 0..65535 whatever
-// range its driver reports.
+// range its driver reports. A platform that only numbers a stick's buttons tells no Start: the
+// common pads' layout (A, B, X, Y, the two shoulders, Back, Start) has it as button 8.
 #pragma once
 
 #include <cstdint>
+
+#include "toolkit/Backend.h"
 
 namespace tk {
 
@@ -22,11 +25,15 @@ class JoystickPoll {
   // Whether to ask the platform now: always for a stick found at the last look, otherwise
   // only once kRetryMs have passed since that look.
   bool ShouldAsk(std::int64_t nowMs) const { return present_ || !looked_ || nowMs >= nextMs_; }
-  // What the platform answered at nowMs: there (with its X range) or not.
-  void Found(std::uint32_t xMin, std::uint32_t xMax) {
+  static constexpr unsigned kNumberedStart = 8;
+
+  // What the platform answered at nowMs: there (with its X range and its number of buttons)
+  // or not.
+  void Found(std::uint32_t xMin, std::uint32_t xMax, unsigned buttonCount) {
     present_ = looked_ = true;
     xMin_ = xMin;
     xMax_ = xMax;
+    buttonCount_ = buttonCount;
   }
   void Missing(std::int64_t nowMs) {
     present_ = false;
@@ -35,6 +42,11 @@ class JoystickPoll {
   }
   bool Present() const { return present_; }
   std::uint32_t ScaleX(std::uint32_t raw) const { return ScaleJoyAxis(raw, xMin_, xMax_); }
+  // Start from the numbered buttons in state: button kNumberedStart, on a stick that has it.
+  void NumberedStart(JoyState& state) const {
+    state.hasStart = buttonCount_ >= kNumberedStart;
+    state.start = state.hasStart && (state.buttons >> (kNumberedStart - 1) & 1u) != 0;
+  }
 
  private:
   bool present_ = false;
@@ -42,6 +54,7 @@ class JoystickPoll {
   std::int64_t nextMs_ = 0;
   std::uint32_t xMin_ = 0;
   std::uint32_t xMax_ = 65535;
+  unsigned buttonCount_ = 0;
 };
 
 }  // namespace tk

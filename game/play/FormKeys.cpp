@@ -35,16 +35,22 @@ void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
   Timer1.SetEnabled(true);
 }
 
-void TForm1::PadsOnTitle() {
+void TForm1::PadStartButtons() {
   for (int p = 1; p <= 2; ++p) {
     tk::JoyState stick;
-    const std::uint32_t buttons =
-        App().GetBackend().JoyGetPos(p - 1, stick) == 0 ? stick.buttons : 0;
-    const bool pressed = (buttons & ~PadTitleButtons[p - 1] & 1u) != 0;
-    PadTitleButtons[p - 1] = buttons;
-    // Not while a menu is open over the title: the press is the menu's.
-    if (pressed && Active() && !App().PopupOpen() && TitleVisible && !EditorMode) {
+    if (App().GetBackend().JoyGetPos(p - 1, stick) != 0) stick = {};
+    const bool down = stick.hasStart ? stick.start : (stick.buttons & 1u) != 0;
+    const bool pressed = down && !PadStartDown[p - 1];
+    PadStartDown[p - 1] = down;
+    // Not while a menu is open: the press is the menu's.
+    if (!pressed || !Active() || App().PopupOpen() || EditorMode) continue;
+    if (TitleVisible) {
       FormKeyDown(p == 1 ? tk::vk::F1 : tk::vk::F2);
+      return;
+    }
+    // In play button 1 is the pad's jump, never a pause.
+    if (stick.hasStart) {
+      FormKeyDown(tk::vk::Pause);
       return;
     }
   }

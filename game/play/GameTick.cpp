@@ -25,7 +25,7 @@ std::string_view ScoreText(std::int32_t score, char (&buffer)[24]) {
 }  // namespace
 
 void TForm1::Timer1Timer() {
-  PadsOnTitle();
+  PadStartButtons();
   // The game stands still on the title screen and while any other window (a message box
   // included) has the focus.
   // A network game runs on both machines whatever has the focus.

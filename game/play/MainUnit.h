@@ -158,10 +158,11 @@ class TForm1 : public tk::Form, public TPlay {
   void OpenOptions();
   // Puts Settings' window scale and volumes into effect, at start and on the dialog's OK.
   void ApplySettings();
-  // On the title screen a pad's first button starts a game as F1 (the second pad's as F2); the
-  // buttons each pad held at the last tick, so that a press counts once.
-  void PadsOnTitle();
-  std::uint32_t PadTitleButtons[2] = {};
+  // A pad's Start: on the title screen it starts a game as F1 (the second pad's as F2), with
+  // button 1 in its place on a pad without Start; in play it pauses as the Pause key does.
+  // Whether each was down at the last tick, so that a press counts once.
+  void PadStartButtons();
+  bool PadStartDown[2] = {};
 
   // The level editor's way in, handed to Startup.editor (game/play/GameWindow.cpp); without
   // an editor the window has none.

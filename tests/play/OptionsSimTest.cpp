@@ -181,7 +181,7 @@ TEST(Gamepad, TheDialogAndTheMenuAnsweredFromAPadAlone) {
   EXPECT_TRUE(d[0]["TitleVisible"].boolean) << "the A presses in the boxes start no game";
 }
 
-TEST(Gamepad, ButtonOneStartsAGameOnTheTitleScreen) {
+TEST(Gamepad, StartOrElseButtonOneStartsAGameOnTheTitleScreen) {
   const struct {
     const char* why;
     const char* script;
@@ -191,6 +191,9 @@ TEST(Gamepad, ButtonOneStartsAGameOnTheTitleScreen) {
       {"pad 1: one player", "joy 1 32767 1\ntick 2\n", true, false},
       {"pad 2: two players", "joy 2 32767 1\ntick 2\n", true, true},
       {"button 2 starts nothing", "joy 1 32767 2\ntick 2\n", false, false},
+      {"pad 1's Start: one player", "joy 1 32767 0 down\ntick 2\n", true, false},
+      {"pad 2's Start: two players", "joy 2 32767 0 down\ntick 2\n", true, true},
+      {"a pad with Start starts nothing with button 1", "joy 1 32767 1 up\ntick 2\n", false, false},
       {"B cancels the dialog, and its press starts nothing",
        "press F10\njoy 1 32767 2\ntick 2\njoy 1 32767 0\ntick 2\n", false, false},
   };
@@ -203,6 +206,38 @@ TEST(Gamepad, ButtonOneStartsAGameOnTheTitleScreen) {
     EXPECT_EQ(!d[0]["TitleVisible"].boolean, c.started);
     EXPECT_EQ(d[0]["TwoPlayers"].boolean, c.twoPlayers);
   }
+}
+
+TEST(Gamepad, StartPausesAndGoesOnInPlay) {
+  const struct {
+    const char* why;
+    std::string script;  // after F1 and a tick
+    bool paused;
+  } cases[] = {
+      {"pressed", "joy 1 32767 0 up\ntick\njoy 1 32767 0 down\ntick\n", true},
+      {"held on, then let go", "joy 1 32767 0 down\ntick 3\njoy 1 32767 0 up\ntick\n", true},
+      {"pressed twice",
+       "joy 1 32767 0 down\ntick\njoy 1 32767 0 up\ntick\njoy 1 32767 0 down\ntick\n", false},
+      {"pad 2's Start", "joy 2 32767 0 down\ntick\n", true},
+      {"button 1 of a pad without Start jumps and never pauses",
+       "joy 1 32767 0\ntick\njoy 1 32767 1\ntick\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto r = RunSim({}, "press F1\ntick\n" + c.script + "dump\n", PlayDir());
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const auto d = r.Dumps();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_FALSE(d[0]["TitleVisible"].boolean);
+    EXPECT_EQ(d[0]["Paused"].boolean, c.paused);
+  }
+  // The Start that began the game, still held, does not pause it.
+  auto r = RunSim({}, "joy 1 32767 0 down\ntick 3\ndump\n", PlayDir());
+  ASSERT_EQ(r.exitCode, 0) << r.errors;
+  const auto d = r.Dumps();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_FALSE(d[0]["TitleVisible"].boolean);
+  EXPECT_FALSE(d[0]["Paused"].boolean);
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ press 65
 press a
 ctrl X
 joy 1 40000 3
+joy 2 0 1 down
 joy 2 none
 mouse 100 -3
 deactivate

@@ -224,6 +224,50 @@ TEST(EvdevPad, LostEventsAreReadAfresh) {
   EXPECT_EQ(pad.State().x, 0u);
 }
 
+// Start is a pad's button of its own, beside A and B; a joystick's buttons are only numbers,
+// so it has none even where its driver names one BTN_START.
+TEST(EvdevPad, StartIsReadOnAPadThatHasIt) {
+  const EvdevCaps stickWithStart = Caps({BTN_TRIGGER, BTN_THUMB, BTN_START}, {ABS_X}, 0, 255);
+  const struct {
+    const char* what;
+    const EvdevCaps& caps;
+    std::vector<Ev> events;
+    bool hasStart, start;
+    std::uint32_t buttons;
+  } cases[] = {
+      {"at rest", kGamepad, {}, true, false, 0},
+      {"pressed", kGamepad, {{EV_KEY, BTN_START, 1}}, true, true, 0},
+      {"with A", kGamepad, {{EV_KEY, BTN_START, 1}, {EV_KEY, BTN_SOUTH, 1}}, true, true, 1},
+      {"let go", kGamepad, {{EV_KEY, BTN_START, 1}, {EV_KEY, BTN_START, 0}}, true, false, 0},
+      {"Select is not Start", kGamepad, {{EV_KEY, BTN_SELECT, 1}}, true, false, 0},
+      {"a pad without one", kButtonPad, {{EV_KEY, BTN_START, 1}}, false, false, 0},
+      {"a joystick", stickWithStart, {{EV_KEY, BTN_START, 1}}, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    EvdevPad pad;
+    pad.Open(c.caps);
+    pad.Sync(EvdevNow{});
+    for (const Ev& e : c.events) pad.Event(e.type, e.code, e.value);
+    pad.Event(EV_SYN, SYN_REPORT, 0);
+    const JoyState s = pad.State();
+    EXPECT_EQ(s.hasStart, c.hasStart) << c.what;
+    EXPECT_EQ(s.start, c.start) << c.what;
+    EXPECT_EQ(s.buttons, c.buttons) << c.what;
+  }
+
+  // Read afresh after lost events, as the other buttons are.
+  EvdevPad pad;
+  pad.Open(kGamepad);
+  pad.Event(EV_SYN, SYN_DROPPED, 0);
+  pad.Event(EV_SYN, SYN_REPORT, 0);
+  EvdevNow now;
+  Set(now.pressed, BTN_START);
+  pad.Sync(now);
+  EXPECT_TRUE(pad.State().start);
+  pad.Sync(EvdevNow{});
+  EXPECT_FALSE(pad.State().start);
+}
+
 TEST(EvdevPad, OpeningAgainForgetsTheDeviceBefore) {
   EvdevPad pad;
   pad.Open(kGamepad);

@@ -45,7 +45,7 @@ TEST(JoystickPoll, AMissingStickIsAskedForOnceASecond) {
 
 TEST(JoystickPoll, APresentStickIsAskedEveryTimeUntilItGoes) {
   JoystickPoll p;
-  p.Found(0, 255);
+  p.Found(0, 255, 2);
   EXPECT_TRUE(p.Present());
   EXPECT_TRUE(p.ShouldAsk(0));
   EXPECT_TRUE(p.ShouldAsk(30));
@@ -55,8 +55,31 @@ TEST(JoystickPoll, APresentStickIsAskedEveryTimeUntilItGoes) {
   EXPECT_FALSE(p.Present());
   EXPECT_FALSE(p.ShouldAsk(90));
   EXPECT_TRUE(p.ShouldAsk(1060));
-  p.Found(0, 65535);
+  p.Found(0, 65535, 2);
   EXPECT_EQ(p.ScaleX(255), 255u);
+}
+
+// A platform that only numbers buttons: Start is the eighth, on a stick that has eight.
+TEST(JoystickPoll, StartIsButtonEightOfAStickWithThatMany) {
+  const struct {
+    unsigned count;
+    std::uint32_t buttons;
+    bool hasStart, start;
+  } cases[] = {
+      {2, 0x80, false, false},  {7, 0x7F, false, false}, {8, 0x00, true, false},
+      {8, 0x80, true, true},    {10, 0x7F, true, false}, {10, 0x281, true, true},
+      {32, 0x100, true, false},
+  };
+  for (const auto& c : cases) {
+    JoystickPoll p;
+    p.Found(0, 65535, c.count);
+    JoyState s;
+    s.buttons = c.buttons;
+    p.NumberedStart(s);
+    EXPECT_EQ(s.hasStart, c.hasStart) << c.count << " " << c.buttons;
+    EXPECT_EQ(s.start, c.start) << c.count << " " << c.buttons;
+    EXPECT_EQ(s.buttons, c.buttons) << "the numbered buttons stay as they are";
+  }
 }
 
 }  // namespace

@@ -109,10 +109,10 @@ struct VirtualPad {
 };
 
 // Pads SDL knows are read by their named controls: the left stick and the D-pad give X, A is
-// button 1 and B button 2. The known pad here has SDL's own layout (A raw button 0, B 1, the
-// D-pad's left and right 13 and 14), so only the D-pad tells a pad from a raw stick. A stick
-// SDL does not know is read raw. (SDL 2.26 gives its virtual sticks their own mapping even
-// over a file's, so the file is checked as SDL took it in.)
+// button 1 and B button 2, and Start is the pad's Start. The known pad here has SDL's own layout (A
+// raw button 0, B 1, the D-pad's left and right 13 and 14), so only the D-pad tells a pad from a
+// raw stick. A stick SDL does not know is read raw. (SDL 2.26 gives its virtual sticks their own
+// mapping even over a file's, so the file is checked as SDL took it in.)
 TEST(SdlJoysticks, GameControllersGiveStickDpadAndFaceButtons) {
   const std::string mappings = std::string(::testing::TempDir()) + "vorpa-pads.txt";
   constexpr const char* kGuid = "03000000aabb0000ccdd000000000000";
@@ -142,6 +142,7 @@ TEST(SdlJoysticks, GameControllersGiveStickDpadAndFaceButtons) {
     Sint16 stick;
     std::initializer_list<int> pressed;
     std::uint32_t x, buttons;
+    bool start = false;
   } cases[] = {
       {"centre", 0, {}, 32768, 0},
       {"stick left", -32768, {}, 0, 0},
@@ -151,9 +152,11 @@ TEST(SdlJoysticks, GameControllersGiveStickDpadAndFaceButtons) {
       {"both D-pad ways: the stick", -12768, {kLeft, kRight}, 20000, 0},
       {"other buttons are not the game's",
        0,
-       {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y},
+       {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_BACK},
        32768,
        0},
+      {"Start", 0, {SDL_CONTROLLER_BUTTON_START}, 32768, 0, true},
+      {"Start and A", 0, {SDL_CONTROLLER_BUTTON_START, kA}, 32768, 1, true},
   };
   JoyState joy;
   for (const auto& c : cases) {
@@ -163,6 +166,8 @@ TEST(SdlJoysticks, GameControllersGiveStickDpadAndFaceButtons) {
     ASSERT_EQ(b.JoyGetPos(0, joy), 0);
     EXPECT_EQ(joy.x, c.x) << c.what;
     EXPECT_EQ(joy.buttons, c.buttons) << c.what;
+    EXPECT_TRUE(joy.hasStart) << c.what;
+    EXPECT_EQ(joy.start, c.start) << c.what;
   }
 
   // Unplugged and replaced by a stick SDL does not know: read raw, axis 0 and buttons 0, 1.
@@ -178,6 +183,7 @@ TEST(SdlJoysticks, GameControllersGiveStickDpadAndFaceButtons) {
   ASSERT_EQ(b.JoyGetPos(0, joy), 0);
   EXPECT_EQ(joy.x, 0u);
   EXPECT_EQ(joy.buttons, 2u);
+  EXPECT_FALSE(joy.hasStart) << "a raw stick's buttons are only numbers";
   SDL_JoystickClose(unknown.handle);
   unknown.handle = nullptr;
   while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);

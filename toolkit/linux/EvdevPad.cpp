@@ -30,6 +30,7 @@ EvdevPad::Kind EvdevPad::Open(const EvdevCaps& caps) {
     kind_ = Kind::Pad;
     button1_ = BTN_SOUTH;
     button2_ = Has(caps.keys, BTN_EAST) ? BTN_EAST : 0;
+    hasStart_ = Has(caps.keys, BTN_START);
   } else {
     bool joystickButton = false;
     for (unsigned code = BTN_JOYSTICK; code < BTN_GAMEPAD; ++code)
@@ -61,6 +62,7 @@ void EvdevPad::Key(std::uint16_t code, bool down) {
   if (kind_ != Kind::Pad) return;
   if (code == BTN_DPAD_LEFT) dpadLeft_ = down;
   if (code == BTN_DPAD_RIGHT) dpadRight_ = down;
+  if (code == BTN_START && hasStart_) start_ = down;
 }
 
 void EvdevPad::Event(std::uint16_t type, std::uint16_t code, std::int32_t value) {
@@ -93,6 +95,7 @@ void EvdevPad::Sync(const EvdevNow& now) {
   down2_ = button2_ != 0 && Has(now.pressed, button2_);
   dpadLeft_ = kind_ == Kind::Pad && Has(now.pressed, BTN_DPAD_LEFT);
   dpadRight_ = kind_ == Kind::Pad && Has(now.pressed, BTN_DPAD_RIGHT);
+  start_ = hasStart_ && Has(now.pressed, BTN_START);
 }
 
 JoyState EvdevPad::State() const {
@@ -117,6 +120,8 @@ JoyState EvdevPad::State() const {
     s.x = hasX_ ? axis : left ? 0u : right ? 65535u : kMiddle;
   }
   s.buttons = (down1_ ? 1u : 0u) | (down2_ ? 2u : 0u);
+  s.hasStart = hasStart_;
+  s.start = start_;
   return s;
 }
 

@@ -45,7 +45,7 @@ class EvdevPad {
   bool NeedsSync() const { return needsSync_; }
   void Sync(const EvdevNow& now);
 
-  // The game's view: X on 0..65535, button 1 = 1, button 2 = 2.
+  // The game's view: X on 0..65535, button 1 = 1, button 2 = 2, and a pad's Start.
   JoyState State() const;
 
  private:
@@ -56,7 +56,8 @@ class EvdevPad {
   std::int32_t xMin_ = 0, xMax_ = 0;
   std::uint16_t button1_ = 0, button2_ = 0;  // 0: the device has no such button
   std::int32_t x_ = 0, hat_ = 0;
-  bool down1_ = false, down2_ = false, dpadLeft_ = false, dpadRight_ = false;
+  bool hasStart_ = false;  // only a pad's: a joystick's buttons are numbered
+  bool down1_ = false, down2_ = false, dpadLeft_ = false, dpadRight_ = false, start_ = false;
   bool dropping_ = false, needsSync_ = false;
 };
 

@@ -517,7 +517,7 @@ struct SdlBackend::Impl : Platform {
   }
 
   // The left stick, overruled by the D-pad, as the 0..65535 of a joystick's X axis; A is
-  // button 1 and B button 2.
+  // button 1 and B button 2; Start where the pad's mapping has one.
   static void ReadPad(SDL_GameController* pad, JoyState& state) {
     const bool left = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     const bool right = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
@@ -528,6 +528,8 @@ struct SdlBackend::Impl : Platform {
     state.buttons = 0;
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_A)) state.buttons |= 1;
     if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_B)) state.buttons |= 2;
+    state.hasStart = SDL_GameControllerHasButton(pad, SDL_CONTROLLER_BUTTON_START) == SDL_TRUE;
+    state.start = SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_START) != 0;
   }
 
   void OpenStick(int deviceIndex) {
@@ -768,6 +770,7 @@ int SdlBackend::JoyGetPos(int id, JoyState& state) {
   state.buttons = 0;
   if (SDL_JoystickGetButton(s, 0)) state.buttons |= 1;
   if (SDL_JoystickGetButton(s, 1)) state.buttons |= 2;
+  state.hasStart = state.start = false;  // a raw stick's buttons are only numbers
   return 0;
 }
 

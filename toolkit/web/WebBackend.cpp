@@ -181,7 +181,8 @@ EM_JS(int, web_screen_height, (), { return screen.height | 0; });
 
 // Gamepad number stick (the browser keeps a pad's number while it is connected): axis 0 and
 // buttons 0 and 1, as on Linux.
-EM_JS(int, web_gamepad, (int stick, std::uint32_t* x, std::uint32_t* buttons), {
+// start: 0 for a pad without the standard layout, 1 for its Start (button 9) up, 2 down.
+EM_JS(int, web_gamepad, (int stick, std::uint32_t* x, std::uint32_t* buttons, std::uint32_t* start), {
   if (!navigator.getGamepads) return 0;
   const pads = navigator.getGamepads();
   const pad = pads[stick] && pads[stick].connected ? pads[stick] : null;
@@ -192,6 +193,8 @@ EM_JS(int, web_gamepad, (int stick, std::uint32_t* x, std::uint32_t* buttons), {
   if (pad.buttons[0] && pad.buttons[0].pressed) b |= 1;
   if (pad.buttons[1] && pad.buttons[1].pressed) b |= 2;
   HEAPU32[buttons >> 2] = b;
+  const standard = pad.mapping === 'standard' && pad.buttons.length > 9;
+  HEAPU32[start >> 2] = !standard ? 0 : pad.buttons[9].pressed ? 2 : 1;
   return 1;
 });
 // clang-format on
@@ -396,10 +399,12 @@ void WebBackend::PresentSurface(const Surface& shown) {
 
 int WebBackend::JoyGetPos(int id, JoyState& state) {
   if (id < 0 || id > 1) return kJoyErrParms;
-  std::uint32_t x = 32767, buttons = 0;
-  if (!web_gamepad(id, &x, &buttons)) return kJoyErrParms;
+  std::uint32_t x = 32767, buttons = 0, start = 0;
+  if (!web_gamepad(id, &x, &buttons, &start)) return kJoyErrParms;
   state.x = x;
   state.buttons = buttons;
+  state.hasStart = start != 0;
+  state.start = start == 2;
   return 0;
 }
 

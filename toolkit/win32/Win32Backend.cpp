@@ -599,16 +599,20 @@ int Win32Backend::JoyGetPos(int id, JoyState& state) {
       poll.Missing(now);
       return JOYERR_UNPLUGGED;
     }
-    poll.Found(caps.wXmin, caps.wXmax);
+    poll.Found(caps.wXmin, caps.wXmax, caps.wNumButtons);
   }
-  JOYINFO info{};
-  const MMRESULT r = joyGetPos(static_cast<UINT>(id), &info);
+  // The extended call gives all 32 buttons; the plain one only the first four.
+  JOYINFOEX info{};
+  info.dwSize = sizeof info;
+  info.dwFlags = JOY_RETURNX | JOY_RETURNBUTTONS;
+  const MMRESULT r = joyGetPosEx(static_cast<UINT>(id), &info);
   if (r != JOYERR_NOERROR) {
     poll.Missing(now);
     return static_cast<int>(r);
   }
-  state.x = poll.ScaleX(info.wXpos);
-  state.buttons = info.wButtons;
+  state.x = poll.ScaleX(info.dwXpos);
+  state.buttons = info.dwButtons;
+  poll.NumberedStart(state);
   return 0;
 }
 

@@ -266,14 +266,19 @@ bool Script::Execute(std::string_view command, std::string_view args) {
       platform_.joystickPresent[id] = false;
       return false;
     }
-    if (!ParseInt(xText, x) || x < 0 || x > 65535 || !ParseInt(args, buttons) || buttons < 0 ||
-        buttons > 0xFFFFFFFFLL) {
-      Error("joy takes N X BUTTONS (X 0..65535) or N none");
+    std::string_view buttonsText = FirstWord(args);
+    // Last, for a pad with a Start button: where it is.
+    const bool hasStart = args == "up" || args == "down";
+    if (!ParseInt(xText, x) || x < 0 || x > 65535 || !ParseInt(buttonsText, buttons) ||
+        buttons < 0 || buttons > 0xFFFFFFFFLL || (!args.empty() && !hasStart)) {
+      Error("joy takes N X BUTTONS [up|down] (X 0..65535) or N none");
       return false;
     }
     platform_.joystickPresent[id] = true;
     platform_.joysticks[id].x = static_cast<std::uint32_t>(x);
     platform_.joysticks[id].buttons = static_cast<std::uint32_t>(buttons);
+    platform_.joysticks[id].hasStart = hasStart;
+    platform_.joysticks[id].start = args == "down";
     return false;
   }
   if ((command == "activate" || command == "deactivate") && args.empty()) {
