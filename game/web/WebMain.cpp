@@ -1,6 +1,6 @@
-// The game in the browser: the program on the web backend, the level file and the furthest level
-// reached kept in the page's storage, level files brought in and taken out by the page, and the
-// page's test hooks.
+// The game in the browser: the program on the web backend, the level file, the furthest level
+// reached and the settings kept in the page's storage, level files brought in and taken out by the
+// page, and the page's test hooks.
 #include <emscripten.h>
 
 #include <cerrno>
@@ -14,6 +14,7 @@
 #include "game/play/MainUnit.h"
 #include "game/play/Progress.h"
 #include "game/play/StateDump.h"
+#include "game/play/UserFile.h"
 #include "game/shell/BgndUnit.h"
 #include "game/shell/DataFiles.h"
 #include "game/shell/ProgramStart.h"
@@ -73,6 +74,17 @@ EM_JS(void, page_progress_store, (int level), {
   const fault = Module.vorpaStorage.write("vorpa.furthest-level", String(level));
   if (fault) console.error("vorpa: cannot keep the furthest level: " + fault);
 });
+// The settings as the text of their file: read at start, kept whenever the game wrote it anew.
+EM_JS(int, page_settings_read, (char* out, int room), {
+  const text = Module.vorpaStorage.read("vorpa.settings");
+  if (text === null) return -1;
+  stringToUTF8(text, out, room);
+  return lengthBytesUTF8(text);
+});
+EM_JS(void, page_settings_store, (const char* text), {
+  const fault = Module.vorpaStorage.write("vorpa.settings", UTF8ToString(text));
+  if (fault) console.error("vorpa: cannot keep the settings: " + fault);
+});
 EM_JS(int, page_argument, (char* out, int room), {
   const a = new URLSearchParams(location.search);
   const arg = a.has("editor") ? "--editor" : a.has("fullscreen") ? "--fullscreen" : "";
@@ -92,12 +104,45 @@ bool WriteAll(const char* path, const std::vector<std::uint8_t>& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-// A door writes the progress file; what it wrote goes to the page's storage before the game
-// waits again, so a reload finds it. The level file keeps itself (page_keep_level_file).
+// The settings file as the page keeps it: what storage holds is the file at start, and a file
+// the Options dialog wrote goes back to storage.
+class SettingsKeeper {
+ public:
+  explicit SettingsKeeper(std::string file) : file_(std::move(file)), read_(kRoom, '\0') {
+    if (file_.empty()) return;
+    const int size = page_settings_read(read_.data(), static_cast<int>(read_.size()));
+    if (size < 0 || static_cast<std::size_t>(size) >= read_.size()) return;
+    kept_.assign(read_.data(), static_cast<std::size_t>(size));
+    vorpa::WriteUserFile(file_.c_str(), kept_.data(), kept_.size());
+  }
+
+  void KeepChanges() {
+    std::size_t size = 0;
+    if (file_.empty() || !vorpa::ReadUserFile(file_.c_str(), read_.data(), kRoom - 1, size) ||
+        std::string_view(read_.data(), size) == kept_) {
+      return;
+    }
+    read_[size] = '\0';
+    page_settings_store(read_.data());
+    kept_.assign(read_.data(), size);
+  }
+
+ private:
+  static constexpr std::size_t kRoom = 16 * 1024 + 1;  // more than a settings file may hold
+  std::string file_;
+  std::string read_;
+  std::string kept_;
+};
+
+// A door writes the progress file, the Options dialog the settings; what they wrote goes to
+// the page's storage before the game waits again, so a reload finds it. The level file keeps
+// itself (page_keep_level_file).
 class PageBackend final : public tk::WebBackend {
  public:
-  PageBackend(bool virtualClock, std::string progressFile)
-      : WebBackend(virtualClock), progressFile_(std::move(progressFile)) {
+  PageBackend(bool virtualClock, std::string progressFile, std::string settingsFile)
+      : WebBackend(virtualClock),
+        progressFile_(std::move(progressFile)),
+        settings_(std::move(settingsFile)) {
     keptLevel_ = vorpa::ReadFurthestLevel(progressFile_.c_str());
   }
 
@@ -107,6 +152,7 @@ class PageBackend final : public tk::WebBackend {
       page_progress_store(level);
       keptLevel_ = level;
     }
+    settings_.KeepChanges();
     return WebBackend::WaitEvent(e, untilMs);
   }
 
@@ -125,6 +171,7 @@ class PageBackend final : public tk::WebBackend {
  private:
   std::string progressFile_;
   std::uint8_t keptLevel_ = 1;
+  SettingsKeeper settings_;
 };
 
 PageBackend* page = nullptr;
@@ -218,7 +265,9 @@ int main() {
   const int reached = page_progress_read();
   if (!progressFile.empty() && reached >= 2 && reached <= 255)
     vorpa::WriteFurthestLevel(progressFile.c_str(), static_cast<std::uint8_t>(reached));
-  PageBackend backend(page_virtual_clock() != 0, progressFile);
+  const std::string settingsFile =
+      folders.settingsFolder.empty() ? "" : folders.settingsFolder + vorpa::kSettingsFileName;
+  PageBackend backend(page_virtual_clock() != 0, progressFile, settingsFile);
   page = &backend;
   backend.ProvideLibrary("tonrix.dll", &TonrixSymbol);
   char argument[32] = {};
