@@ -83,11 +83,8 @@ async function open(query = '?virtual', context = null, beforeLoad = null, touch
 function runSim(script, args = [], userData = null, userConfig = null) {
   const dir = fs.mkdtempSync(path.join(tmp, 'sim-'));
   fs.copyFileSync(path.join(site, 'vorpa.dat'), path.join(dir, 'vorpa.dat'));
-  const env = {
-    ...process.env,
-    XDG_DATA_HOME: userData || path.join(dir, 'user-data'),
-    XDG_CONFIG_HOME: userConfig || path.join(dir, 'user-config')
-  };
+  const env = { ...process.env, XDG_DATA_HOME: userData || path.join(dir, 'user-data'),
+                XDG_CONFIG_HOME: userConfig || path.join(dir, 'user-config') };
   const out = execFileSync(simProgram, ['--dir', dir, ...args], { input: script, encoding: 'utf8', env });
   return { dir, lines: out.split('\n').filter(Boolean).map((l) => JSON.parse(l)) };
 }
@@ -124,23 +121,9 @@ async function compareCanvas(page, pngFile) {
   }, png);
 }
 
-const keyNames = {
-  F1: 'F1',
-  F2: 'F2',
-  F3: 'F3',
-  F4: 'F4',
-  F8: 'F8',
-  ESC: 'Escape',
-  SPACE: 'Space',
-  LEFT: 'ArrowLeft',
-  UP: 'ArrowUp',
-  RIGHT: 'ArrowRight',
-  DOWN: 'ArrowDown',
-  ADD: 'NumpadAdd',
-  SUBTRACT: 'NumpadSubtract',
-  ENTER: 'Enter',
-  J: 'KeyJ'
-};
+const keyNames = { F1: 'F1', F2: 'F2', F3: 'F3', F4: 'F4', F8: 'F8', ESC: 'Escape', SPACE: 'Space',
+                   LEFT: 'ArrowLeft', UP: 'ArrowUp', RIGHT: 'ArrowRight', DOWN: 'ArrowDown',
+                   ADD: 'NumpadAdd', SUBTRACT: 'NumpadSubtract', ENTER: 'Enter', J: 'KeyJ' };
 
 // Lets ms of virtual time pass. A message box holds the clock: it is answered with Enter, the
 // OK or Yes that vorpa-sim gives a box it has no answer for.
@@ -173,18 +156,13 @@ async function playInPage(page, script) {
       // a pad with Start (up or down) has the standard layout, Start its button 9.
       const [, n, x, buttons, start] = line.split(/\s+/);
       const pad = x === 'none' ? null : {
-        connected: true,
-        mapping: start ? 'standard' : '',
-        axes: [Number(x) / 32767.5 - 1],
-        buttons: [{pressed: (buttons & 1) !== 0}, {pressed: (buttons & 2) !== 0}]
-      };
+        connected: true, mapping: start ? 'standard' : '', axes: [Number(x) / 32767.5 - 1],
+        buttons: [{ pressed: (buttons & 1) !== 0 }, { pressed: (buttons & 2) !== 0 }] };
       if (pad && start) {
-        while (pad.buttons.length < 16) pad.buttons.push({pressed: false});
+        while (pad.buttons.length < 16) pad.buttons.push({ pressed: false });
         pad.buttons[9].pressed = start === 'down';
       }
-      await page.evaluate((i, p) => {
-        window.testPads[i] = p;
-      }, Number(n) - 1, pad);
+      await page.evaluate((i, p) => { window.testPads[i] = p; }, Number(n) - 1, pad);
     } else if (command === 'goto') {
       await page.evaluate((n) => window.vorpa.goto(n), Number(arg));
     } else if (command === 'dump') {
@@ -249,7 +227,7 @@ test('gamepads steer both players as vorpa-sim\'s joysticks do', async () => {
 
 test('a gamepad\'s Start starts a game and pauses it as vorpa-sim\'s does', async () => {
   const script = 'joy 1 32767 0 up\ntick\njoy 1 32767 1 up\ntick 2\ndump\n' +
-      'joy 1 32767 0 down\ntick 2\ndump\njoy 1 32767 0 up\ntick\njoy 1 32767 0 down\ntick 2\ndump\n';
+                 'joy 1 32767 0 down\ntick 2\ndump\njoy 1 32767 0 up\ntick\njoy 1 32767 0 down\ntick 2\ndump\n';
   const want = runSim(script).lines.filter((l) => 'tick' in l);
   assert.equal(want[0].TitleVisible, true, 'button 1 of a pad with Start starts nothing');
   assert.equal(want[1].TitleVisible, false);
@@ -259,51 +237,41 @@ test('a gamepad\'s Start starts a game and pauses it as vorpa-sim\'s does', asyn
   await ctx.close();
 });
 
-test(
-    'the settings are the text of the page\'s storage, and the Options dialog\'s OK keeps them there',
-    async () => {
-      // Player 1's left on J, as vorpa-sim plays the same file.
-      const settings = '[keys]\nplayer1.left = J\n';
-      const home = fs.mkdtempSync(path.join(tmp, 'config-'));
-      fs.mkdirSync(path.join(home, 'vorpa'));
-      fs.writeFileSync(path.join(home, 'vorpa', 'settings.ini'), settings);
-      const script =
-          'press F1\ntick 2\ndump\ndown J\ntick 3\nup J\ndump\ndown LEFT\ntick 3\nup LEFT\ndump\n';
-      const want = runSim(script, [], null, home).lines.filter((l) => 'tick' in l);
-      assert.ok(want[1].PlayerX[0] < want[0].PlayerX[0], 'J walks left');
-      assert.equal(want[2].PlayerX[0], want[1].PlayerX[0], 'Left no longer does');
-      let {page, ctx} = await open(
-          '?virtual', null,
-          (p) =>
-              p.evaluateOnNewDocument((t) => localStorage.setItem('vorpa.settings', t), settings));
-      assert.deepEqual(await playInPage(page, script), want);
-      assert.equal(
-          await page.evaluate(() => localStorage.getItem('vorpa.settings')), settings,
-          'the game never writes it by itself');
-      await ctx.close();
+test('the settings are the text of the page\'s storage, and the Options dialog\'s OK keeps them there', async () => {
+  // Player 1's left on J, as vorpa-sim plays the same file.
+  const settings = '[keys]\nplayer1.left = J\n';
+  const home = fs.mkdtempSync(path.join(tmp, 'config-'));
+  fs.mkdirSync(path.join(home, 'vorpa'));
+  fs.writeFileSync(path.join(home, 'vorpa', 'settings.ini'), settings);
+  const script = 'press F1\ntick 2\ndump\ndown J\ntick 3\nup J\ndump\ndown LEFT\ntick 3\nup LEFT\ndump\n';
+  const want = runSim(script, [], null, home).lines.filter((l) => 'tick' in l);
+  assert.ok(want[1].PlayerX[0] < want[0].PlayerX[0], 'J walks left');
+  assert.equal(want[2].PlayerX[0], want[1].PlayerX[0], 'Left no longer does');
+  let { page, ctx } = await open('?virtual', null,
+    (p) => p.evaluateOnNewDocument((t) => localStorage.setItem('vorpa.settings', t), settings));
+  assert.deepEqual(await playInPage(page, script), want);
+  assert.equal(await page.evaluate(() => localStorage.getItem('vorpa.settings')), settings,
+    'the game never writes it by itself');
+  await ctx.close();
 
-      // In a page with nothing kept: the dialog's first row takes J, then Down to OK. The storage
-      // then holds the file vorpa-sim writes for the same keys, and a reload plays with it.
-      const dialog = ['F10', 'Enter', 'KeyJ', ...Array(14).fill('ArrowDown'), 'Enter'];
-      const fresh = fs.mkdtempSync(path.join(tmp, 'config-'));
-      runSim(
-          'press F10\npress ENTER\npress J\n' +
-              'press DOWN\n'.repeat(14) + 'press ENTER\n',
-          [], null, fresh);
-      const written = fs.readFileSync(path.join(fresh, 'vorpa', 'settings.ini'), 'utf8');
-      assert.ok(written.includes('\nplayer1.left = J\n'), written);
-      ({page, ctx} = await open());
-      assert.equal(await page.evaluate(() => localStorage.getItem('vorpa.settings')), null);
-      for (const key of dialog) await page.keyboard.press(key);
-      await page.waitForFunction(
-          () => localStorage.getItem('vorpa.settings') !== null, {timeout: 10000});
-      assert.equal(await page.evaluate(() => localStorage.getItem('vorpa.settings')), written);
-      await page.reload();
-      await page.evaluate(() => window.vorpa.ready);
-      await page.evaluate(() => window.vorpa.settle());
-      assert.deepEqual(await playInPage(page, script), want);
-      await ctx.close();
-    });
+  // In a page with nothing kept: the dialog's first row takes J, then Down to OK. The storage
+  // then holds the file vorpa-sim writes for the same keys, and a reload plays with it.
+  const dialog = ['F10', 'Enter', 'KeyJ', ...Array(14).fill('ArrowDown'), 'Enter'];
+  const fresh = fs.mkdtempSync(path.join(tmp, 'config-'));
+  runSim('press F10\npress ENTER\npress J\n' + 'press DOWN\n'.repeat(14) + 'press ENTER\n', [], null, fresh);
+  const written = fs.readFileSync(path.join(fresh, 'vorpa', 'settings.ini'), 'utf8');
+  assert.ok(written.includes('\nplayer1.left = J\n'), written);
+  ({ page, ctx } = await open());
+  assert.equal(await page.evaluate(() => localStorage.getItem('vorpa.settings')), null);
+  for (const key of dialog) await page.keyboard.press(key);
+  await page.waitForFunction(() => localStorage.getItem('vorpa.settings') !== null, { timeout: 10000 });
+  assert.equal(await page.evaluate(() => localStorage.getItem('vorpa.settings')), written);
+  await page.reload();
+  await page.evaluate(() => window.vorpa.ready);
+  await page.evaluate(() => window.vorpa.settle());
+  assert.deepEqual(await playInPage(page, script), want);
+  await ctx.close();
+});
 
 test('music starts with the first key press and not before', async () => {
   const { page, ctx } = await open('');
@@ -577,6 +545,28 @@ test('a level file brought while a message box is open is taken once the box is 
   const boxes = await page.evaluate(() => window.vorpa.boxes());
   assert.match(boxes[0].text, /^first\.dat: /);
   assert.match(boxes[1].text, new RegExp(`^Loaded ${levelCount} levels from second\\.dat`));
+  await ctx.close();
+});
+
+// The page's message box holds the virtual clock until it is answered: here by a pad alone,
+// A for the first box and B for the second (A still held from the first).
+test('a message box is answered from a gamepad', async () => {
+  const { page, ctx } = await open('?editor&virtual');
+  const broken = path.join(tmp, 'pad.dat');
+  fs.writeFileSync(broken, Buffer.alloc(10));
+  const input = await page.$('#levels-file');
+  const pad = (buttons) => page.evaluate((b) => {
+    window.testPads[0] = { connected: true, mapping: '', axes: [0],
+                           buttons: [{ pressed: (b & 1) !== 0 }, { pressed: (b & 2) !== 0 }] };
+  }, buttons);
+  for (const [n, buttons] of [[1, 1], [2, 3]]) {
+    await input.uploadFile(broken);
+    await page.waitForFunction((k) => window.vorpa.boxes().length === k, { timeout: 5000 }, n);
+    assert.equal((await page.evaluate(() => window.vorpa.advance(0))).held, true, `box ${n} waits`);
+    await pad(buttons);
+    assert.equal((await page.evaluate(() => window.vorpa.advance(30))).held, false,
+      `box ${n} answered from the pad`);
+  }
   await ctx.close();
 });
 

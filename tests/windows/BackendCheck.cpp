@@ -1,12 +1,14 @@
 // The Win32 backend on a real display: window frames and styles, presented pixels, the
-// messages it turns into events, message boxes answered from another thread, the cursor
-// counter, joysticks and display modes. Run under Wine with an X server; the exit code is the
-// number of failures. Arguments: the screen's size, e.g. 1024x768, and "scaled" on a screen
+// messages it turns into events, message boxes answered from another thread and from a pad, the
+// cursor counter, joysticks and display modes. Run under Wine with an X server; the exit code is
+// the number of failures. Arguments: the screen's size, e.g. 1024x768, and "scaled" on a screen
 // that shows windows larger (only the scaling is checked there).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "tests/engine/AllocationCounter.h"
 #include "tests/windows/Check.h"
@@ -15,6 +17,20 @@
 #include "toolkit/win32/WinApi.h"
 
 namespace {
+
+// The backend with a pad of its own: while states are given, the first pad reports them, one a
+// look and then the last; without them, the system's joysticks.
+class ScriptedPad final : public tk::Win32Backend {
+ public:
+  std::vector<tk::JoyState> states;
+  std::size_t looks = 0;
+  int JoyGetPos(int id, tk::JoyState& state) override {
+    if (states.empty()) return Win32Backend::JoyGetPos(id, state);
+    if (id != 0) return 165;
+    state = states[std::min(looks++, states.size() - 1)];
+    return 0;
+  }
+};
 
 HWND Hwnd(tk::Win32Backend& b, tk::WindowId id) { return static_cast<HWND>(b.NativeHandle(id)); }
 
@@ -412,6 +428,64 @@ void MessageBoxesAnswer(tk::Win32Backend& b) {
   }
 }
 
+// The system's box answered from the pad alone: moved along its buttons, chosen with A and
+// cancelled with B. A held as the box opens answers nothing until let go. Should the pad not
+// get through, another thread answers after 5 s, and the check fails on the time.
+void MessageBoxesAnswerThePad(ScriptedPad& b) {
+  auto pad = [](std::uint32_t x, std::uint32_t buttons) {
+    tk::JoyState s;
+    s.x = x;
+    s.buttons = buttons;
+    return s;
+  };
+  const tk::JoyState rest = pad(32767, 0), right = pad(65535, 0), left = pad(0, 0),
+                     a = pad(32767, 1), bButton = pad(32767, 2);
+  struct Case {
+    const char* caption;
+    tk::MsgButtons buttons;
+    std::vector<tk::JoyState> states;
+    tk::MsgResult expected;
+    int rescue;  // what the other thread answers, never the expected answer's button
+  } cases[] = {
+      {"Pad ok", tk::MsgButtons::Ok, {rest, a}, tk::MsgResult::Ok, IDOK},
+      {"Pad no", tk::MsgButtons::YesNo, {rest, right, rest, a}, tk::MsgResult::No, IDYES},
+      {"Pad back to yes",
+       tk::MsgButtons::YesNo,
+       {rest, right, rest, left, rest, a},
+       tk::MsgResult::Yes,
+       IDNO},
+      {"Pad held", tk::MsgButtons::YesNo, {a, a, rest, a}, tk::MsgResult::Yes, IDNO},
+      {"Pad cancel",
+       tk::MsgButtons::YesNoCancel,
+       {rest, right, bButton},
+       tk::MsgResult::Cancel,
+       IDYES},
+      {"Pad B is no", tk::MsgButtons::YesNo, {rest, bButton}, tk::MsgResult::No, IDYES},
+  };
+  for (const Case& c : cases) {
+    b.states = c.states;
+    b.looks = 0;
+    std::thread rescue([&c] {
+      for (int i = 0; i < 200; ++i) {
+        Sleep(25);
+        if (!FindWindowA(nullptr, c.caption)) return;
+      }
+      if (HWND box = FindWindowA(nullptr, c.caption)) PostMessageA(box, WM_COMMAND, c.rescue, 0);
+    });
+    const std::int64_t start = b.NowMs();
+    const tk::MsgResult r =
+        b.MessageBox(0, "Answer from the pad", c.caption, tk::MsgIcon::Question, c.buttons);
+    const std::int64_t took = b.NowMs() - start;
+    rescue.join();
+    if (r != c.expected || took >= 4000)
+      std::printf("%s: answer %d after %lld ms\n", c.caption, static_cast<int>(r),
+                  static_cast<long long>(took));
+    CHECK(r == c.expected);
+    CHECK(took < 4000);
+  }
+  b.states.clear();
+}
+
 void SystemServices(tk::Win32Backend& b, int screenW, int screenH) {
   const tk::DisplayMode now = b.CurrentDisplayMode();
   CHECK_EQ(now.width, screenW);
@@ -445,7 +519,7 @@ int main(int argc, char** argv) {
     std::printf("usage: backend-check WIDTHxHEIGHT [scaled]\n");
     return 2;
   }
-  tk::Win32Backend b;
+  ScriptedPad b;
   CHECK(b.Ok());
   if (!b.Ok()) return 1;
   // "scaled": a screen where windows are shown larger, on which only the scaling is checked.
@@ -456,6 +530,7 @@ int main(int argc, char** argv) {
     TheLoopAllocatesNothing(b);
     WaitingEndsAtTheDeadline(b);
     MessageBoxesAnswer(b);
+    MessageBoxesAnswerThePad(b);
     SystemServices(b, w, h);
   }
   ScaledWindow(b, w, h);

@@ -341,12 +341,11 @@ bool WebBackend::WaitEvent(Event& e, std::int64_t untilMs) {
 }
 
 bool WebBackend::WaitInput(Event& e) {
-  if (!virtual_) return WaitEvent(e, NowMs() + 1000);
-  for (;;) {
-    if (events_.Pop(e)) return true;
-    web_idle_held(static_cast<double>(clock_.Now()));
-    if (events_.Empty()) web_sleep(-1);
-  }
+  if (!virtual_) return WaitEvent(e, NowMs() + kPadPollMs);
+  if (events_.Pop(e)) return true;
+  web_idle_held(static_cast<double>(clock_.Now()));
+  if (events_.Empty()) web_sleep(-1);
+  return events_.Pop(e);
 }
 
 void WebBackend::RunCall(const Event&) {

@@ -65,8 +65,10 @@ class WebBackend : public WindowLayer {
   void Show();
   void PresentSurface(const Surface& shown);
   // A modal box's wait for the player: on the virtual clock, time stands still meanwhile (as
-  // vorpa-sim answers its boxes at once).
+  // vorpa-sim answers its boxes at once). False when the wait ended without an event (after
+  // kPadPollMs, or when the page let virtual time on), so that the pads can be looked at.
   bool WaitInput(Event& e);
+  static constexpr std::int64_t kPadPollMs = 30;
   void Push(const Event& e);
 
   std::unique_ptr<Page> page_;

@@ -1,11 +1,13 @@
 // The browser's message box: the toolkit's own box (MessageBoxView), drawn over the picture the
 // canvas shows, since the page has no box of its own that could wait inside the game's loop.
+// It takes the keyboard, the mouse and the pads, as the toolkit's other boxes do.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "toolkit/MessageBoxView.h"
+#include "toolkit/PadKeys.h"
 #include "toolkit/web/WebBackend.h"
 
 // The page keeps a list of the boxes shown (Latin-1 text), for its tests and for the console.
@@ -64,10 +66,16 @@ MsgResult WebBackend::MessageBox(WindowId, std::string_view text, std::string_vi
     dx += ClientLeft(*w);
     dy += ClientTop(*w);
   }
+  PadKeys pads(*this);
   draw();
   for (;;) {
     Event e;
-    if (!WaitInput(e)) continue;
+    if (const std::uint16_t key = pads.PollKey(); key != 0) {
+      e.type = EventType::KeyDown;
+      e.key = key;
+    } else if (!WaitInput(e)) {
+      continue;
+    }
     bool changed = false, answered = false;
     switch (e.type) {
       case EventType::Quit: events_.PushFront(e); return view.CancelAnswer();

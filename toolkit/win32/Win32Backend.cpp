@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "toolkit/JoystickPoll.h"
+#include "toolkit/PadKeys.h"
 #include "toolkit/Scale.h"
 
 namespace tk {
@@ -514,6 +516,48 @@ int Win32Backend::FrameHeight() const {
   return static_cast<int>(OuterSize(s).cy) - 100;
 }
 
+namespace {
+
+// While the system's box is open, a timer of its thread looks at the pads and works the box as
+// its keys would: on to the next or previous button, the focused one chosen, or the box
+// cancelled as Esc would, with No where it has no Cancel.
+struct PadBox {
+  PadKeys pads;
+  const char* caption;
+};
+thread_local PadBox* padBox = nullptr;
+constexpr UINT kPadPollMs = 30;
+
+void PressButton(HWND box, int id) {
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+}
+
+int FocusedButton(HWND box) {
+  HWND focus = GetFocus();
+  if (focus && IsChild(box, focus)) return GetDlgCtrlID(focus);
+  const LRESULT def = SendMessageA(box, DM_GETDEFID, 0, 0);
+  return HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+}
+
+void CALLBACK PadBoxTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (!padBox) return;
+  // Not before the box is there: a press would be lost.
+  HWND box = FindWindowA("#32770", padBox->caption);
+  if (!box || GetWindowThreadProcessId(box, nullptr) != GetCurrentThreadId()) return;
+  switch (padBox->pads.Poll()) {
+    case PadKeys::Move::None: break;
+    case PadKeys::Move::Previous: SendMessageA(box, WM_NEXTDLGCTL, 1, FALSE); break;
+    case PadKeys::Move::Next: SendMessageA(box, WM_NEXTDLGCTL, 0, FALSE); break;
+    case PadKeys::Move::Choose: PressButton(box, FocusedButton(box)); break;
+    case PadKeys::Move::Cancel:
+      PressButton(box, GetDlgItem(box, IDCANCEL) ? IDCANCEL : GetDlgItem(box, IDNO) ? IDNO : IDOK);
+      break;
+  }
+}
+
+}  // namespace
+
 MsgResult Win32Backend::MessageBox(WindowId owner, std::string_view text,
                                    std::string_view caption, MsgIcon icon, MsgButtons buttons) {
   UINT flags = buttons == MsgButtons::YesNo         ? MB_YESNO
@@ -531,7 +575,12 @@ MsgResult Win32Backend::MessageBox(WindowId owner, std::string_view text,
   // Without an owner the box still keeps the program's windows from taking input.
   if (!ownerWindow) flags |= MB_TASKMODAL;
   const std::string t(text), c(caption);
+  PadBox pads{PadKeys(*this), c.c_str()};
+  PadBox* const outer = std::exchange(padBox, &pads);
+  const UINT_PTR timer = SetTimer(nullptr, 0, kPadPollMs, &PadBoxTimer);
   const int answer = MessageBoxA(ownerWindow, t.c_str(), c.c_str(), flags);
+  if (timer != 0) KillTimer(nullptr, timer);
+  padBox = outer;
   if (buttons == MsgButtons::Ok) return MsgResult::Ok;
   if (answer == IDYES) return MsgResult::Yes;
   if (buttons == MsgButtons::YesNoCancel && answer != IDNO) return MsgResult::Cancel;
