@@ -48,9 +48,11 @@ void TForm1::PadStartButtons() {
       FormKeyDown(p == 1 ? tk::vk::F1 : tk::vk::F2);
       return;
     }
-    // In play button 1 is the pad's jump, never a pause.
+    // In play button 1 is the pad's jump, never a pause. Start is pressed and let go, as a
+    // network game holds a key until it is up.
     if (stick.hasStart) {
       FormKeyDown(tk::vk::Pause);
+      HandleKeyUp(tk::vk::Pause, {});
       return;
     }
   }
