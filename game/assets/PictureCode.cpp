@@ -1,50 +1,60 @@
 #include "game/assets/PictureCode.h"
 
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace vorpa::assets::code {
 namespace {
 
+// Bits most significant first, refilled eight bytes at a time where eight are left.
 class BitReader {
  public:
-  BitReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  BitReader(const std::uint8_t* data, std::size_t size) : at_(data), end_(data + size) {}
 
-  // The next kMaxCodeLength bits, zeros past the end.
-  unsigned Peek() {
+  void Refill() {
+    if (end_ - at_ >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at_, sizeof word);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+      bits_ |= word >> have_;
+      at_ += (63 - have_) >> 3;
+      have_ |= 56;
+      return;
+    }
     while (have_ <= 56) {
-      const std::uint64_t byte = pos_ < size_ ? data_[pos_] : 0;
-      if (pos_ < size_) real_ += 8;
-      ++pos_;
-      bits_ |= byte << (56 - have_);
+      if (at_ < end_) {
+        bits_ |= static_cast<std::uint64_t>(*at_++) << (56 - have_);
+      } else {
+        ++missing_;  // zeros past the end
+      }
       have_ += 8;
     }
-    return static_cast<unsigned>(bits_ >> (64 - kMaxCodeLength));
   }
-  // False where fewer bits are left than asked for.
-  bool Skip(int count) {
-    if (count > real_) return false;
+  unsigned Peek() const { return static_cast<unsigned>(bits_ >> (64 - kMaxCodeLength)); }
+  void Skip(int count) {
     bits_ <<= count;
     have_ -= count;
-    real_ -= count;
-    return true;
   }
+  // False once a code has taken bits from past the end.
+  bool Whole() const { return missing_ * 8 <= have_; }
 
  private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
+  const std::uint8_t* at_;
+  const std::uint8_t* end_;
   std::uint64_t bits_ = 0;
-  int have_ = 0;  // bits in bits_
-  int real_ = 0;  // of them, read from the data
+  int have_ = 0;
+  int missing_ = 0;  // bytes of zeros put in past the end
 };
 
-// Per table, what the next kMaxCodeLength bits decode to: symbol | length << 8, 0 for no code.
-using Lookup = std::vector<std::uint16_t>;
+// Per table, what the next kMaxCodeLength bits decode to: symbol | length << 8, 0 for no code;
+// the tables one after the other.
+constexpr std::size_t kLookupSize = std::size_t{1} << kMaxCodeLength;
+using Lookups = std::vector<std::uint16_t>;
 
-bool ReadTables(const std::uint8_t* data, std::size_t size, std::size_t& pos,
-                std::vector<Lookup>& tables) {
-  tables.assign(kTables, Lookup());
-  for (Lookup& table : tables) {
+bool ReadTables(const std::uint8_t* data, std::size_t size, std::size_t& pos, Lookups& lookups) {
+  lookups.assign(kLookupSize * kTables, 0);
+  for (int t = 0; t < kTables; ++t) {
     if (pos >= size) return false;
     int count = data[pos++];
     if (count == 255) {
@@ -54,19 +64,17 @@ bool ReadTables(const std::uint8_t* data, std::size_t size, std::size_t& pos,
     if (count > kSymbols || pos + static_cast<std::size_t>(count + 1) / 2 > size) return false;
     std::array<std::uint8_t, kSymbols> lengths{};
     for (int s = 0; s < count; ++s)
-      lengths[static_cast<std::size_t>(s)] =
-          static_cast<std::uint8_t>(data[pos + static_cast<std::size_t>(s) / 2] >> (s % 2 * 4) & 15);
+      lengths[static_cast<std::size_t>(s)] = static_cast<std::uint8_t>(
+          data[pos + static_cast<std::size_t>(s) / 2] >> (s % 2 * 4) & 15);
     pos += static_cast<std::size_t>(count + 1) / 2;
-    if (count == 0) continue;
     // Kraft's sum, so that no entry is written twice.
     long room = 1L << kMaxCodeLength;
-    for (int s = 0; s < kSymbols; ++s) {
-      const int length = lengths[static_cast<std::size_t>(s)];
+    for (const std::uint8_t length : lengths) {
       if (length > kMaxCodeLength) return false;
       if (length) room -= 1L << (kMaxCodeLength - length);
     }
     if (room < 0) return false;
-    table.assign(std::size_t{1} << kMaxCodeLength, 0);
+    std::uint16_t* table = lookups.data() + kLookupSize * static_cast<std::size_t>(t);
     const std::array<std::uint16_t, kSymbols> codes = CanonicalCodes(lengths);
     for (int s = 0; s < kSymbols; ++s) {
       const int length = lengths[static_cast<std::size_t>(s)];
@@ -83,21 +91,22 @@ bool ReadTables(const std::uint8_t* data, std::size_t size, std::size_t& pos,
 
 class SymbolReader {
  public:
-  SymbolReader(BitReader& bits, const std::vector<Lookup>& tables) : bits_(bits), tables_(tables) {}
-  // -1 where the table has no such code or the data has ended.
+  SymbolReader(BitReader& bits, const Lookups& lookups) : bits_(bits), lookups_(lookups.data()) {}
+  // -1 where the table has no such code. The caller refills: one refill serves three codes.
   int Read(int table) {
-    const Lookup& lookup = tables_[static_cast<std::size_t>(table)];
-    if (lookup.empty()) return -1;
-    const std::uint16_t entry = lookup[bits_.Peek()];
-    if (!entry || !bits_.Skip(entry >> 8)) return -1;
+    const std::uint16_t entry =
+        lookups_[kLookupSize * static_cast<std::size_t>(table) + bits_.Peek()];
+    if (!entry) return -1;
+    bits_.Skip(entry >> 8);
     return entry & 255;
   }
   // A run's length: seven bits a byte, low first.
   int ReadLength() {
     int value = 0;
     for (int shift = 0; shift < 14; shift += 7) {
+      bits_.Refill();
       const int byte = Read(kRunTable);
-      if (byte < 0) return -1;
+      if (byte < 0 || !bits_.Whole()) return -1;
       value |= (byte & 127) << shift;
       if (!(byte & 128)) return value;
     }
@@ -106,12 +115,13 @@ class SymbolReader {
 
  private:
   BitReader& bits_;
-  const std::vector<Lookup>& tables_;
+  const std::uint16_t* lookups_;
 };
 
 }  // namespace
 
-std::array<std::uint16_t, kSymbols> CanonicalCodes(const std::array<std::uint8_t, kSymbols>& lengths) {
+std::array<std::uint16_t, kSymbols> CanonicalCodes(
+    const std::array<std::uint8_t, kSymbols>& lengths) {
   std::array<std::uint16_t, kSymbols> codes{};
   unsigned code = 0;
   for (int length = 1; length <= kMaxCodeLength; ++length) {
@@ -126,10 +136,10 @@ std::array<std::uint16_t, kSymbols> CanonicalCodes(const std::array<std::uint8_t
 bool Unpack(const std::uint8_t* data, std::size_t size, int width, int height,
             const std::uint32_t* under, std::uint32_t* out) {
   std::size_t pos = 0;
-  std::vector<Lookup> tables;
-  if (!ReadTables(data, size, pos, tables)) return false;
+  Lookups lookups;
+  if (!ReadTables(data, size, pos, lookups)) return false;
   BitReader bits(data + pos, size - pos);
-  SymbolReader symbols(bits, tables);
+  SymbolReader symbols(bits, lookups);
   for (int y = 0; y < height; ++y) {
     std::uint32_t* row = out + static_cast<std::size_t>(y) * width;
     int x = 0;
@@ -146,6 +156,7 @@ bool Unpack(const std::uint8_t* data, std::size_t size, int width, int height,
       }
       for (const int end = x + own; x < end; ++x) {
         const std::array<int, 3> p = Predict(out, width, x, y);
+        bits.Refill();
         const int g = symbols.Read(GreenTable(x));
         if (g < 0) return false;
         const int greenMiss = FromSymbol(g);
@@ -154,9 +165,11 @@ bool Unpack(const std::uint8_t* data, std::size_t size, int width, int height,
         if (r < 0 || b < 0) return false;
         const auto channel = [](int value) { return static_cast<std::uint32_t>(value & 255); };
         row[x] = channel(p[0] + RedFollows(greenMiss) + FromSymbol(r)) << 16 |
-                 channel(p[1] + greenMiss) << 8 | channel(p[2] + BlueFollows(greenMiss) + FromSymbol(b));
+                 channel(p[1] + greenMiss) << 8 |
+                 channel(p[2] + BlueFollows(greenMiss) + FromSymbol(b));
       }
     }
+    if (!bits.Whole()) return false;
   }
   return true;
 }

@@ -35,7 +35,7 @@ constexpr int BlueFollows(int greenMiss) { return (5 * greenMiss) >> 3; }
 
 // A signed miss, -128 .. 127 as a byte, and back: small misses get small symbols.
 constexpr int ToSymbol(int miss) {
-  const int m = static_cast<std::int8_t>(static_cast<std::uint8_t>(miss));
+  const int m = ((miss & 255) ^ 128) - 128;
   return m >= 0 ? 2 * m : -2 * m - 1;
 }
 constexpr int FromSymbol(int symbol) { return symbol & 1 ? -(symbol + 1) / 2 : symbol / 2; }
@@ -49,7 +49,8 @@ inline std::array<int, 3> Predict(const std::uint32_t* pixels, int width, int x,
   std::array<int, 3> p{};
   for (int c = 0; c < 3; ++c) {
     const int shift = 16 - 8 * c;
-    const int sum = static_cast<int>((left >> shift) & 255) + static_cast<int>((up >> shift) & 255) +
+    const int sum = static_cast<int>((left >> shift) & 255) +
+                    static_cast<int>((up >> shift) & 255) +
                     static_cast<int>((upRight >> shift) & 255);
     p[static_cast<std::size_t>(c)] = (sum + 1) / 3;
   }
@@ -58,7 +59,8 @@ inline std::array<int, 3> Predict(const std::uint32_t* pixels, int width, int x,
 
 // The canonical codes for the lengths (0: the symbol does not occur), each code's bits in the
 // low `length` bits, most significant first.
-std::array<std::uint16_t, kSymbols> CanonicalCodes(const std::array<std::uint8_t, kSymbols>& lengths);
+std::array<std::uint16_t, kSymbols> CanonicalCodes(
+    const std::array<std::uint8_t, kSymbols>& lengths);
 
 // Unpacks `width` x `height` pixels into `out`; `under` holds the pixels of the picture it was
 // packed over, or nullptr. False where the data ends early or holds an impossible code.

@@ -31,8 +31,8 @@ Pixels Noise(int width, int height, std::uint32_t mask) {
 
 Pixels Unpacked(const std::vector<std::uint8_t>& data, int width, int height, const Pixels* under) {
   Pixels out(static_cast<std::size_t>(width) * height, 0xDEADBEEF);
-  EXPECT_TRUE(code::Unpack(data.data(), data.size(), width, height,
-                           under ? under->data() : nullptr, out.data()));
+  EXPECT_TRUE(code::Unpack(data.data(), data.size(), width, height, under ? under->data() : nullptr,
+                           out.data()));
   return out;
 }
 
@@ -73,7 +73,8 @@ TEST(PackedPicture, OverAnotherCodesOnlyWhatDiffers) {
   };
   Pixels patched = under;
   // Changes of one pixel, of two apart by one, a long run and one reaching a row's end.
-  for (int x : {5, 20, 22, 30, 31, 32, 33, 34, 59, 119, 120}) patched[static_cast<std::size_t>(x)] ^= 0x808080;
+  for (int x : {5, 20, 22, 30, 31, 32, 33, 34, 59, 119, 120})
+    patched[static_cast<std::size_t>(x)] ^= 0x808080;
   Pixels lastRow = under;
   for (int x = 0; x < w; ++x) lastRow[static_cast<std::size_t>((h - 1) * w + x)] = 0x010203;
   const std::vector<Case> cases{{"the same", under},

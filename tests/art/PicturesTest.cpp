@@ -240,7 +240,8 @@ TEST(Pictures, IconsUseSixteenColours) {
   for (const Case& c : {Case{"window", vorpa::assets::WindowIcon()},
                         Case{"uninstaller", vorpa::assets::UninstallerIcon()}}) {
     std::set<std::uint32_t> colours;
-    for (int i = 0; i < c.picture.width * c.picture.height; ++i) colours.insert(PixelsOf(c.picture)[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < c.picture.width * c.picture.height; ++i)
+      colours.insert(PixelsOf(c.picture)[static_cast<std::size_t>(i)]);
     EXPECT_LE(colours.size(), 16u) << c.name;
     EXPECT_GE(colours.size(), 3u) << c.name;
   }

@@ -97,7 +97,8 @@ TEST(ProgramRun, TheGameWindowCarriesTheBrickIconAndTheBackgroundNone) {
     ASSERT_EQ(colours.Height(), 16);
     ASSERT_EQ(game->second.transparent.size(), 256u);
     for (int i = 0; i < 256; ++i) {
-      EXPECT_EQ(colours.Pixels()[static_cast<std::size_t>(i)], icon[static_cast<std::size_t>(i)]) << i;
+      EXPECT_EQ(colours.Pixels()[static_cast<std::size_t>(i)], icon[static_cast<std::size_t>(i)])
+          << i;
       EXPECT_EQ(game->second.transparent[static_cast<std::size_t>(i)], mask.transparent[i]) << i;
     }
   });

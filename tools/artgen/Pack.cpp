@@ -94,8 +94,8 @@ void AddLength(std::vector<Symbol>& out, int length) {
   } while (length);
 }
 
-void AddPixel(std::vector<Symbol>& out, const std::vector<std::uint32_t>& pixels, int width,
-              int x, int y) {
+void AddPixel(std::vector<Symbol>& out, const std::vector<std::uint32_t>& pixels, int width, int x,
+              int y) {
   const std::array<int, 3> p = code::Predict(pixels.data(), width, x, y);
   const std::uint32_t v = pixels[static_cast<std::size_t>(y) * width + x];
   const int red = static_cast<int>(v >> 16 & 255);
@@ -104,7 +104,8 @@ void AddPixel(std::vector<Symbol>& out, const std::vector<std::uint32_t>& pixels
   const int greenMiss = code::FromSymbol(code::ToSymbol(green - p[1]));
   out.push_back({code::GreenTable(x), code::ToSymbol(greenMiss)});
   const int miss = code::MissClass(greenMiss);
-  out.push_back({code::kRedTables + miss, code::ToSymbol(red - p[0] - code::RedFollows(greenMiss))});
+  out.push_back(
+      {code::kRedTables + miss, code::ToSymbol(red - p[0] - code::RedFollows(greenMiss))});
   out.push_back(
       {code::kBlueTables + miss, code::ToSymbol(blue - p[2] - code::BlueFollows(greenMiss))});
 }
@@ -157,9 +158,9 @@ std::vector<std::uint8_t> Pack(const std::vector<std::uint32_t>& pixels, int wid
     out.push_back(static_cast<std::uint8_t>(std::min(count, 255)));
     if (count >= 255) out.push_back(static_cast<std::uint8_t>(count - 255));
     for (int s = 0; s < count; s += 2)
-      out.push_back(static_cast<std::uint8_t>(
-          l[static_cast<std::size_t>(s)] |
-          (s + 1 < count ? l[static_cast<std::size_t>(s + 1)] : 0) << 4));
+      out.push_back(
+          static_cast<std::uint8_t>(l[static_cast<std::size_t>(s)] |
+                                    (s + 1 < count ? l[static_cast<std::size_t>(s + 1)] : 0) << 4));
   }
   BitWriter bits;
   for (const Symbol& s : symbols) {
