@@ -2,13 +2,15 @@
 // the programs, which unpack them once at start. Each channel of a pixel is predicted from the
 // pixels left, above and above right; what the prediction missed is Huffman coded, the green's
 // by column band and the red's and blue's by the green's miss (the three move together in the
-// backdrop's grain). A picture drawn over another (the title over the backdrop) codes, per row,
-// runs of pixels the same as the one under it and runs of its own.
+// backdrop's grain). Each row is runs of pixels the same as those under them (black where no
+// picture lies under, as around the sprites; the backdrop, for the title) and runs of its own.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vorpa::assets::code {
 
@@ -26,9 +28,7 @@ constexpr int GreenTable(int x) {
   const int band = x / kColumnsPerBand;
   return band < kGreenTables ? band : kGreenTables - 1;
 }
-constexpr int MissClass(int greenMiss) {
-  return (greenMiss < -4 ? -4 : greenMiss > 4 ? 4 : greenMiss) + 4;
-}
+constexpr int MissClass(int greenMiss) { return std::clamp(greenMiss, -4, 4) + 4; }
 // The share of the green's miss the red and the blue are expected to make as well.
 constexpr int RedFollows(int greenMiss) { return (3 * greenMiss) >> 1; }
 constexpr int BlueFollows(int greenMiss) { return (5 * greenMiss) >> 3; }
@@ -38,7 +38,7 @@ constexpr int ToSymbol(int miss) {
   const int m = ((miss & 255) ^ 128) - 128;
   return m >= 0 ? 2 * m : -2 * m - 1;
 }
-constexpr int FromSymbol(int symbol) { return symbol & 1 ? -(symbol + 1) / 2 : symbol / 2; }
+constexpr int FromSymbol(int symbol) { return (symbol >> 1) ^ -(symbol & 1); }
 
 // The prediction of pixel (x, y) from those before it, per channel (red, green, blue).
 inline std::array<int, 3> Predict(const std::uint32_t* pixels, int width, int x, int y) {
@@ -62,8 +62,22 @@ inline std::array<int, 3> Predict(const std::uint32_t* pixels, int width, int x,
 std::array<std::uint16_t, kSymbols> CanonicalCodes(
     const std::array<std::uint8_t, kSymbols>& lengths);
 
-// Unpacks `width` x `height` pixels into `out`; `under` holds the pixels of the picture it was
-// packed over, or nullptr. False where the data ends early or holds an impossible code.
+// A picture is packed in strips of rows, each on its own, so that they can be unpacked side by
+// side.
+struct Strip {
+  int firstRow = 0;
+  int rows = 0;
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+// False where the list of strips is broken or does not cover `height` rows.
+bool ReadStrips(const std::uint8_t* data, std::size_t size, int height, std::vector<Strip>& strips);
+// Unpacks the strip's rows of the picture `out` (`under`: the whole picture under it).
+bool UnpackStrip(const Strip& strip, int width, const std::uint32_t* under, std::uint32_t* out);
+
+// Unpacks `width` x `height` pixels into `out`, strip after strip; `under` holds the pixels of the
+// picture it was packed over, or nullptr for black. False where the data ends early or holds an
+// impossible code.
 bool Unpack(const std::uint8_t* data, std::size_t size, int width, int height,
             const std::uint32_t* under, std::uint32_t* out);
 

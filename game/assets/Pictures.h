@@ -25,6 +25,10 @@ struct Mask {
 // Writes the picture's width x height pixels (0x00RRGGBB, row-major) into `out`; `backdrop`
 // holds the backdrop's pixels, for a picture packed over it.
 void Unpack(const Picture& picture, std::uint32_t* out, const std::uint32_t* backdrop = nullptr);
+// Starts unpacking the backdrop and the title on a thread of their own, which runs while the
+// program connects to the display; their Unpack then waits for it and copies. Nothing where
+// there are no threads (the browser build).
+void StartUnpacking();
 // The pixels in a vector of their own, the backdrop unpacked as well where needed.
 std::vector<std::uint32_t> Pixels(const Picture& picture);
 

@@ -84,6 +84,7 @@ class BitWriter {
 struct Symbol {
   int table;
   int value;
+  int stream = 0;  // the runs and the green's, the red's, the blue's
 };
 
 void AddLength(std::vector<Symbol>& out, int length) {
@@ -94,9 +95,8 @@ void AddLength(std::vector<Symbol>& out, int length) {
   } while (length);
 }
 
-void AddPixel(std::vector<Symbol>& out, const std::vector<std::uint32_t>& pixels, int width, int x,
-              int y) {
-  const std::array<int, 3> p = code::Predict(pixels.data(), width, x, y);
+void AddPixel(std::vector<Symbol>& out, const std::uint32_t* pixels, int width, int x, int y) {
+  const std::array<int, 3> p = code::Predict(pixels, width, x, y);
   const std::uint32_t v = pixels[static_cast<std::size_t>(y) * width + x];
   const int red = static_cast<int>(v >> 16 & 255);
   const int green = static_cast<int>(v >> 8 & 255);
@@ -105,41 +105,36 @@ void AddPixel(std::vector<Symbol>& out, const std::vector<std::uint32_t>& pixels
   out.push_back({code::GreenTable(x), code::ToSymbol(greenMiss)});
   const int miss = code::MissClass(greenMiss);
   out.push_back(
-      {code::kRedTables + miss, code::ToSymbol(red - p[0] - code::RedFollows(greenMiss))});
+      {code::kRedTables + miss, code::ToSymbol(red - p[0] - code::RedFollows(greenMiss)), 1});
   out.push_back(
-      {code::kBlueTables + miss, code::ToSymbol(blue - p[2] - code::BlueFollows(greenMiss))});
+      {code::kBlueTables + miss, code::ToSymbol(blue - p[2] - code::BlueFollows(greenMiss)), 2});
 }
 
 // A run of pixels the same as under it shorter than this is cheaper coded as the picture's own.
 constexpr int kShortestSameRun = 3;
 
-}  // namespace
-
-std::vector<std::uint8_t> Pack(const std::vector<std::uint32_t>& pixels, int width, int height,
-                               const std::vector<std::uint32_t>* under) {
+// One strip of rows, packed on its own.
+std::vector<std::uint8_t> PackStrip(const std::uint32_t* pixels, int width, int height,
+                                    const std::uint32_t* under) {
   std::vector<Symbol> symbols;
   for (int y = 0; y < height; ++y) {
     const std::size_t row = static_cast<std::size_t>(y) * width;
-    auto same = [&](int x) { return pixels[row + x] == (*under)[row + x]; };
+    auto same = [&](int x) { return pixels[row + x] == (under ? under[row + x] : 0); };
     int x = 0;
     while (x < width) {
-      int end = width;
-      if (under) {
-        int run = 0;
-        while (x + run < width && same(x + run)) ++run;
-        AddLength(symbols, run);
-        x += run;
-        // Own pixels up to the next run of the same long enough to be worth its two lengths.
-        end = x;
-        while (end < width) {
-          int next = 0;
-          while (end + next < width && same(end + next)) ++next;
-          if (next >= kShortestSameRun || end + next == width) break;
-          end += next + 1;
-        }
-        if (end > width) end = width;
-        AddLength(symbols, end - x);
+      int run = 0;
+      while (x + run < width && same(x + run)) ++run;
+      AddLength(symbols, run);
+      x += run;
+      // Own pixels up to the next run of the same long enough to be worth its two lengths.
+      int end = x;
+      while (end < width) {
+        int next = 0;
+        while (end + next < width && same(end + next)) ++next;
+        if (next >= kShortestSameRun || end + next == width) break;
+        end += next + 1;
       }
+      AddLength(symbols, end - x);
       for (; x < end; ++x) AddPixel(symbols, pixels, width, x, y);
     }
   }
@@ -162,14 +157,45 @@ std::vector<std::uint8_t> Pack(const std::vector<std::uint32_t>& pixels, int wid
           static_cast<std::uint8_t>(l[static_cast<std::size_t>(s)] |
                                     (s + 1 < count ? l[static_cast<std::size_t>(s + 1)] : 0) << 4));
   }
-  BitWriter bits;
+  std::array<BitWriter, 3> bits;
   for (const Symbol& s : symbols) {
     const auto t = static_cast<std::size_t>(s.table);
     const auto v = static_cast<std::size_t>(s.value);
-    bits.Put(codes[t][v], lengths[t][v]);
+    bits[static_cast<std::size_t>(s.stream)].Put(codes[t][v], lengths[t][v]);
   }
-  const std::vector<std::uint8_t> stream = bits.Finish();
-  out.insert(out.end(), stream.begin(), stream.end());
+  std::array<std::vector<std::uint8_t>, 3> streams;
+  for (std::size_t k = 0; k < 3; ++k) streams[k] = bits[k].Finish();
+  for (std::size_t k = 0; k < 2; ++k)
+    for (int b = 0; b < 4; ++b)
+      out.push_back(static_cast<std::uint8_t>(streams[k].size() >> (8 * b)));
+  for (const std::vector<std::uint8_t>& stream : streams)
+    out.insert(out.end(), stream.begin(), stream.end());
+
+  return out;
+}
+
+// Rows a strip: the programs unpack the strips of the large pictures side by side.
+constexpr int kStripRows = 90;
+
+}  // namespace
+
+std::vector<std::uint8_t> Pack(const std::vector<std::uint32_t>& pixels, int width, int height,
+                               const std::vector<std::uint32_t>* under) {
+  const int strips = std::max(1, (height + kStripRows - 1) / kStripRows);
+  std::vector<std::uint8_t> out{static_cast<std::uint8_t>(strips)};
+  std::vector<std::vector<std::uint8_t>> packed;
+  for (int k = 0; k < strips; ++k) {
+    const int first = k * kStripRows;
+    const int rows = std::min(kStripRows, height - first);
+    const std::size_t at = static_cast<std::size_t>(first) * width;
+    packed.push_back(
+        PackStrip(pixels.data() + at, width, rows, under ? under->data() + at : nullptr));
+    for (int b = 0; b < 2; ++b) out.push_back(static_cast<std::uint8_t>(rows >> (8 * b)));
+    for (int b = 0; b < 4; ++b)
+      out.push_back(static_cast<std::uint8_t>(packed.back().size() >> (8 * b)));
+  }
+  for (const std::vector<std::uint8_t>& strip : packed)
+    out.insert(out.end(), strip.begin(), strip.end());
 
   std::vector<std::uint32_t> check(pixels.size());
   if (!code::Unpack(out.data(), out.size(), width, height, under ? under->data() : nullptr,

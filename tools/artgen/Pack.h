@@ -6,8 +6,8 @@
 
 namespace artgen {
 
-// `under`: the picture it is drawn over, the same size, or nullptr. Throws where the packed form
-// would not unpack to the same pixels.
+// `under`: the picture it is drawn over, the same size, or nullptr for black. Throws where the
+// packed form would not unpack to the same pixels.
 std::vector<std::uint8_t> Pack(const std::vector<std::uint32_t>& pixels, int width, int height,
                                const std::vector<std::uint32_t>* under = nullptr);
 
