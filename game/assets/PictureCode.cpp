@@ -85,26 +85,18 @@ bool ReadTables(const std::uint8_t* data, std::size_t size, std::size_t& pos,
       }
     }
     if (room < 0) return false;
-    // The canonical codes (as CanonicalCodes gives them): by length, then by symbol.
-    std::array<int, kMaxCodeLength + 1> place{};
-    int code = 0;
-    int index = 0;
-    for (std::size_t length = 1; length <= kMaxCodeLength; ++length) {
-      table.firstCode[length] = code;
-      table.firstIndex[length] = index;
-      place[length] = index;
-      code = (code + table.count[length]) << 1;
-      index += table.count[length];
-    }
+    const Canonical canonical = CanonicalCodes(lengths);
+    table.firstCode = canonical.firstCode;
+    table.firstIndex = canonical.firstIndex;
     for (int s = 0; s < count; ++s) {
       const auto length = static_cast<std::size_t>(lengths[static_cast<std::size_t>(s)]);
       if (!length) continue;
-      const int at = place[length]++;
-      table.sorted[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(s);
+      const int code = canonical.codes[static_cast<std::size_t>(s)];
+      table.sorted[static_cast<std::size_t>(table.firstIndex[length] + code -
+                                            table.firstCode[length])] =
+          static_cast<std::uint8_t>(s);
       if (length > kShortBits) continue;
-      const auto first =
-          static_cast<unsigned>(table.firstCode[length] + at - table.firstIndex[length])
-          << (kShortBits - length);
+      const auto first = static_cast<unsigned>(code) << (kShortBits - length);
       for (unsigned e = 0; e < 1u << (kShortBits - length); ++e)
         table.shortCodes[first + e] = static_cast<std::uint16_t>(s | static_cast<int>(length) << 8);
     }
@@ -159,17 +151,24 @@ class SymbolReader {
 
 }  // namespace
 
-std::array<std::uint16_t, kSymbols> CanonicalCodes(
-    const std::array<std::uint8_t, kSymbols>& lengths) {
-  std::array<std::uint16_t, kSymbols> codes{};
-  unsigned code = 0;
-  for (int length = 1; length <= kMaxCodeLength; ++length) {
-    for (int s = 0; s < kSymbols; ++s)
-      if (lengths[static_cast<std::size_t>(s)] == length)
-        codes[static_cast<std::size_t>(s)] = static_cast<std::uint16_t>(code++);
-    code <<= 1;
+Canonical CanonicalCodes(const std::array<std::uint8_t, kSymbols>& lengths) {
+  Canonical c;
+  std::array<int, kMaxCodeLength + 1> count{};
+  for (const std::uint8_t length : lengths)
+    if (length) ++count[length];
+  std::array<int, kMaxCodeLength + 1> next{};
+  int code = 0;
+  int index = 0;
+  for (std::size_t length = 1; length <= kMaxCodeLength; ++length) {
+    c.firstCode[length] = code;
+    c.firstIndex[length] = index;
+    next[length] = code;
+    code = (code + count[length]) << 1;
+    index += count[length];
   }
-  return codes;
+  for (std::size_t s = 0; s < kSymbols; ++s)
+    if (lengths[s]) c.codes[s] = static_cast<std::uint16_t>(next[lengths[s]]++);
+  return c;
 }
 
 namespace {

@@ -58,9 +58,13 @@ inline std::array<int, 3> Predict(const std::uint32_t* pixels, int width, int x,
 }
 
 // The canonical codes for the lengths (0: the symbol does not occur), each code's bits in the
-// low `length` bits, most significant first.
-std::array<std::uint16_t, kSymbols> CanonicalCodes(
-    const std::array<std::uint8_t, kSymbols>& lengths);
+// low `length` bits, most significant first: by length, then by symbol.
+struct Canonical {
+  std::array<std::uint16_t, kSymbols> codes{};
+  std::array<int, kMaxCodeLength + 1> firstCode{};   // per length, its first code
+  std::array<int, kMaxCodeLength + 1> firstIndex{};  // and how many codes are shorter
+};
+Canonical CanonicalCodes(const std::array<std::uint8_t, kSymbols>& lengths);
 
 // A picture is packed in strips of rows, each on its own, so that they can be unpacked side by
 // side.

@@ -147,7 +147,7 @@ std::vector<std::uint8_t> PackStrip(const std::uint32_t* pixels, int width, int 
   for (const Counts& c : counts) {
     lengths.push_back(CodeLengths(c));
     const Lengths& l = lengths.back();
-    codes.push_back(code::CanonicalCodes(l));
+    codes.push_back(code::CanonicalCodes(l).codes);
     int count = code::kSymbols;
     while (count > 0 && !l[static_cast<std::size_t>(count - 1)]) --count;
     out.push_back(static_cast<std::uint8_t>(std::min(count, 255)));
