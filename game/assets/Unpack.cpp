@@ -31,6 +31,8 @@ struct Early {
   std::vector<std::thread> workers;
   std::vector<std::uint32_t> backdrop;
   std::vector<std::uint32_t> title;
+  std::vector<code::Strip> under;  // the backdrop's strips
+  std::vector<code::Strip> over;   // the title's
   bool backdropTaken = false;
   bool titleTaken = false;
 
@@ -80,8 +82,8 @@ void StartUnpacking() {
   early.backdrop = Sized(backdrop);
   early.title = Sized(title);
   // A thread a strip: the title's strip k lies over the backdrop's strip k alone.
-  static std::vector<code::Strip> under;
-  static std::vector<code::Strip> over;
+  std::vector<code::Strip>& under = early.under;
+  std::vector<code::Strip>& over = early.over;
   if (!code::ReadStrips(backdrop.packed, backdrop.size, backdrop.height, under) ||
       !code::ReadStrips(title.packed, title.size, title.height, over))
     std::abort();
@@ -99,8 +101,8 @@ void StartUnpacking() {
   }
   for (std::size_t k = 0; k < under.size(); ++k)
     early.workers.emplace_back([&early, k, width = backdrop.width] {
-      if (!code::UnpackStrip(under[k], width, nullptr, early.backdrop.data()) ||
-          !code::UnpackStrip(over[k], width, early.backdrop.data(), early.title.data()))
+      if (!code::UnpackStrip(early.under[k], width, nullptr, early.backdrop.data()) ||
+          !code::UnpackStrip(early.over[k], width, early.backdrop.data(), early.title.data()))
         std::abort();
     });
 #endif

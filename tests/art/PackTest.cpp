@@ -122,3 +122,24 @@ TEST(PackedPicture, TheEmbeddedPicturesAreTheGeneratorsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's start: the backdrop and the title unpacked on threads, handed over once, and
+// unpacked again when asked once more (the title is loaded again after play).
+TEST(PackedPicture, TheEarlyUnpackingHandsOverTheSamePixels) {
+  namespace assets = vorpa::assets;
+  const Pixels backdrop = assets::Pixels(assets::Backdrop());
+  const Pixels title = assets::Pixels(assets::TitleScreen());
+  assets::StartUnpacking();
+  Pixels out(backdrop.size(), 0);
+  assets::Unpack(assets::Backdrop(), out.data());
+  EXPECT_EQ(out, backdrop);
+  for (int again = 0; again < 2; ++again) {
+    Pixels shown(title.size(), 0);
+    assets::Unpack(assets::TitleScreen(), shown.data(), backdrop.data());
+    EXPECT_EQ(shown, title) << again;
+  }
+}
+
+}  // namespace
