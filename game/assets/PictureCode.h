@@ -2,8 +2,9 @@
 // the programs, which unpack them once at start. Each channel of a pixel is predicted from the
 // pixels left, above and above right; what the prediction missed is Huffman coded, the green's
 // by column band and the red's and blue's by the green's miss (the three move together in the
-// backdrop's grain). Each row is runs of pixels the same as those under them (black where no
-// picture lies under, as around the sprites; the backdrop, for the title) and runs of its own.
+// backdrop's grain), each channel's codes in a stream of its own. Each row is runs of pixels the
+// same as those under them (black where no picture lies under, as around the sprites; the
+// backdrop, for the title) and runs of its own. A picture is strips of rows packed apart.
 #pragma once
 
 #include <algorithm>

@@ -43,7 +43,7 @@ struct Early {
   }
   // Copies the picture when it is one of the two, not handed over before.
   bool Take(const Picture& picture, std::uint32_t* out) {
-    if (backdrop.empty() && title.empty()) return false;
+    if (workers.empty() && backdrop.empty() && title.empty()) return false;
     std::vector<std::uint32_t>* from = nullptr;
     if (picture.packed == Backdrop().packed && !backdropTaken) {
       from = &backdrop;
@@ -56,11 +56,9 @@ struct Early {
     }
     Join();
     std::copy(from->begin(), from->end(), out);
-    // Both handed over: their memory goes back to the system.
-    if (backdropTaken && titleTaken) {
-      std::vector<std::uint32_t>().swap(backdrop);
-      std::vector<std::uint32_t>().swap(title);
-    }
+    // Handed over: its memory goes back to the system at once, so that no more than one
+    // picture's worth is held twice.
+    std::vector<std::uint32_t>().swap(*from);
     return true;
   }
 };
