@@ -4,11 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 namespace tk {
 
 Surface::Surface(int width, int height, Color fill) { Resize(width, height, fill); }
@@ -21,21 +16,6 @@ void Surface::Resize(int width, int height, Color fill) {
   width_ = width;
   height_ = height;
   pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
-}
-
-void Surface::LoadProgramData(const Color* pixels, int width, int height) {
-  Resize(width, height);
-  const std::size_t count = pixels_.size();
-  std::copy(pixels, pixels + count, pixels_.begin());
-  ++version_;
-#if defined(__linux__)
-  // Read-only pages of the program file: dropped now, read again from the file if ever needed.
-  const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(pixels) + page - 1) / page * page;
-  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(pixels + count)) / page * page;
-  // NOLINTNEXTLINE(performance-no-int-to-ptr): a page boundary is an address by nature
-  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-#endif
 }
 
 bool TakeFrame(Surface& kept, bool& hasPixels, const Surface& client, int& first, int& last) {

@@ -77,9 +77,6 @@ class Surface {
 
   // The only call that allocates; done when a picture is created or loaded.
   void Resize(int width, int height, Color fill = kBlack);
-  // Takes a copy of pixels that are the program's own constant data (embedded art): their
-  // pages are given back to the system afterwards, so the art is kept once, in the picture.
-  void LoadProgramData(const Color* pixels, int width, int height);
 
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -1,5 +1,6 @@
 // The game window as its description sets it up: settings and components, start-up and
 // shut-down, with what the program passed in.
+#include <utility>
 #include <vector>
 
 #include "game/play/MainUnit.h"
@@ -11,8 +12,13 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-void LoadPicture(tk::Picture& target, const TPixels& source) {
-  if (source.pixels) target.bitmap.LoadProgramData(source.pixels, source.width, source.height);
+void Unpack(tk::Surface& target, const TPixels& source, const std::uint32_t* backdrop) {
+  target.Resize(source.width, source.height);
+  source.unpack(target.Pixels().data(), backdrop);
+}
+
+void LoadPicture(tk::Picture& target, const TPixels& source, const std::uint32_t* backdrop) {
+  if (source.unpack) Unpack(target.bitmap, source, backdrop);
   target.Width = source.width;
   target.Height = source.height;
 }
@@ -33,7 +39,7 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   WindowCanvas().font.height = -11;
 
   const TWindowArt& art = startup.art;
-  LoadPicture(bImg, art.backdrop);
+  LoadPicture(bImg, art.backdrop, nullptr);
   bImg.Visible = false;
 
   Label1.SetCaption("Label1");
@@ -46,7 +52,7 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   Label1.Visible = false;
 
   // Covers the client area; the picture is a pixel wider and taller than the area it covers.
-  LoadPicture(Title, art.title);
+  LoadPicture(Title, art.title, std::as_const(bImg.bitmap).Pixels().data());
   Title.Left = 0;
   Title.Top = 0;
   Title.Width = kClientWidth;
@@ -56,21 +62,19 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   Title.canvas.font.height = -11;
   AddControl(&Title);
 
-  if (art.sprites.pixels && art.spriteTransparent) {
+  if (art.sprites.unpack && art.spriteTransparent) {
     const TPixels& sheet = art.sprites;
     tk::Surface colours;
-    colours.LoadProgramData(sheet.pixels, sheet.width, sheet.height);
+    Unpack(colours, sheet, nullptr);
     std::vector<std::uint8_t> transparent(
         art.spriteTransparent,
         art.spriteTransparent + static_cast<std::size_t>(sheet.width) * sheet.height);
     Img.Assign(colours, transparent, art.spritesPerRow, art.spriteCount);
   }
 
-  if (art.icon.pixels && art.iconTransparent) {
-    const TPixels& icon = art.icon;
-    tk::Surface colours(icon.width, icon.height);
-    std::copy(icon.pixels, icon.pixels + static_cast<std::size_t>(icon.width) * icon.height,
-              colours.Pixels().begin());
+  if (art.icon.unpack && art.iconTransparent) {
+    tk::Surface colours;
+    Unpack(colours, art.icon, nullptr);
     SetIcon(colours, art.iconTransparent);
   }
 

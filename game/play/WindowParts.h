@@ -17,10 +17,12 @@ class TForm1;
 class NetGame;
 
 // A picture as the program carries it: 0x00RRGGBB, row-major.
+// A picture the program carries packed: `unpack` writes its width x height pixels into `out`;
+// `backdrop` holds the backdrop's pixels, which the title is packed over.
 struct TPixels {
   int width = 0;
   int height = 0;
-  const std::uint32_t* pixels = nullptr;
+  void (*unpack)(std::uint32_t* out, const std::uint32_t* backdrop) = nullptr;
 };
 
 struct TWindowArt {

@@ -6,19 +6,23 @@
 
 namespace vorpa {
 
-inline TPixels PixelsOf(const assets::Picture& picture) {
-  return {picture.width, picture.height, picture.pixels};
+template <assets::Picture (*picture)()>
+TPixels PixelsOf() {
+  const assets::Picture p = picture();
+  return {p.width, p.height, [](std::uint32_t* out, const std::uint32_t* backdrop) {
+            assets::Unpack(picture(), out, backdrop);
+          }};
 }
 
 inline TWindowArt GameArt() {
   TWindowArt art;
-  art.backdrop = PixelsOf(assets::Backdrop());
-  art.title = PixelsOf(assets::TitleScreen());
-  art.sprites = PixelsOf(assets::SpriteSheet());
+  art.backdrop = PixelsOf<assets::Backdrop>();
+  art.title = PixelsOf<assets::TitleScreen>();
+  art.sprites = PixelsOf<assets::SpriteSheet>();
   art.spriteTransparent = assets::SpriteMask().transparent;
   art.spriteCount = assets::kSpriteCount;
   art.spritesPerRow = assets::kSpritesPerRow;
-  art.icon = PixelsOf(assets::WindowIcon());
+  art.icon = PixelsOf<assets::WindowIcon>();
   art.iconTransparent = assets::WindowIconMask().transparent;
   return art;
 }

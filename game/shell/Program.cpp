@@ -1,6 +1,7 @@
 // The game: program start on a real window.
 #include <cstdio>
 
+#include "game/assets/Pictures.h"
 #include "game/shell/NetStart.h"
 #include "game/shell/ProgramStart.h"
 #include "toolkit/PlatformBackend.h"
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
   // Answered before any window opens.
   if (vorpa::AnswerInfoArgument(vorpa::FirstArgument(argc, argv), stdout)) return 0;
   vorpa::WarnOfUnknownOption(vorpa::FirstArgument(argc, argv), stderr);
+  // While the display is connected and the window made.
+  vorpa::assets::StartUnpacking();
   vorpa::NetOptions netOptions;
   std::string error;
   if (!vorpa::ParseNetOptions(argc, argv, netOptions, error)) {

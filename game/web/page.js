@@ -49,21 +49,42 @@
   let readyResolve;
   const ready = new Promise(function (resolve) { readyResolve = resolve; });
 
+  // Asked for at once, while the program itself loads and compiles; written into its files
+  // before it starts.
+  const fetched = files.map(function (name) {
+    return fetch(name).then(function (r) {
+      if (!r.ok) throw new Error(name + ': ' + r.status);
+      return r.arrayBuffer();
+    });
+  });
+  // The program's code is fetched and compiled at once too, beside the download and the
+  // parsing of vorpa.js, rather than after them.
+  const compiled = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('vorpa.wasm'))
+                                                : fetch('vorpa.wasm').then(function (r) {
+                                                  return r.arrayBuffer();
+                                                }).then(function (b) { return WebAssembly.compile(b); });
   window.Module = {
+    instantiateWasm: function (imports, done) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          done(instance, module);
+        });
+      }).catch(function (e) {
+        say('Cannot start the game (' + e.message + ')');
+      });
+      return {};
+    },
     preRun: [function () {
-      for (const name of files) {
+      files.forEach(function (name, i) {
         Module.addRunDependency(name);
-        fetch(name).then(function (r) {
-          if (!r.ok) throw new Error(name + ': ' + r.status);
-          return r.arrayBuffer();
-        }).then(function (data) {
+        fetched[i].then(function (data) {
           Module.FS.writeFile(name, new Uint8Array(data));
         }).catch(function (e) {
           say('Cannot load ' + name + ' (' + e.message + ')');
         }).finally(function () {
           Module.removeRunDependency(name);
         });
-      }
+      });
     }],
     print: function (text) { console.log(text); },
     printErr: function (text) { console.error(text); },

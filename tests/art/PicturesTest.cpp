@@ -2,7 +2,9 @@
 // that the game's code relies on (the player's ten columns, the bullet's corner, repeated frames).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <vector>
 
 #include "game/assets/Pictures.h"
 
@@ -12,8 +14,15 @@ using vorpa::assets::Mask;
 using vorpa::assets::Picture;
 constexpr int kCell = 24;
 
+// Each picture unpacked once.
+const std::vector<std::uint32_t>& PixelsOf(const Picture& p) {
+  static std::map<const std::uint8_t*, std::vector<std::uint32_t>> unpacked;
+  auto it = unpacked.find(p.packed);
+  if (it == unpacked.end()) it = unpacked.emplace(p.packed, vorpa::assets::Pixels(p)).first;
+  return it->second;
+}
 std::uint32_t PixelOf(const Picture& p, int x, int y) {
-  return p.pixels[static_cast<std::size_t>(y) * p.width + x];
+  return PixelsOf(p)[static_cast<std::size_t>(y) * p.width + x];
 }
 bool Clear(const Mask& m, int x, int y) {
   return m.transparent[static_cast<std::size_t>(y) * m.width + x] != 0;
@@ -231,7 +240,8 @@ TEST(Pictures, IconsUseSixteenColours) {
   for (const Case& c : {Case{"window", vorpa::assets::WindowIcon()},
                         Case{"uninstaller", vorpa::assets::UninstallerIcon()}}) {
     std::set<std::uint32_t> colours;
-    for (int i = 0; i < c.picture.width * c.picture.height; ++i) colours.insert(c.picture.pixels[i]);
+    for (int i = 0; i < c.picture.width * c.picture.height; ++i)
+      colours.insert(PixelsOf(c.picture)[static_cast<std::size_t>(i)]);
     EXPECT_LE(colours.size(), 16u) << c.name;
     EXPECT_GE(colours.size(), 3u) << c.name;
   }

@@ -64,9 +64,9 @@ bool Covers(int image, int x, int y) {
   return m.transparent[static_cast<std::size_t>(sy) * m.width + sx] == 0;
 }
 std::uint32_t ImageColour(int image, int x, int y) {
-  const assets::Picture p = assets::SpriteSheet();
+  static const std::vector<std::uint32_t> sheet = assets::Pixels(assets::SpriteSheet());
   const int sx = (image % assets::kSpritesPerRow) * 24 + x, sy = (image / assets::kSpritesPerRow) * 24 + y;
-  return p.pixels[static_cast<std::size_t>(sy) * p.width + sx];
+  return sheet[static_cast<std::size_t>(sy) * assets::SpriteSheet().width + sx];
 }
 
 // Every pixel image i covers at (x, y) shows in the picture.

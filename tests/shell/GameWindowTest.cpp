@@ -155,6 +155,7 @@ void ExpectAltF4Ends(tk::testing::Xvfb& x, pid_t pid, const std::string& id) {
 // left left out; silver counts the note's pixels.
 int TitleMismatches(const tk::Surface& shot, int left, int top, int& silver) {
   const vorpa::assets::Picture title = vorpa::assets::TitleScreen();
+  static const std::vector<std::uint32_t> pixels = vorpa::assets::Pixels(title);
   int mismatches = 0;
   silver = 0;
   for (int y = 0; y < 359; ++y) {
@@ -164,7 +165,7 @@ int TitleMismatches(const tk::Surface& shot, int left, int top, int& silver) {
         silver += seen == tk::kSilver;
         continue;
       }
-      mismatches += seen != title.pixels[y * title.width + px];
+      mismatches += seen != pixels[static_cast<std::size_t>(y) * title.width + px];
     }
   }
   return mismatches;
@@ -192,7 +193,7 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
 
   // The grey brick icon in the title bar, see-through where its mask says so.
   const std::vector<unsigned long> icon = WindowIcon(game.id);
-  const vorpa::assets::Picture iconPicture = vorpa::assets::WindowIcon();
+  const std::vector<std::uint32_t> iconPixels = vorpa::assets::Pixels(vorpa::assets::WindowIcon());
   const vorpa::assets::Mask iconMask = vorpa::assets::WindowIconMask();
   // Each size the window manager may choose, 16 x 16 first: the brick icon at 1, 2, 3 and 4
   // times, each pixel repeated.
@@ -211,7 +212,7 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
         if (iconMask.transparent[i]) {
           iconMismatches += (seen >> 24) != 0;
         } else {
-          iconMismatches += seen != (0xFF000000ul | iconPicture.pixels[i]);
+          iconMismatches += seen != (0xFF000000ul | iconPixels[static_cast<std::size_t>(i)]);
         }
       }
     }
@@ -222,6 +223,7 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
 
   // The title picture as the window shows it, with its note at the bottom left.
   const vorpa::assets::Picture title = vorpa::assets::TitleScreen();
+  const std::vector<std::uint32_t> titlePixels = vorpa::assets::Pixels(title);
   tk::Surface shot;
   int mismatches = -1, silver = 0;
   for (int attempt = 0; attempt < 40 && mismatches != 0; ++attempt) {
@@ -248,7 +250,7 @@ TEST(GameWindow, ShowsTheTitleGoesFullScreenAndBackAndEndsOnAltF4) {
     scaledMismatches = 0;
     for (int y = 0; y < 330; y += 3) {
       for (int px = 0; px < 479; px += 3) {
-        const tk::Color want = title.pixels[y * title.width + px];
+        const tk::Color want = titlePixels[static_cast<std::size_t>(y) * title.width + px];
         scaledMismatches += shot.Pixel(32 + 2 * px, 24 + 2 * y) != want;
         scaledMismatches += shot.Pixel(33 + 2 * px, 25 + 2 * y) != want;
       }

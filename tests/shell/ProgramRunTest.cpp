@@ -90,14 +90,15 @@ TEST(ProgramRun, TheGameWindowCarriesTheBrickIconAndTheBackgroundNone) {
     const auto game = platform.icons.find(vorpa::Form1->Id());
     ASSERT_NE(game, platform.icons.end());
     EXPECT_EQ(platform.icons.count(vorpa::Bgnd->Id()), 0u);
-    const vorpa::assets::Picture icon = vorpa::assets::WindowIcon();
+    const std::vector<std::uint32_t> icon = vorpa::assets::Pixels(vorpa::assets::WindowIcon());
     const vorpa::assets::Mask mask = vorpa::assets::WindowIconMask();
     const tk::Surface& colours = game->second.colours;
     ASSERT_EQ(colours.Width(), 16);
     ASSERT_EQ(colours.Height(), 16);
     ASSERT_EQ(game->second.transparent.size(), 256u);
     for (int i = 0; i < 256; ++i) {
-      EXPECT_EQ(colours.Pixels()[static_cast<std::size_t>(i)], icon.pixels[i]) << i;
+      EXPECT_EQ(colours.Pixels()[static_cast<std::size_t>(i)], icon[static_cast<std::size_t>(i)])
+          << i;
       EXPECT_EQ(game->second.transparent[static_cast<std::size_t>(i)], mask.transparent[i]) << i;
     }
   });
@@ -127,6 +128,7 @@ TEST(ProgramRun, ThePreviewNoteIsSilverTextWithoutABackground) {
   RunGame(platform, nullptr, [] {
     const tk::Surface& title = vorpa::Form1->Title.bitmap;
     const vorpa::assets::Picture original = vorpa::assets::TitleScreen();
+    const std::vector<std::uint32_t> pixels = vorpa::assets::Pixels(original);
     ASSERT_EQ(title.Width(), original.width);
     ASSERT_EQ(title.Height(), original.height);
     tk::Font font;  // the picture's default font
@@ -134,7 +136,7 @@ TEST(ProgramRun, ThePreviewNoteIsSilverTextWithoutABackground) {
     int changed = 0;
     for (int y = 0; y < title.Height(); ++y) {
       for (int x = 0; x < title.Width(); ++x) {
-        const tk::Color was = original.pixels[y * original.width + x];
+        const tk::Color was = pixels[static_cast<std::size_t>(y) * original.width + x];
         const tk::Color now = title.Pixel(x, y);
         if (now == was) continue;
         ++changed;

@@ -1,30 +1,22 @@
 #include "tools/artgen/Generate.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
+
+#include "tools/artgen/Pack.h"
 
 namespace artgen {
 namespace {
 
-void Array(std::ostringstream& out, const char* type, const char* name,
-           const std::vector<std::uint32_t>& values, bool hex) {
-  out << "const " << type << " " << name << "[] = {";
+void Bytes(std::ostringstream& out, const char* name, const std::vector<std::uint8_t>& values) {
+  out << "const std::uint8_t " << name << "[] = {";
   for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i % 12 == 0) out << "\n   ";
-    if (hex) {
-      char text[16];
-      std::snprintf(text, sizeof text, " 0x%06X,", values[i]);
-      out << text;
-    } else {
-      out << ' ' << values[i] << ',';
-    }
+    if (i % 16 == 0) out << "\n   ";
+    out << ' ' << static_cast<int>(values[i]) << ',';
   }
   out << "\n};\n";
 }
-
-std::vector<std::uint32_t> Colours(const Bitmap& b) { return b.pixels; }
 
 std::vector<std::uint32_t> IconColours(const Image& icon) {
   std::vector<std::uint32_t> v;
@@ -32,8 +24,8 @@ std::vector<std::uint32_t> IconColours(const Image& icon) {
   return v;
 }
 
-std::vector<std::uint32_t> IconMask(const Image& icon) {
-  std::vector<std::uint32_t> v;
+std::vector<std::uint8_t> IconMask(const Image& icon) {
+  std::vector<std::uint8_t> v;
   for (const auto& p : icon.pixels) v.push_back(p ? 0 : 1);
   return v;
 }
@@ -100,28 +92,33 @@ std::string EmbeddedSource(const Art& art) {
   out << "// Made by artgen from game/assets/art at build time; edit the sources there.\n"
          "#include \"game/assets/Pictures.h\"\n\n"
          "namespace vorpa::assets {\nnamespace {\n\n";
-  Array(out, "std::uint32_t", "kSheet", Colours(sheet.colour), true);
-  Array(out, "std::uint8_t", "kSheetMask",
-        std::vector<std::uint32_t>(sheet.transparent.begin(), sheet.transparent.end()), false);
-  Array(out, "std::uint32_t", "kBackdrop", Colours(art.backdrop), true);
-  Array(out, "std::uint32_t", "kTitle", Colours(art.title), true);
-  Array(out, "std::uint32_t", "kWindowIcon", IconColours(window), true);
-  Array(out, "std::uint8_t", "kWindowIconMask", IconMask(window), false);
-  Array(out, "std::uint32_t", "kUninstallerIcon", IconColours(appicon), true);
-  Array(out, "std::uint8_t", "kUninstallerIconMask", IconMask(appicon), false);
+  const std::vector<std::uint32_t> icon = IconColours(window);
+  const std::vector<std::uint32_t> app = IconColours(appicon);
+  Bytes(out, "kSheet", Pack(sheet.colour.pixels, sheet.colour.width, sheet.colour.height));
+  Bytes(out, "kSheetMask", sheet.transparent);
+  Bytes(out, "kBackdrop", Pack(art.backdrop.pixels, art.backdrop.width, art.backdrop.height));
+  Bytes(out, "kTitle",
+        Pack(art.title.pixels, art.title.width, art.title.height, &art.backdrop.pixels));
+  Bytes(out, "kWindowIcon", Pack(icon, window.width, window.height));
+  Bytes(out, "kWindowIconMask", IconMask(window));
+  Bytes(out, "kUninstallerIcon", Pack(app, appicon.width, appicon.height));
+  Bytes(out, "kUninstallerIconMask", IconMask(appicon));
   out << "\n}  // namespace\n\n";
-  auto picture = [&](const char* fn, const char* array, int w, int h, bool mask) {
-    out << (mask ? "Mask " : "Picture ") << fn << "() { return {" << w << ", " << h << ", "
-        << array << "}; }\n";
+  auto picture = [&](const char* fn, const char* array, int w, int h, bool over) {
+    out << "Picture " << fn << "() { return {" << w << ", " << h << ", " << array << ", sizeof "
+        << array << ", " << (over ? "true" : "false") << "}; }\n";
+  };
+  auto mask = [&](const char* fn, const char* array, int w, int h) {
+    out << "Mask " << fn << "() { return {" << w << ", " << h << ", " << array << "}; }\n";
   };
   picture("SpriteSheet", "kSheet", sheet.colour.width, sheet.colour.height, false);
-  picture("SpriteMask", "kSheetMask", sheet.colour.width, sheet.colour.height, true);
+  mask("SpriteMask", "kSheetMask", sheet.colour.width, sheet.colour.height);
   picture("Backdrop", "kBackdrop", art.backdrop.width, art.backdrop.height, false);
-  picture("TitleScreen", "kTitle", art.title.width, art.title.height, false);
+  picture("TitleScreen", "kTitle", art.title.width, art.title.height, true);
   picture("WindowIcon", "kWindowIcon", window.width, window.height, false);
-  picture("WindowIconMask", "kWindowIconMask", window.width, window.height, true);
+  mask("WindowIconMask", "kWindowIconMask", window.width, window.height);
   picture("UninstallerIcon", "kUninstallerIcon", appicon.width, appicon.height, false);
-  picture("UninstallerIconMask", "kUninstallerIconMask", appicon.width, appicon.height, true);
+  mask("UninstallerIconMask", "kUninstallerIconMask", appicon.width, appicon.height);
   out << "\n}  // namespace vorpa::assets\n";
   return out.str();
 }
