@@ -5,12 +5,28 @@
 namespace vorpa {
 
 void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
+  // While a replay plays, the keys are the viewer's.
+  if (Watch) {
+    Watch->Key(key, shift.repeat);
+    return;
+  }
   // In a network game the keys go to both games through the network.
   if (Startup.net && Startup.net->TakeKey(key, true)) return;
   if (key == tk::vk::F10 && TitleVisible && !EditorMode) {
     OpenOptions();
     return;
   }
+  if (key == tk::vk::F5 && TitleVisible && !EditorMode) {
+    WatchReplay(Recorder.LastPath());
+    return;
+  }
+  // A key that starts a game is that game's start, not one of its inputs.
+  const std::uint32_t games = Recorder.Games();
+  PlayKey(key, shift);
+  if (Recorder.Games() == games) Recorder.Key(true, key, shift.repeat);
+}
+
+void TForm1::PlayKey(std::uint16_t key, tk::ShiftState shift) {
   const bool wasPaused = Paused;
   PressKey(key, shift);
   ShowState();
@@ -19,8 +35,10 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
 }
 
 void TForm1::HandleKeyUp(std::uint16_t key, tk::ShiftState shift) {
+  if (Watch) return;
   if (Startup.net && Startup.net->TakeKey(key, false)) return;
   FormKeyUp(key, shift);
+  Recorder.Key(false, key, false);
 }
 
 void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
@@ -31,6 +49,7 @@ void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
   SetContextMenu(nullptr);
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
+  if (!Watch) BeginRecording(key, level);
   BeginGame(key, level);
   Timer1.SetEnabled(true);
 }

@@ -112,6 +112,11 @@ DataFiles FindDataFiles(const DataFolders& folders) {
   }
   if (!folders.progressFolder.empty())
     files.progressFile = folders.progressFolder + kProgressFileName;
+  // Beside the progress file, with the same separator.
+  if (!folders.progressFolder.empty()) {
+    files.replayFolder =
+        folders.progressFolder + kReplayFolderName + folders.progressFolder.back();
+  }
   if (!folders.settingsFolder.empty())
     files.settingsFile = folders.settingsFolder + kSettingsFileName;
   if (!folders.userFolder.empty()) {

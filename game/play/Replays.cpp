@@ -1,0 +1,128 @@
+// The game window's replays: each game recorded from its start, and a replay watched from the
+// title screen with the keys and sticks it recorded.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "game/play/Fnv.h"
+#include "game/play/MainUnit.h"
+#include "game/play/StateHash.h"
+#include "game/play/UserFile.h"
+
+namespace vorpa {
+namespace {
+
+// The replay in the file at path as this game reads it; NotReplay when it cannot be read.
+ReplayContents ReadReplayFile(const std::string& path, std::string_view version,
+                              const std::string& levelFile) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  return ReadReplay(bytes.data(), bytes.size(), version, HashFile(levelFile.c_str()));
+}
+
+}  // namespace
+
+void TForm1::KeepReplaysIn(const std::string& folder) {
+  std::int64_t best = -1;
+  if (!folder.empty()) {
+    const ReplayContents kept =
+        ReadReplayFile(folder + kBestReplayName, Startup.version, LevelFilePath);
+    // A best of other levels or another version is beaten by the next game.
+    if (kept.status == ReplayStatus::Ok && kept.end.reached) best = kept.end.score;
+  }
+  Recorder.SetFolder(folder, best);
+}
+
+void TForm1::BeginRecording(std::uint16_t key, std::uint8_t level) {
+  FinishRecording();
+  ReplayHeader h;
+  h.SetVersion(Startup.version);
+  h.levelHash = HashFile(LevelFilePath.c_str());
+  h.startKey = key;
+  h.startLevel = level;
+  h.keys = Settings.keys;
+  h.randSeed = RandSeed;
+  h.stickKeys = StickKeys;
+  h.arrowKeys = ArrowKeys;
+  h.joystickSteering = JoystickSteering;
+  Recorder.Begin(h);
+}
+
+void TForm1::FinishRecording() {
+  if (Recorder.Recording()) Recorder.Finish(ReplayScore(), RulesHash(*this), FrameHash());
+}
+
+std::uint64_t TForm1::FrameHash() {
+  std::uint64_t h = kFnvStart;
+  const tk::Surface& window = WindowSurface();
+  for (const tk::Color c : window.Pixels()) {
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                                   static_cast<std::uint8_t>(c >> 16),
+                                   static_cast<std::uint8_t>(c >> 24)};
+    h = FnvAdd(h, bytes, sizeof bytes);
+  }
+  return h;
+}
+
+std::uint32_t TForm1::ReplayScore() const {
+  return static_cast<std::uint32_t>(Score[1]) + static_cast<std::uint32_t>(Score[2]);
+}
+
+void TForm1::WatchReplay(const std::string& path) {
+  if (Watch || path.empty()) return;
+  ReplayContents replay = ReadReplayFile(path, Startup.version, LevelFilePath);
+  if (const char* refusal = ReplayRefusal(replay.status)) {
+    App().MessageBox(this, refusal, App().Title(), tk::MsgIcon::Error, tk::MsgButtons::Ok);
+    return;
+  }
+  FinishRecording();
+  const ReplayHeader& h = replay.header;
+  // The game as it was: the keys of the player who recorded it, and what it took over from
+  // before its start. A door reached in a replay is no progress of this player's.
+  keysAside_ = Settings.keys;
+  Settings.keys = h.keys;
+  progressAside_ = ProgressFile;
+  ProgressFile.clear();
+  RandSeed = h.randSeed;
+  StickKeys = h.stickKeys;
+  ArrowKeys = h.arrowKeys;
+  JoystickSteering = h.joystickSteering;
+  LastWatch = {};
+  Watch.emplace(std::move(replay));
+  StartGame(Watch->Header().startKey, Watch->Header().startLevel);
+  if (TitleVisible) EndWatch();  // the game did not start
+}
+
+void TForm1::EndWatch() {
+  if (!Watch) return;
+  LastWatch = Watch->Outcome();
+  Watch.reset();
+  // Said where a test or a bug report finds it: the end of a replay is checked.
+  if (LastWatch.checked) {
+    std::fprintf(stderr, "vorpa: replay of %u ticks: state %s, last frame %s\n",
+                 static_cast<unsigned>(LastWatch.ticks),
+                 LastWatch.rulesAgree ? "agrees" : "differs",
+                 LastWatch.frameAgrees ? "agrees" : "differs");
+  }
+  Settings.keys = keysAside_;
+  ProgressFile = progressAside_;
+  // The viewer's keys were never the game's.
+  StickKeys = 0;
+  ArrowKeys = 0;
+  StickTaps = 0;
+  BackToTitle();
+  Timer1.SetEnabled(true);
+}
+
+void TForm1::BackToTitle() {
+  FinishRecording();
+  Paused = false;
+  TitleVisible = true;
+  Title.Visible = true;
+  Music.playModule("title.mod");
+  Invalidate();
+}
+
+}  // namespace vorpa
