@@ -40,8 +40,8 @@ void TForm1::Timer1Timer() {
 
 bool TForm1::ReadStick(int index, tk::JoyState& stick) {
   if (Watch) return Watch->Stick(index, stick);
-  bool present = !(Startup.net && Startup.net->Running()) &&
-                 App().GetBackend().JoyGetPos(index, stick) == 0;
+  bool present =
+      !(Startup.net && Startup.net->Running()) && App().GetBackend().JoyGetPos(index, stick) == 0;
   if (present) stick.buttons = Settings.PadActions(stick.buttons);
   Recorder.Stick(index, present, stick.x, stick.buttons);
   return present;

@@ -188,6 +188,7 @@ const char* ReplayRefusal(ReplayStatus status) {
     case ReplayStatus::OtherVersion:
       return "This replay was recorded with another version of the game.";
     case ReplayStatus::OtherLevels: return "This replay was recorded with other levels.";
+    case ReplayStatus::Missing: return "There is no replay to watch.";
     default: return "This file is not a replay of the game.";
   }
 }

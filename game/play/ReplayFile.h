@@ -69,6 +69,7 @@ struct ReplayEnd {
 enum class ReplayStatus : std::uint8_t {
   Ok,
   NotReplay,     // no header of the format
+  Missing,       // no file to read (the reader never says so: the file's opener does)
   OtherVersion,  // recorded with another version of the game
   OtherLevels,   // recorded with another level file
 };

@@ -40,6 +40,7 @@ class ReplayWatch {
   // The stick reading recorded for joystick index; false when none was present.
   bool Stick(int index, tk::JoyState& stick) const;
   bool Paused() const { return paused_; }
+  std::uint32_t Ticks() const { return tick_; }
   int Speed() const { return speed_; }
   // Filled in once Tick has returned false.
   const ReplayOutcome& Outcome() const { return outcome_; }

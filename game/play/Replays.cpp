@@ -17,7 +17,11 @@ namespace {
 ReplayContents ReadReplayFile(const std::string& path, std::string_view version,
                               const std::string& levelFile) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
+  if (!in) {
+    ReplayContents none;
+    none.status = ReplayStatus::Missing;
+    return none;
+  }
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   return ReadReplay(bytes.data(), bytes.size(), version, HashFile(levelFile.c_str()));
 }
@@ -71,7 +75,7 @@ std::uint32_t TForm1::ReplayScore() const {
 }
 
 void TForm1::WatchReplay(const std::string& path) {
-  if (Watch || path.empty()) return;
+  if (Watch) return;
   ReplayContents replay = ReadReplayFile(path, Startup.version, LevelFilePath);
   if (const char* refusal = ReplayRefusal(replay.status)) {
     App().MessageBox(this, refusal, App().Title(), tk::MsgIcon::Error, tk::MsgButtons::Ok);

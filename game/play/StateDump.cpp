@@ -220,7 +220,7 @@ void AppendPlatform(std::string& out, TForm1& f, const tk::Form* background, tk:
     out += "{\"Watching\":";
     AppendJsonBool(out, f.Watch.has_value());
     AppendKey(out, "Ticks");
-    AppendJsonInt(out, w.ticks);
+    AppendJsonInt(out, f.Watch ? f.Watch->Ticks() : w.ticks);
     AppendKey(out, "Stopped");
     AppendJsonBool(out, w.stopped);
     AppendKey(out, "Checked");
