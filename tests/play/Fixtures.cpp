@@ -81,8 +81,8 @@ void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels) {
 std::vector<TGrid> DeathAndDoorLevels() {
   return {FloorWith({".", ".", ".........P", ".", ".", "..........f", ".", ".", ".", ".", ".", ".",
                      ".", "D..@.g.g...w"}),
-          FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
-                     "..@.g.......b"})};
+          FloorWith(
+              {".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "..@.g.......b"})};
 }
 
 TStartup PlayAlone(TEditorHooks* editor) {
