@@ -47,6 +47,9 @@ struct DataFiles {
   std::vector<std::string> searched;
 };
 
+// Where the games are recorded: "replays" in the progress folder; "" when there is none.
+std::string ReplayFolderOf(const DataFolders& folders);
+
 // The working directory first, then the program's folder, then the installed folder; the
 // first holding a level file (or the title module, for the modules) wins. A level file that
 // cannot be written gives way to the user's copy of it, when there is one.
