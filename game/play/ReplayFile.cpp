@@ -3,30 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/play/ByteWriter.h"
+
 namespace vorpa {
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {'V', 'R', 'E', 'P'};
 
-class Writer {
- public:
-  explicit Writer(std::uint8_t* out) : out_(out) {}
-  void Byte(std::uint8_t v) { out_[n_++] = v; }
-  template <class T>
-  void Fixed(T v, int bytes) {
-    auto u = static_cast<std::uint64_t>(v);
-    for (int i = 0; i < bytes; ++i, u >>= 8) Byte(static_cast<std::uint8_t>(u & 0xFF));
-  }
-  void Varint(std::uint32_t v) {
-    for (; v >= 0x80; v >>= 7) Byte(static_cast<std::uint8_t>(v | 0x80));
-    Byte(static_cast<std::uint8_t>(v));
-  }
-  std::size_t Size() const { return n_; }
-
- private:
-  std::uint8_t* out_;
-  std::size_t n_ = 0;
-};
+using Writer = ByteWriter;
 
 // Reads forward; once anything is missing or malformed every later read fails too.
 class Reader {

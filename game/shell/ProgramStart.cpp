@@ -27,7 +27,8 @@ bool IsReplayOption(const char* a) { return std::string_view(a).starts_with(kRep
 // The options that may stand anywhere, so that the first of the others is the one that counts.
 bool IsPlacelessOption(const char* a) {
   const std::string_view s(a);
-  return IsLevelsOption(a) || IsReplayOption(a) || s == "--host" || s.starts_with("--host=") || s.starts_with("--join=");
+  return IsLevelsOption(a) || IsReplayOption(a) || s == "--host" || s.starts_with("--host=") ||
+         s.starts_with("--join=");
 }
 
 }  // namespace
@@ -68,7 +69,8 @@ bool AnswerInfoArgument(const char* firstArgument, std::FILE* out) {
   }
   if (std::strcmp(firstArgument, kHelpOption) != 0) return false;
   std::fputs(
-      "Usage: vorpa [--levels=FILE] [--replay=FILE] [--fullscreen | w | --editor | --help | --version]\n"
+      "Usage: vorpa [--levels=FILE] [--replay=FILE] [--fullscreen | w | --editor | --help | "
+      "--version]\n"
       "A one-screen arcade platform game for one player or two.\n"
       "\n"
       "  --fullscreen  start in the 480 x 360 full-screen mode\n"

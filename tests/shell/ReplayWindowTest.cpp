@@ -62,18 +62,17 @@ TEST(ReplayWindow, AGamePlayedInTheProgramIsWatchedInVorpaSimToTheSameEnd) {
   Pause(300);
   // Right into the water past the gems (about 50 ticks), SPACE for the level again, then
   // left through the door. The ticks each key lands on are the program's to record.
-  ASSERT_TRUE(x.Run("xdotool key F1"));
-  Pause(200);
-  ASSERT_TRUE(x.Run("xdotool keydown Right"));
-  Pause(2200);
-  ASSERT_TRUE(x.Run("xdotool keyup Right"));
-  Pause(800);
-  ASSERT_TRUE(x.Run("xdotool key space"));
-  Pause(300);
-  ASSERT_TRUE(x.Run("xdotool keydown Left"));
-  Pause(1000);
-  ASSERT_TRUE(x.Run("xdotool keyup Left"));
-  Pause(300);
+  const struct {
+    const char* keys;
+    int thenMs;
+  } steps[] = {
+      {"key F1", 200},    {"keydown Right", 2200}, {"keyup Right", 800},
+      {"key space", 300}, {"keydown Left", 1000},  {"keyup Left", 300},
+  };
+  for (const auto& step : steps) {
+    ASSERT_TRUE(x.Run(std::string("xdotool ") + step.keys)) << step.keys;
+    Pause(step.thenMs);
+  }
   // A game under way has the plain caption.
   ASSERT_TRUE(x.RequestClose("Murel Vorpa"));
   ASSERT_TRUE(WaitForExit(game, 10));

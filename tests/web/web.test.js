@@ -302,6 +302,20 @@ async function editorMenu(page, at, downs) {
   await page.evaluate(() => window.vorpa.advance(300));
 }
 
+// What the page's button offers for download: its file name and bytes.
+async function downloadOf(page, button) {
+  await page.evaluate(() => {
+    window.downloaded = new Promise((resolve) => {
+      HTMLAnchorElement.prototype.click = function () {
+        fetch(this.href).then((r) => r.arrayBuffer())
+          .then((b) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(b)) }));
+      };
+    });
+  });
+  await page.click(button);
+  return page.evaluate(() => window.downloaded);
+}
+
 test('a level saved in the editor is there again after a reload', async () => {
   const { page, ctx } = await open('?editor&virtual');
   const before = await page.evaluate(() => window.vorpa.dump());
@@ -320,16 +334,7 @@ test('a level saved in the editor is there again after a reload', async () => {
             'the save did not reach the page\'s storage');
 
   // The page's download offers the level file as saved.
-  await page.evaluate(() => {
-    window.downloaded = new Promise((resolve) => {
-      HTMLAnchorElement.prototype.click = function () {
-        fetch(this.href).then((r) => r.arrayBuffer())
-          .then((b) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(b)) }));
-      };
-    });
-  });
-  await page.click('#download');
-  const download = await page.evaluate(() => window.downloaded);
+  const download = await downloadOf(page, '#download');
   assert.equal(download.name, 'vorpa.dat');
   assert.equal(download.bytes.length, levelCount * 300);
   assert.equal(download.bytes[index], 0);
@@ -928,16 +933,7 @@ test('the page\'s own game is kept as it goes: after a reload its button watches
   await page.reload();
   await page.evaluate(() => window.vorpa.ready);
   await page.evaluate(() => window.vorpa.settle());
-  await page.evaluate(() => {
-    window.downloaded = new Promise((resolve) => {
-      HTMLAnchorElement.prototype.click = function () {
-        fetch(this.href).then((r) => r.arrayBuffer())
-          .then((b) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(b)) }));
-      };
-    });
-  });
-  await page.click('#download-last');
-  const download = await page.evaluate(() => window.downloaded);
+  const download = await downloadOf(page, '#download-last');
   assert.equal(download.name, 'last.vrep');
   assert.equal(Buffer.from(download.bytes).toString('base64'), kept);
 
