@@ -37,6 +37,10 @@ void TForm1::PlayKey(std::uint16_t key, tk::ShiftState shift) {
 void TForm1::HandleKeyUp(std::uint16_t key, tk::ShiftState shift) {
   if (Watch) return;
   if (Startup.net && Startup.net->TakeKey(key, false)) return;
+  ReleaseKey(key, shift);
+}
+
+void TForm1::ReleaseKey(std::uint16_t key, tk::ShiftState shift) {
   FormKeyUp(key, shift);
   Recorder.Key(false, key, false);
 }

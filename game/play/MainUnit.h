@@ -156,6 +156,8 @@ class TForm1 : public tk::Form, public TPlay {
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
   // A key of the game, as the window's keys and a replay's give it.
   void PlayKey(std::uint16_t key, tk::ShiftState shift);
+  // A key let go, as the window's keys and the network game's give it: recorded.
+  void ReleaseKey(std::uint16_t key, tk::ShiftState shift = {});
   void StartGame(std::uint16_t key, std::uint8_t level) override;
 
   // The file the player's settings (TPlay::Settings) are kept in ("" for none).

@@ -138,7 +138,7 @@ void NetGame::ApplyInputs(TForm1& form) {
       if (bits & k.bit) {
         form.FormKeyDown(key);
       } else {
-        form.FormKeyUp(key);
+        form.ReleaseKey(key);
       }
     }
   }
