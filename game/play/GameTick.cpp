@@ -39,6 +39,7 @@ void TForm1::Timer1Timer() {
 }
 
 bool TForm1::ReadStick(int index, tk::JoyState& stick) {
+  stickRead_ = static_cast<std::uint8_t>(index + 1);
   if (Watch) return Watch->Stick(index, stick);
   bool present =
       !(Startup.net && Startup.net->Running()) && App().GetBackend().JoyGetPos(index, stick) == 0;
@@ -49,7 +50,9 @@ bool TForm1::ReadStick(int index, tk::JoyState& stick) {
 
 void TForm1::GameStep() {
   if (!TitleVisible && !Paused) {
+    inStep_ = true;
     PlayStep();
+    inStep_ = false;
     DrawFrame();
   }
   Recorder.Ticked();

@@ -207,6 +207,10 @@ class TForm1 : public tk::Form, public TPlay {
   // The player's own while a replay's keys are in use.
   std::array<std::uint16_t, kKeyActions> keysAside_{};
   std::string progressAside_;
+  // Whether PlayStep runs, and the player whose stick was read last: a pad's button starts a
+  // game inside a tick.
+  bool inStep_ = false;
+  std::uint8_t stickRead_ = 0;
 };
 
 // The game window last built; the program sets it back to nullptr once its run has ended.

@@ -77,10 +77,14 @@ bool ReadHeader(Reader& in, ReplayHeader& h) {
   h.arrowKeys = in.Byte();
   const std::uint8_t steering = in.Byte();
   h.joystickSteering = steering == 1;
+  h.startStick = in.Byte();
   const bool startKnown = h.startKey == tk::vk::F1 || h.startKey == tk::vk::F2 ||
                           h.startKey == tk::vk::F3 || h.startKey == tk::vk::F4;
-  return in.Ok() && startKnown && h.startLevel >= 1 && h.stickKeys <= 15 && h.arrowKeys <= 3 &&
-         steering <= 1;
+  // A pad's button starts a one-player game at level 1.
+  const bool stickKnown =
+      h.startStick == 0 || (h.startStick <= 2 && h.startKey == tk::vk::F1 && h.startLevel == 1);
+  return in.Ok() && startKnown && stickKnown && h.startLevel >= 1 && h.stickKeys <= 15 &&
+         h.arrowKeys <= 3 && steering <= 1;
 }
 
 // One record onto replay; false when it is cut or malformed.
@@ -191,6 +195,7 @@ std::size_t WriteReplayHeader(const ReplayHeader& h, std::uint8_t* out) {
   w.Byte(h.stickKeys);
   w.Byte(h.arrowKeys);
   w.Byte(h.joystickSteering ? 1 : 0);
+  w.Byte(h.startStick);
   return w.Size();
 }
 

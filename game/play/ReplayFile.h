@@ -4,7 +4,8 @@
 // version (a length byte and its text), the level file's hash (8 bytes), the key that started
 // the game and its level (2 + 1), the ten keys of the player's settings (2 each), then what a
 // new game takes over from before it: the random seed (4), the W/A/S/D and arrow keys held
-// and whether a stick steered (1 each). Each record is its kind (1 byte), the ticks since the
+// and whether a stick steered (1 each); then the player whose pad's button started the game
+// inside a tick (1 or 2; 0 for a game started between ticks). Each record is its kind (1 byte), the ticks since the
 // record before it (a varint) and the kind's values; a file cut anywhere holds the records
 // before the cut.
 #pragma once
@@ -45,6 +46,9 @@ struct ReplayHeader {
   std::uint8_t stickKeys = 0;
   std::uint8_t arrowKeys = 0;
   bool joystickSteering = false;
+  // 1 or 2: the game began inside a tick, at that player's pad's button after "Game Over", and
+  // that tick's rest is the game's first tick. 0: it began between ticks.
+  std::uint8_t startStick = 0;
 };
 
 struct ReplayEvent {
@@ -93,7 +97,7 @@ const char* ReplayRefusal(ReplayStatus status);
 
 // Writing: each appends to out and returns the bytes it wrote (out has room for them).
 inline constexpr std::size_t kReplayMaxHeader =
-    4 + 1 + 1 + kReplayMaxVersion + 8 + 3 + 2 * kKeyActions + 4 + 3;
+    4 + 1 + 1 + kReplayMaxVersion + 8 + 3 + 2 * kKeyActions + 4 + 4;
 inline constexpr std::size_t kReplayMaxRecord = 1 + 5 + 5 + 5 + 8 + 8;
 std::size_t WriteReplayHeader(const ReplayHeader& header, std::uint8_t* out);
 std::size_t WriteReplayEvent(const ReplayEvent& event, std::uint32_t sinceLast, std::uint8_t* out);

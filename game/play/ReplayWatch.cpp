@@ -12,6 +12,12 @@ void ReplayWatch::Key(std::uint16_t key, bool repeat) {
   if (key == tk::vk::Escape) stopped_ = true;
 }
 
+void ReplayWatch::HoldStartButton(int p) {
+  startButton_ = p;
+  present_[p - 1] = true;
+  sticks_[p - 1] = {32767, 1};
+}
+
 bool ReplayWatch::Stick(int index, tk::JoyState& stick) const {
   if (index < 0 || index > 1 || !present_[index]) return false;
   stick = sticks_[index];
@@ -60,6 +66,9 @@ bool ReplayWatch::Tick(TForm1& form) {
     if (tick_ < replay_.Ticks() && form.Timer1.Enabled()) {
       form.GameStep();
       ++tick_;
+      // The new game reads the stick afresh: its readings are recorded from the first.
+      if (startButton_ != 0) present_[startButton_ - 1] = false;
+      startButton_ = 0;
       // What was recorded after the last tick belongs to the end.
       if (tick_ >= replay_.Ticks()) Feed(form);
     }

@@ -37,6 +37,8 @@ class ReplayWatch {
   // One tick of the timer: up to the speed's ticks of the game. false once the replay has
   // ended (its end reached, Esc, or the game stopped its timer at its finish).
   bool Tick(TForm1& form);
+  // Player p's pad's button held for the first tick alone: the one that started the game.
+  void HoldStartButton(int p);
   // The stick reading recorded for joystick index; false when none was present.
   bool Stick(int index, tk::JoyState& stick) const;
   bool Paused() const { return paused_; }
@@ -57,6 +59,7 @@ class ReplayWatch {
   bool stopped_ = false;
   int speed_ = 1;
   bool present_[2] = {false, false};
+  int startButton_ = 0;
   tk::JoyState sticks_[2];
   ReplayOutcome outcome_;
 };

@@ -51,6 +51,7 @@ void TForm1::BeginRecording(std::uint16_t key, std::uint8_t level) {
   h.stickKeys = StickKeys;
   h.arrowKeys = ArrowKeys;
   h.joystickSteering = JoystickSteering;
+  h.startStick = inStep_ ? stickRead_ : 0;
   Recorder.Begin(h);
 }
 
@@ -95,6 +96,21 @@ void TForm1::WatchReplay(const std::string& path) {
   JoystickSteering = h.joystickSteering;
   LastWatch = {};
   Watch.emplace(std::move(replay));
+  if (const std::uint8_t p = Watch->Header().startStick; p != 0) {
+    // Begun at a pad's button after "Game Over", inside a tick: the replay's first tick is
+    // that tick again, from a game over with the button held, and starts the game as it did.
+    TitleVisible = false;
+    Paused = false;
+    EditorMode = false;
+    TwoPlayers = p == 2;
+    Lives = kGameOver;
+    Dead[1] = true;
+    Dead[2] = true;
+    ParticleCount = 0;
+    Watch->HoldStartButton(p);
+    Timer1.SetEnabled(true);
+    return;
+  }
   StartGame(Watch->Header().startKey, Watch->Header().startLevel);
   if (TitleVisible) EndWatch();  // the game did not start
 }

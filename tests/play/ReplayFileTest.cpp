@@ -178,8 +178,11 @@ TEST(ReplayFile, OtherVersionsLevelsAndFormatsAreRefused) {
       {"a version too long", 5, 200, "2.3.4", kLevels, ReplayStatus::NotReplay},
       {"no game key", 19, 0, "2.3.4", kLevels, ReplayStatus::NotReplay},
       {"level 0", 21, 0, "2.3.4", kLevels, ReplayStatus::NotReplay},
-      {"held keys out of range", w.headerSize - 3, 16, "2.3.4", kLevels, ReplayStatus::NotReplay},
-      {"steering neither yes nor no", w.headerSize - 1, 2, "2.3.4", kLevels,
+      {"held keys out of range", w.headerSize - 4, 16, "2.3.4", kLevels, ReplayStatus::NotReplay},
+      {"steering neither yes nor no", w.headerSize - 2, 2, "2.3.4", kLevels,
+       ReplayStatus::NotReplay},
+      {"a third player's pad", w.headerSize - 1, 3, "2.3.4", kLevels, ReplayStatus::NotReplay},
+      {"a pad's button starting a game of F4", w.headerSize - 1, 1, "2.3.4", kLevels,
        ReplayStatus::NotReplay},
   };
   for (const Case& c : cases) {

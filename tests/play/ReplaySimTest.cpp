@@ -293,6 +293,46 @@ TEST(SimReplay, ReplaysOfOtherLevelsOrAnotherVersionAreRefused) {
             "This replay was recorded with other levels.");
 }
 
+TEST(SimReplay, AGameAPadsButtonStartsInsideATickReplaysFromItsFirstTick) {
+  // The start in the air: the first tick of the new game is already part of its fall.
+  const std::string dir = simtest::MakeTempDir();
+  test::WriteLevelFile(dir, {test::FloorWith({".", ".", ".........P", ".", ".", ".", ".", ".", ".",
+                                              ".", "...@", ".", ".", "D....g.g...w"})});
+  for (const int pad : {1, 2}) {
+    SCOPED_TRACE("pad " + std::to_string(pad));
+    const std::string joy = "joy " + std::to_string(pad) + " 32767 ";
+    // "Game Over" for both players of a two-player game, then the pad's button.
+    std::string script = "press F2\ntick 2\nset Lives -1\nset Dead[1] true\nset Dead[2] true\n" +
+                         std::string("tick 3\n") + joy + "1\ntick\ndump\n" + joy + "0\n";
+    std::string watch = "tick\ndump\n";
+    for (int i = 0; i < 30; ++i) {
+      if (i == 5) script += "down RIGHT\n";
+      script += "tick\ndump\n";
+      watch += "tick\ndump\n";
+    }
+    const std::string data = simtest::MakeTempDir();
+    const auto played = RunSim({}, script, dir, data);
+    ASSERT_EQ(played.exitCode, 0) << played.errors;
+    const auto watched = RunSim({"--arg", "--replay=" + Replays(data) + "last.vrep"},
+                                watch + "tick 10\ndump\n", dir, data);
+    ASSERT_EQ(watched.exitCode, 0) << watched.errors;
+    const auto want = played.Dumps();
+    const auto got = watched.Dumps();
+    ASSERT_EQ(got.size(), want.size() + 1);
+    EXPECT_EQ(want[0]["Lives"].Int(), 6) << "the pad started a one-player game";
+    EXPECT_NE(want[0]["PlayerY"], want[1]["PlayerY"]) << "the player falls from the start";
+    for (std::size_t t = 0; t < want.size(); ++t) {
+      SCOPED_TRACE("tick " + std::to_string(t + 1));
+      for (const char* key :
+           {"PlayerX", "PlayerY", "Lives", "TwoPlayers", "Enemies", "SpinAngle"}) {
+        EXPECT_EQ(got[t][key], want[t][key]) << key;
+      }
+    }
+    EXPECT_TRUE(got.back()["Watch"]["RulesAgree"].boolean);
+    EXPECT_TRUE(got.back()["Watch"]["FrameAgrees"].boolean);
+  }
+}
+
 // The ends of the file's records, from its writer: the header's, then each record's.
 std::vector<std::size_t> RecordEnds(const ReplayContents& r) {
   std::uint8_t buffer[kReplayMaxHeader];
