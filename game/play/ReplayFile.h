@@ -5,9 +5,9 @@
 // the game and its level (2 + 1), the ten keys of the player's settings (2 each), then what a
 // new game takes over from before it: the random seed (4), the W/A/S/D and arrow keys held
 // and whether a stick steered (1 each); then the player whose pad's button started the game
-// inside a tick (1 or 2; 0 for a game started between ticks). Each record is its kind (1 byte), the ticks since the
-// record before it (a varint) and the kind's values; a file cut anywhere holds the records
-// before the cut.
+// inside a tick (1 or 2; 0 for a game started between ticks). Each record is its kind (1
+// byte), the ticks since the record before it (a varint) and the kind's values; a file cut
+// anywhere holds the records before the cut.
 #pragma once
 
 #include <array>
