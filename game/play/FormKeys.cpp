@@ -7,7 +7,10 @@ namespace vorpa {
 void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
   // While a replay plays, the keys are the viewer's.
   if (Watch) {
+    const bool wasPaused = Watch->Paused();
     Watch->Key(key, shift.repeat);
+    // As the game's own pause shows: the next tick's copy takes it away.
+    if (Watch->Paused() && !wasPaused) DrawPaused();
     return;
   }
   // In a network game the keys go to both games through the network.

@@ -184,6 +184,7 @@ TEST(SimReplay, TheViewersKeysPauseSpeedUpAndLeaveAndNoOtherKeyPlays) {
     EXPECT_EQ(dumps[1]["Watch"]["Ticks"].Int(), 10 + c.ticksAfterTen);
     EXPECT_FALSE(dumps[2]["Watch"]["Watching"].boolean);
     EXPECT_TRUE(dumps[2]["Watch"]["RulesAgree"].boolean);
+    EXPECT_TRUE(dumps[2]["Watch"]["FrameAgrees"].boolean) << "the viewer's keys leave no trace";
     ExpectSameGame(r.last, dumps[2]);
   }
 
