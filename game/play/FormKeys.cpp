@@ -19,7 +19,7 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
     OpenOptions();
     return;
   }
-  if (key == tk::vk::F5 && TitleVisible && !EditorMode) {
+  if (key == tk::vk::F5 && MayWatch()) {
     WatchReplay(Recorder.LastPath());
     return;
   }

@@ -178,8 +178,10 @@ class TForm1 : public tk::Form, public TPlay {
   void KeepReplaysIn(const std::string& folder);
   void BeginRecording(std::uint16_t key, std::uint8_t level);
   void FinishRecording();
-  // The replay in the file at path, from the title; refused with a box when it is not one
-  // of this version and level file.
+  // On the title screen, or once the game is over or finished: where F5 watches the last game.
+  bool MayWatch() const;
+  // The replay in the file at path; refused with a box when it is not one of this version and
+  // level file.
   void WatchReplay(const std::string& path);
   // The end of the watch: back to the title with the player's own keys.
   void EndWatch();

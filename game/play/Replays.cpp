@@ -75,14 +75,20 @@ std::uint32_t TForm1::ReplayScore() const {
   return static_cast<std::uint32_t>(Score[1]) + static_cast<std::uint32_t>(Score[2]);
 }
 
+bool TForm1::MayWatch() const {
+  const bool over = Finished || (Lives <= kGameOver && AllPlayersDead());
+  return !Watch && !EditorMode && !TrialGrid && (TitleVisible || over);
+}
+
 void TForm1::WatchReplay(const std::string& path) {
   if (Watch) return;
+  // The game over is over for its recording too, which may be the file watched.
+  FinishRecording();
   ReplayContents replay = ReadReplayFile(path, Startup.version, LevelFilePath);
   if (const char* refusal = ReplayRefusal(replay.status)) {
     App().MessageBox(this, refusal, App().Title(), tk::MsgIcon::Error, tk::MsgButtons::Ok);
     return;
   }
-  FinishRecording();
   const ReplayHeader& h = replay.header;
   // The game as it was: the keys of the player who recorded it, and what it took over from
   // before its start. A door reached in a replay is no progress of this player's.

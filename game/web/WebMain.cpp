@@ -222,10 +222,11 @@ void WatchFile(void* data) {
   std::string* path = static_cast<std::string*>(data);
   vorpa::TForm1* form = vorpa::Form1;
   if (form) {
-    if (form->TitleVisible && !form->EditorMode && !form->Watch) {
+    if (form->MayWatch()) {
       form->WatchReplay(*path);
     } else {
-      form->App().MessageBox(form, "A replay is watched from the title screen.",
+      form->App().MessageBox(form,
+                             "A replay is watched from the title screen, or once a game is over.",
                              form->App().Title(), tk::MsgIcon::Information);
     }
   }

@@ -294,6 +294,40 @@ TEST(SimReplay, ReplaysOfOtherLevelsOrAnotherVersionAreRefused) {
             "This replay was recorded with other levels.");
 }
 
+TEST(SimReplay, F5WatchesTheGameJustPlayedOnceItIsOverAndNotBefore) {
+  const std::string dir = GameDir();
+  // Every life lost in the water: six, and the one more that ends the game.
+  std::string lastLife = "press F1\n";
+  for (int life = 0; life <= 6; ++life)
+    lastLife += "down RIGHT\ntick 50\nup RIGHT\npress SPACE\ntick 2\n";
+  struct Case {
+    const char* what;
+    std::string before;  // then F5
+    bool watches;
+  } cases[] = {
+      {"during play", "press F1\ntick 10\n", false},
+      {"after Game Over", lastLife + "tick 10\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = RunSim({}, c.before + "dump\npress F5\ntick 600\ndump\n", dir);
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const auto dumps = r.Dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_TRUE(r.Events("messagebox").empty());
+    EXPECT_EQ(dumps[1].Has("Watch"), c.watches);
+    if (c.watches) {
+      EXPECT_EQ(dumps[0]["Lives"].Int(), -1);
+      EXPECT_TRUE(dumps[1]["Watch"]["Checked"].boolean);
+      EXPECT_TRUE(dumps[1]["Watch"]["RulesAgree"].boolean);
+      EXPECT_TRUE(dumps[1]["TitleVisible"].boolean);
+      ExpectSameGame(dumps[0], dumps[1]);
+    } else {
+      EXPECT_FALSE(dumps[1]["TitleVisible"].boolean) << "the game plays on";
+    }
+  }
+}
+
 TEST(SimReplay, AGameAPadsButtonStartsInsideATickReplaysFromItsFirstTick) {
   // The start in the air: the first tick of the new game is already part of its fall.
   const std::string dir = simtest::MakeTempDir();
