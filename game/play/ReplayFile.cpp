@@ -120,6 +120,9 @@ bool ReadRecord(Reader& in, std::uint32_t& tick, ReplayContents& replay) {
       ReplayEnd end;
       end.reached = true;
       end.tick = e.tick;
+      const std::uint8_t hashed = in.Byte();
+      if (hashed > 1) return false;
+      end.hashed = hashed == 1;
       end.score = in.Varint();
       end.rulesHash = in.Fixed(8);
       end.frameHash = in.Fixed(8);
@@ -223,6 +226,7 @@ std::size_t WriteReplayEnd(const ReplayEnd& end, std::uint32_t sinceLast, std::u
   Writer w(out);
   w.Byte(static_cast<std::uint8_t>(ReplayKind::End));
   w.Varint(sinceLast);
+  w.Byte(end.hashed ? 1 : 0);
   w.Varint(end.score);
   w.Fixed(end.rulesHash, 8);
   w.Fixed(end.frameHash, 8);

@@ -29,7 +29,8 @@ enum class ReplayKind : std::uint8_t {
   KeyUp = 2,    // key (2)
   Stick = 3,    // joystick index and present (1: index, +2 when present), x, buttons (varints)
   Mark = 4,     // nothing: the ticks have gone on
-  End = 5,      // the score (varint), the rules' hash and the last frame's (8 each)
+  End = 5,      // hashed (1: 1, 0: the game ended inside a tick), the score (varint), the
+                // rules' hash and the last frame's (8 each)
 };
 
 struct ReplayHeader {
@@ -66,6 +67,9 @@ struct ReplayEnd {
   bool reached = false;  // false: the file stops before the game's end
   std::uint32_t tick = 0;
   std::uint32_t score = 0;
+  // Whether the hashes are those of a tick's end; a game ended inside a tick has none to
+  // check against.
+  bool hashed = false;
   std::uint64_t rulesHash = 0;
   std::uint64_t frameHash = 0;
 };
@@ -98,7 +102,7 @@ const char* ReplayRefusal(ReplayStatus status);
 // Writing: each appends to out and returns the bytes it wrote (out has room for them).
 inline constexpr std::size_t kReplayMaxHeader =
     4 + 1 + 1 + kReplayMaxVersion + 8 + 3 + 2 * kKeyActions + 4 + 4;
-inline constexpr std::size_t kReplayMaxRecord = 1 + 5 + 5 + 5 + 8 + 8;
+inline constexpr std::size_t kReplayMaxRecord = 1 + 5 + 1 + 5 + 8 + 8;
 std::size_t WriteReplayHeader(const ReplayHeader& header, std::uint8_t* out);
 std::size_t WriteReplayEvent(const ReplayEvent& event, std::uint32_t sinceLast, std::uint8_t* out);
 std::size_t WriteReplayEnd(const ReplayEnd& end, std::uint32_t sinceLast, std::uint8_t* out);

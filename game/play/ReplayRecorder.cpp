@@ -78,11 +78,13 @@ void ReplayRecorder::Flush() {
   used_ = 0;
 }
 
-void ReplayRecorder::Finish(std::uint32_t score, std::uint64_t rulesHash, std::uint64_t frameHash) {
+void ReplayRecorder::Finish(std::uint32_t score, bool hashed, std::uint64_t rulesHash,
+                            std::uint64_t frameHash) {
   if (fd_ < 0) return;
   if (sizeof buffer_ - used_ < kReplayMaxRecord) Flush();
   ReplayEnd end;
   end.score = score;
+  end.hashed = hashed;
   end.rulesHash = rulesHash;
   end.frameHash = frameHash;
   used_ += WriteReplayEnd(end, tick_ - lastRecordTick_, buffer_ + used_);

@@ -40,8 +40,10 @@ class ReplayRecorder {
   void Stick(int index, bool present, std::uint32_t x, std::uint32_t buttons);
   void Ticked();
   // The game is over (a new one begins, the title comes back, the program ends): its end
-  // is written, and the game kept as the best when its score beats the best's.
-  void Finish(std::uint32_t score, std::uint64_t rulesHash, std::uint64_t frameHash);
+  // is written, and the game kept as the best when its score beats the best's. The hashes
+  // are those of the state and the frame after the last tick (hashed false: none, the game
+  // ended inside a tick).
+  void Finish(std::uint32_t score, bool hashed, std::uint64_t rulesHash, std::uint64_t frameHash);
 
  private:
   void Add(const ReplayEvent& event);

@@ -49,7 +49,7 @@ bool ReplayWatch::Ended(TForm1& form) {
   outcome_.watched = true;
   outcome_.stopped = stopped_;
   outcome_.ticks = tick_;
-  if (!stopped_ && replay_.end.reached && tick_ == replay_.end.tick) {
+  if (!stopped_ && replay_.end.reached && replay_.end.hashed && tick_ == replay_.end.tick) {
     outcome_.checked = true;
     outcome_.rulesAgree =
         RulesHash(form) == replay_.end.rulesHash && form.ReplayScore() == replay_.end.score;

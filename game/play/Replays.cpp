@@ -1,5 +1,5 @@
-// The game window's replays: each game recorded from its start, and a replay watched from the
-// title screen with the keys and sticks it recorded.
+// The game window's replays: each game recorded from its start, and a replay watched with the
+// keys and sticks it recorded.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,7 +13,7 @@
 namespace vorpa {
 namespace {
 
-// The replay in the file at path as this game reads it; NotReplay when it cannot be read.
+// The replay in the file at path as this game reads it; Missing when it cannot be read.
 ReplayContents ReadReplayFile(const std::string& path, std::string_view version,
                               const std::string& levelFile) {
   std::ifstream in(path, std::ios::binary);
@@ -56,7 +56,13 @@ void TForm1::BeginRecording(std::uint16_t key, std::uint8_t level) {
 }
 
 void TForm1::FinishRecording() {
-  if (Recorder.Recording()) Recorder.Finish(ReplayScore(), RulesHash(*this), FrameHash());
+  if (!Recorder.Recording()) return;
+  // Inside a tick (a pad's button after "Game Over") the state is half a tick's.
+  if (inStep_) {
+    Recorder.Finish(ReplayScore(), false, 0, 0);
+  } else {
+    Recorder.Finish(ReplayScore(), true, RulesHash(*this), FrameHash());
+  }
 }
 
 std::uint64_t TForm1::FrameHash() {

@@ -39,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ReplayContents back = ReadReplay(again.data(), n, r.header.Version(), r.header.levelHash);
   if (back.status != ReplayStatus::Ok || back.events.size() != r.events.size() ||
       back.end.reached != r.end.reached || back.end.tick != r.end.tick ||
-      back.end.score != r.end.score || back.end.rulesHash != r.end.rulesHash ||
-      back.end.frameHash != r.end.frameHash || back.header.keys != r.header.keys ||
-      back.header.startKey != r.header.startKey || back.header.randSeed != r.header.randSeed) {
+      back.end.score != r.end.score || back.end.hashed != r.end.hashed ||
+      back.end.rulesHash != r.end.rulesHash || back.end.frameHash != r.end.frameHash ||
+      back.header.keys != r.header.keys || back.header.startKey != r.header.startKey ||
+      back.header.randSeed != r.header.randSeed) {
     std::abort();
   }
   for (std::size_t i = 0; i < r.events.size(); ++i) {

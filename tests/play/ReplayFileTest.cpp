@@ -109,6 +109,7 @@ ReplayEnd End() {
   end.reached = true;
   end.tick = 3000040;
   end.score = 123456;
+  end.hashed = true;
   end.rulesHash = 0x0102030405060708ULL;
   end.frameHash = 0xF0E0D0C0B0A09080ULL;
   return end;
@@ -133,6 +134,7 @@ TEST(ReplayFile, WhatIsWrittenReadsBack) {
   EXPECT_TRUE(r.end.reached);
   EXPECT_EQ(r.end.tick, end.tick);
   EXPECT_EQ(r.end.score, end.score);
+  EXPECT_TRUE(r.end.hashed);
   EXPECT_EQ(r.end.rulesHash, end.rulesHash);
   EXPECT_EQ(r.end.frameHash, end.frameHash);
   EXPECT_EQ(r.Ticks(), end.tick);
@@ -212,6 +214,7 @@ TEST(ReplayFile, AMalformedRecordEndsTheReplayWhereItStands) {
       {"a stick x beyond the scale", third + 5, 0x07, 2, false},
       {"a repeat neither yes nor no", w.recordEnds[2] + 4, 2, 3, false},
       {"an end's record kind before the end", w.recordEnds[6], 5, 7, false},
+      {"an end neither hashed nor not", w.recordEnds[7] + 2, 2, 8, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -329,10 +329,11 @@ TEST(SimReplay, F5WatchesTheGameJustPlayedOnceItIsOverAndNotBefore) {
 }
 
 TEST(SimReplay, AGameAPadsButtonStartsInsideATickReplaysFromItsFirstTick) {
-  // The start in the air: the first tick of the new game is already part of its fall.
+  // The start in the air: the first tick of the new game is already part of its fall. No gem:
+  // the new game scores nothing, so that best.vrep keeps the game before it.
   const std::string dir = simtest::MakeTempDir();
   test::WriteLevelFile(dir, {test::FloorWith({".", ".", ".........P", ".", ".", ".", ".", ".", ".",
-                                              ".", "...@", ".", ".", "D....g.g...w"})});
+                                              ".", "...@", ".", ".", "D..........w"})});
   for (const int pad : {1, 2}) {
     SCOPED_TRACE("pad " + std::to_string(pad));
     const std::string joy = "joy " + std::to_string(pad) + " 32767 ";
@@ -365,6 +366,16 @@ TEST(SimReplay, AGameAPadsButtonStartsInsideATickReplaysFromItsFirstTick) {
     }
     EXPECT_TRUE(got.back()["Watch"]["RulesAgree"].boolean);
     EXPECT_TRUE(got.back()["Watch"]["FrameAgrees"].boolean);
+
+    // The game the button ended inside a tick, kept as the best: played to its last whole
+    // tick, with no end to check against.
+    const auto before =
+        RunSim({"--arg", "--replay=" + Replays(data) + "best.vrep"}, "tick 20\ndump\n", dir, data);
+    ASSERT_EQ(before.exitCode, 0) << before.errors;
+    const Json outcome = before.Dumps().back()["Watch"];
+    EXPECT_FALSE(outcome["Watching"].boolean);
+    EXPECT_EQ(outcome["Ticks"].Int(), 5);
+    EXPECT_FALSE(outcome["Checked"].boolean);
   }
 }
 
