@@ -140,10 +140,12 @@ void TForm1::EndWatch() {
   }
   Settings.keys = keysAside_;
   ProgressFile = progressAside_;
-  // The viewer's keys were never the game's.
+  // The viewer's keys were never the game's; a finish watched leaves the title's timer running
+  // for the pads.
   StickKeys = 0;
   ArrowKeys = 0;
   StickTaps = 0;
+  Finished = false;
   BackToTitle();
   Timer1.SetEnabled(true);
 }

@@ -328,6 +328,27 @@ TEST(SimReplay, F5WatchesTheGameJustPlayedOnceItIsOverAndNotBefore) {
   }
 }
 
+TEST(SimReplay, AReplayWatchedToTheFinishLeavesATitleThePadsStartAGameFrom) {
+  const std::string dir = simtest::MakeTempDir();
+  test::WriteLevelFile(dir, {test::FloorWith({".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".",
+                                              ".", ".", ".@..E"})});
+  const std::string data = simtest::MakeTempDir();
+  const auto played = RunSim({}, "press F1\ndown RIGHT\ntick 40\ndump\n", dir, data);
+  ASSERT_EQ(played.exitCode, 0) << played.errors;
+  ASSERT_TRUE(played.Dumps().back()["Finished"].boolean);
+  const auto w =
+      RunSim({"--arg", "--replay=" + Replays(data) + "last.vrep"},
+             "tick 60\ndump\npress LEFT\ntick\njoy 1 32767 1\ntick 2\ndump\n", dir, data);
+  ASSERT_EQ(w.exitCode, 0) << w.errors;
+  const auto dumps = w.Dumps();
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_TRUE(dumps[0]["Watch"]["RulesAgree"].boolean);
+  EXPECT_TRUE(dumps[0]["TitleVisible"].boolean);
+  // A key on the title first, whose window update would stop the timer of a finished game.
+  EXPECT_FALSE(dumps[1]["TitleVisible"].boolean) << "the pad's button starts a game";
+  EXPECT_FALSE(dumps[1]["Finished"].boolean);
+}
+
 TEST(SimReplay, AGameAPadsButtonStartsInsideATickReplaysFromItsFirstTick) {
   // The start in the air: the first tick of the new game is already part of its fall. No gem:
   // the new game scores nothing, so that best.vrep keeps the game before it.
