@@ -359,8 +359,8 @@ TEST(SimReplay, AGameAPadsButtonStartsInsideATickReplaysFromItsFirstTick) {
     SCOPED_TRACE("pad " + std::to_string(pad));
     const std::string joy = "joy " + std::to_string(pad) + " 32767 ";
     // "Game Over" for both players of a two-player game, then the pad's button.
-    std::string script = "press F2\ntick 2\nset Lives -1\nset Dead[1] true\nset Dead[2] true\n" +
-                         std::string("tick 3\n") + joy + "1\ntick\ndump\n" + joy + "0\n";
+    std::string script = "press F2\ntick 2\nset Lives -1\nset Dead[1] true\nset Dead[2] true\n";
+    script.append("tick 3\n").append(joy).append("1\ntick\ndump\n").append(joy).append("0\n");
     std::string watch = "tick\ndump\n";
     for (int i = 0; i < 30; ++i) {
       if (i == 5) script += "down RIGHT\n";
