@@ -33,6 +33,7 @@ constexpr std::uint16_t F1 = 112;
 constexpr std::uint16_t F2 = 113;
 constexpr std::uint16_t F3 = 114;
 constexpr std::uint16_t F4 = 115;
+constexpr std::uint16_t F5 = 116;
 constexpr std::uint16_t F8 = 119;
 constexpr std::uint16_t F9 = 120;
 constexpr std::uint16_t F10 = 121;

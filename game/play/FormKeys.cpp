@@ -5,12 +5,31 @@
 namespace vorpa {
 
 void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
+  // While a replay plays, the keys are the viewer's.
+  if (Watch) {
+    const bool wasPaused = Watch->Paused();
+    Watch->Key(key, shift.repeat);
+    // As the game's own pause shows: the next tick's copy takes it away.
+    if (Watch->Paused() && !wasPaused) DrawPaused();
+    return;
+  }
   // In a network game the keys go to both games through the network.
   if (Startup.net && Startup.net->TakeKey(key, true)) return;
   if (key == tk::vk::F10 && TitleVisible && !EditorMode) {
     OpenOptions();
     return;
   }
+  if (key == tk::vk::F5 && MayWatch()) {
+    WatchReplay(Recorder.LastPath());
+    return;
+  }
+  // A key that starts a game is that game's start, not one of its inputs.
+  const std::uint32_t games = Recorder.Games();
+  PlayKey(key, shift);
+  if (Recorder.Games() == games) Recorder.Key(true, key, shift.repeat);
+}
+
+void TForm1::PlayKey(std::uint16_t key, tk::ShiftState shift) {
   const bool wasPaused = Paused;
   PressKey(key, shift);
   ShowState();
@@ -19,8 +38,14 @@ void TForm1::FormKeyDown(std::uint16_t key, tk::ShiftState shift) {
 }
 
 void TForm1::HandleKeyUp(std::uint16_t key, tk::ShiftState shift) {
+  if (Watch) return;
   if (Startup.net && Startup.net->TakeKey(key, false)) return;
+  ReleaseKey(key, shift);
+}
+
+void TForm1::ReleaseKey(std::uint16_t key, tk::ShiftState shift) {
   FormKeyUp(key, shift);
+  Recorder.Key(false, key, false);
 }
 
 void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
@@ -31,6 +56,7 @@ void TForm1::StartGame(std::uint16_t key, std::uint8_t level) {
   SetContextMenu(nullptr);
   Timer1.SetEnabled(false);
   Timer2.SetEnabled(false);
+  if (!Watch) BeginRecording(key, level);
   BeginGame(key, level);
   Timer1.SetEnabled(true);
 }

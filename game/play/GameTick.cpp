@@ -31,20 +31,31 @@ void TForm1::Timer1Timer() {
   // A network game runs on both machines whatever has the focus.
   if (Startup.net && Startup.net->Tick(*this)) return;
   if (!Active()) return;
+  if (Watch) {
+    if (!Watch->Tick(*this)) EndWatch();
+    return;
+  }
   GameStep();
 }
 
 bool TForm1::ReadStick(int index, tk::JoyState& stick) {
-  if (Startup.net && Startup.net->Running()) return false;
-  if (App().GetBackend().JoyGetPos(index, stick) != 0) return false;
-  stick.buttons = Settings.PadActions(stick.buttons);
-  return true;
+  stickRead_ = static_cast<std::uint8_t>(index + 1);
+  if (Watch) return Watch->Stick(index, stick);
+  bool present =
+      !(Startup.net && Startup.net->Running()) && App().GetBackend().JoyGetPos(index, stick) == 0;
+  if (present) stick.buttons = Settings.PadActions(stick.buttons);
+  Recorder.Stick(index, present, stick.x, stick.buttons);
+  return present;
 }
 
 void TForm1::GameStep() {
-  if (TitleVisible || Paused) return;
-  PlayStep();
-  DrawFrame();
+  if (!TitleVisible && !Paused) {
+    inStep_ = true;
+    PlayStep();
+    inStep_ = false;
+    DrawFrame();
+  }
+  Recorder.Ticked();
 }
 
 void TForm1::ShowState() {

@@ -136,6 +136,8 @@ void TForm1::FormCreate() {
     OpenEditor(1);
   }
 
+  if (Startup.replayFile && !Startup.openEditor) WatchReplay(Startup.replayFile);
+
   // The whole game runs in here; this returns when the window has closed.
   ShowModal();
 }
@@ -152,6 +154,7 @@ void TForm1::PreloadPlayFonts() {
 }
 
 void TForm1::FormClose() {
+  FinishRecording();
   if (FullScreen && SwitchFullScreen) SwitchFullScreen(*this, false);
   // The main window: closing it ends the application.
   if (Startup.background) Startup.background->Close();
@@ -164,6 +167,7 @@ void TForm1::mSysMenuStayOnTopClick() {
 }
 
 void TForm1::OpenEditor(int p) {
+  FinishRecording();
   if (Startup.editor) Startup.editor->Open(*this, p);
 }
 

@@ -1,13 +1,17 @@
 // The game window: its components, its state and every handler of the game.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "game/play/GameState.h"
 #include "game/play/Particles.h"
 #include "game/play/Play.h"
+#include "game/play/ReplayRecorder.h"
+#include "game/play/ReplayWatch.h"
 #include "game/play/WindowParts.h"
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
@@ -76,8 +80,9 @@ class TForm1 : public tk::Form, public TPlay {
   // In a network game both players' sticks come through the network: no local one counts.
   bool ReadStick(int index, tk::JoyState& stick) override;
   void EditorTakesOver(int p) override { OpenEditor(p); }
+  // A replay leaves the screen mode as the viewer has it.
   void SwitchScreen(bool on) override {
-    if (SwitchFullScreen) SwitchFullScreen(*this, on);
+    if (SwitchFullScreen && !Watch) SwitchFullScreen(*this, on);
   }
 
   // Saving the level (game/play/LevelFile.cpp).
@@ -149,6 +154,10 @@ class TForm1 : public tk::Form, public TPlay {
 
   // Keyboard (game/play/Input.cpp): PressKey, then what it left to repaint.
   void FormKeyDown(std::uint16_t key, tk::ShiftState shift = {});
+  // A key of the game, as the window's keys and a replay's give it.
+  void PlayKey(std::uint16_t key, tk::ShiftState shift);
+  // A key let go, as the window's keys and the network game's give it: recorded.
+  void ReleaseKey(std::uint16_t key, tk::ShiftState shift = {});
   void StartGame(std::uint16_t key, std::uint8_t level) override;
 
   // The file the player's settings (TPlay::Settings) are kept in ("" for none).
@@ -164,6 +173,27 @@ class TForm1 : public tk::Form, public TPlay {
   void PadStartButtons();
   bool PadStartDown[2] = {};
 
+  // Replays (game/play/Replays.cpp). Every game is recorded into ReplayFolder (ending in its
+  // separator; "" for none), unless it is a replay being watched.
+  ReplayRecorder Recorder;
+  std::optional<ReplayWatch> Watch;
+  ReplayOutcome LastWatch;
+  void KeepReplaysIn(const std::string& folder);
+  void BeginRecording(std::uint16_t key, std::uint8_t level);
+  void FinishRecording();
+  // On the title screen, or once the game is over or finished: where F5 watches the last game.
+  bool MayWatch() const;
+  // The replay in the file at path; refused with a box when it is not one of this version and
+  // level file.
+  void WatchReplay(const std::string& path);
+  // The end of the watch: back to the title with the player's own keys.
+  void EndWatch();
+  // What a replay's end is checked against: the window's pixels and both players' score.
+  std::uint64_t FrameHash();
+  std::uint32_t ReplayScore() const;
+  // From a game to the title screen (a network game's end, a replay's).
+  void BackToTitle();
+
   // The level editor's way in, handed to Startup.editor (game/play/GameWindow.cpp); without
   // an editor the window has none.
   void OpenEditor(int p);
@@ -177,6 +207,15 @@ class TForm1 : public tk::Form, public TPlay {
   // when the key was taken), and the check after each tick.
   bool EditorTrialKey(std::uint16_t key);
   void EditorTrialTicked();
+
+ private:
+  // The player's own while a replay's keys are in use.
+  std::array<std::uint16_t, kKeyActions> keysAside_{};
+  std::string progressAside_;
+  // Whether PlayStep runs, and the player whose stick was read last: a pad's button starts a
+  // game inside a tick.
+  bool inStep_ = false;
+  std::uint8_t stickRead_ = 0;
 };
 
 // The game window last built; the program sets it back to nullptr once its run has ended.

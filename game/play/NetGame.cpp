@@ -1,12 +1,11 @@
 #include "game/play/NetGame.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "game/play/MainUnit.h"
 #include "game/play/StateHash.h"
+#include "game/play/UserFile.h"
 #include "toolkit/Keys.h"
 
 namespace vorpa {
@@ -39,17 +38,6 @@ constexpr BitKeys kBitKeys[] = {
     {kNetLeft, tk::vk::Left, 'A'},   {kNetRight, tk::vk::Right, 'D'}, {kNetUp, tk::vk::Up, 'W'},
     {kNetSpace, tk::vk::Space, 'S'}, {kNetPause, 'P', 'P'},           {kNetNewGame, tk::vk::F2, 0},
 };
-
-// FNV-1a over the level file's bytes; 0 when it cannot be read.
-std::uint64_t FileHash(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
-  std::uint64_t h = 0xCBF29CE484222325ULL;
-  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
-    h = (h ^ static_cast<std::uint8_t>(*it)) * 0x100000001B3ULL;
-  }
-  return h;
-}
 
 const char* EndText(NetEnd end) {
   switch (end) {
@@ -84,7 +72,7 @@ void NetGame::Begin(TForm1& form) {
   NetIdentity mine;
   mine.version = NetVersion(version_);
   // The level file as found at start-up, the same one every level is read from.
-  mine.levelHash = FileHash(form.LevelFilePath);
+  mine.levelHash = HashFile(form.LevelFilePath.c_str());
   const std::int64_t now = tk::MonotonicMs();
   const auto nonce = static_cast<std::uint32_t>(now * 2654435761u) ^ socket_->LocalPort();
   session_.emplace(*socket_, role_, host_, mine, nonce, now);
@@ -150,7 +138,7 @@ void NetGame::ApplyInputs(TForm1& form) {
       if (bits & k.bit) {
         form.FormKeyDown(key);
       } else {
-        form.FormKeyUp(key);
+        form.ReleaseKey(key);
       }
     }
   }
@@ -206,12 +194,8 @@ void NetGame::Finish(TForm1& form) {
   }
   form.App().MessageBox(&form, text, form.App().Title(), tk::MsgIcon::Error, tk::MsgButtons::Ok);
   // Back to the title, where a local game may start.
-  form.Paused = false;
-  form.TitleVisible = true;
-  form.Title.Visible = true;
+  form.BackToTitle();
   if (gameStopped_) form.Timer1.SetEnabled(false);
-  form.Music.playModule("title.mod");
-  form.Invalidate();
 }
 
 }  // namespace vorpa

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/play/ByteWriter.h"
+
 namespace vorpa {
 namespace {
 
@@ -13,23 +15,7 @@ constexpr std::size_t kByeSize = kHeader + 1 + 4;
 static_assert(kInputsFixed + kNetInputsPerPacket <= kNetMaxPacket);
 constexpr int kHashEvery = 30;
 
-// Little-endian, whatever the machine.
-class Writer {
- public:
-  explicit Writer(std::uint8_t* out) : out_(out) {}
-  void Byte(std::uint8_t v) { out_[n_++] = v; }
-  void U32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) Byte(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  void U64(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) Byte(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  std::size_t Size() const { return n_; }
-
- private:
-  std::uint8_t* out_;
-  std::size_t n_ = 0;
-};
+using Writer = ByteWriter;
 
 class Reader {
  public:

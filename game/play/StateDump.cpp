@@ -213,6 +213,24 @@ void AppendPlatform(std::string& out, TForm1& f, const tk::Form* background, tk:
     AppendKey(out, "NetTick");
     AppendJsonInt(out, f.Startup.net->NetTick());
   }
+  // Once a replay has been watched or while one plays.
+  if (f.Watch || f.LastWatch.watched) {
+    const ReplayOutcome& w = f.LastWatch;
+    AppendKey(out, "Watch");
+    out += "{\"Watching\":";
+    AppendJsonBool(out, f.Watch.has_value());
+    AppendKey(out, "Ticks");
+    AppendJsonInt(out, f.Watch ? f.Watch->Ticks() : w.ticks);
+    AppendKey(out, "Stopped");
+    AppendJsonBool(out, w.stopped);
+    AppendKey(out, "Checked");
+    AppendJsonBool(out, w.checked);
+    AppendKey(out, "RulesAgree");
+    AppendJsonBool(out, w.rulesAgree);
+    AppendKey(out, "FrameAgrees");
+    AppendJsonBool(out, w.frameAgrees);
+    out += '}';
+  }
   AppendWindow(out, "Window", &f);
   AppendWindow(out, "Background", background);
 }

@@ -7,6 +7,7 @@
 #include <direct.h>
 #endif
 
+#include "game/play/Fnv.h"
 #include "toolkit/FileIo.h"
 #include "toolkit/RegularFile.h"
 
@@ -62,18 +63,66 @@ bool ReadUserFile(const char* path, char* buffer, std::size_t capacity, std::siz
 }
 
 bool WriteUserFile(const char* path, const char* data, std::size_t size) {
-  if (!MakeFoldersOf(path)) return false;
-  const int fd = tk::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = OpenUserFileToAppend(path);
   if (fd < 0) return false;
+  const bool ok = AppendUserFile(fd, reinterpret_cast<const std::uint8_t*>(data), size);
+  return ::close(fd) == 0 && ok;
+}
+
+int OpenUserFileToAppend(const char* path) {
+  if (!MakeFoldersOf(path)) return -1;
+  return tk::OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+bool AppendUserFile(int fd, const std::uint8_t* data, std::size_t size) {
   std::size_t done = 0;
-  bool ok = true;
-  while (ok && done < size) {
+  while (done < size) {
     const ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
   }
-  return ::close(fd) == 0 && ok;
+  return true;
+}
+
+void CloseUserFile(int fd) { ::close(fd); }
+
+namespace {
+
+// Every byte of the file at path to each in turn; false when it cannot be read.
+template <class Each>
+bool ReadEach(const char* path, Each each) {
+  const int fd = tk::OpenRegularFile(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::uint8_t buffer[4096];
+  ssize_t n = 0;
+  bool ok = true;
+  while (ok && (n = ::read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0 && each(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool CopyUserFile(const char* from, const char* to) {
+  const int out = OpenUserFileToAppend(to);
+  if (out < 0) return false;
+  const bool ok = ReadEach(from, [out](const std::uint8_t* data, std::size_t size) {
+    return AppendUserFile(out, data, size);
+  });
+  return ::close(out) == 0 && ok;
+}
+
+std::uint64_t HashFile(const char* path) {
+  std::uint64_t h = kFnvStart;
+  const bool ok = ReadEach(path, [&h](const std::uint8_t* data, std::size_t size) {
+    h = FnvAdd(h, data, size);
+    return true;
+  });
+  return ok ? h : 0;
 }
 
 }  // namespace vorpa

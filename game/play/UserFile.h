@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vorpa {
 
@@ -13,5 +14,17 @@ bool ReadUserFile(const char* path, char* buffer, std::size_t capacity, std::siz
 // The file at path made to hold the size bytes of data, its folders made first. false when it
 // cannot be written.
 bool WriteUserFile(const char* path, const char* data, std::size_t size);
+
+// A file written as it goes, so that what was written stays when the program stops: opened
+// empty (its folders made first), appended to, closed. -1 when it cannot be opened.
+int OpenUserFileToAppend(const char* path);
+bool AppendUserFile(int fd, const std::uint8_t* data, std::size_t size);
+void CloseUserFile(int fd);
+
+// The file at from written whole into to. false when either fails.
+bool CopyUserFile(const char* from, const char* to);
+
+// FNV-1a over the bytes of the file at path; 0 when it cannot be read.
+std::uint64_t HashFile(const char* path);
 
 }  // namespace vorpa

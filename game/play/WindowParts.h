@@ -85,6 +85,10 @@ struct TStartup {
   void (*switchFullScreen)(TForm1& form, bool on) = nullptr;
   // The network game asked for on the command line; nullptr for none.
   NetGame* net = nullptr;
+  // The game's version, recorded in each replay; and the replay to watch at start (nullptr
+  // for none).
+  const char* version = "";
+  const char* replayFile = nullptr;
 };
 
 }  // namespace vorpa

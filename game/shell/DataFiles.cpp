@@ -84,6 +84,12 @@ DataFolders StandardDataFolders(const std::string& programFolder) {
   return folders;
 }
 
+std::string ReplayFolderOf(const DataFolders& folders) {
+  // Beside the progress file, with the same separator.
+  const std::string& beside = folders.progressFolder;
+  return beside.empty() ? "" : beside + kReplayFolderName + beside.back();
+}
+
 DataFiles FindDataFiles(const DataFolders& folders) {
   DataFiles files;
   // "" names the working directory: names relative to it stay as a portable folder has them.
@@ -112,6 +118,7 @@ DataFiles FindDataFiles(const DataFolders& folders) {
   }
   if (!folders.progressFolder.empty())
     files.progressFile = folders.progressFolder + kProgressFileName;
+  files.replayFolder = ReplayFolderOf(folders);
   if (!folders.settingsFolder.empty())
     files.settingsFile = folders.settingsFolder + kSettingsFileName;
   if (!folders.userFolder.empty()) {

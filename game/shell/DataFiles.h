@@ -11,6 +11,7 @@ namespace vorpa {
 constexpr const char* kTitleModule = "title.mod";
 constexpr const char* kProgressFileName = "furthest-level";
 constexpr const char* kSettingsFileName = "settings.ini";
+constexpr const char* kReplayFolderName = "replays";
 
 // The folders looked in besides the working directory, each "" or ending in its separator.
 struct DataFolders {
@@ -36,6 +37,8 @@ struct DataFiles {
   std::string progressFile;
   // Where the player's settings are kept; "" when there is no such folder.
   std::string settingsFile;
+  // Where the games are recorded (last.vrep, best.vrep), ending in its separator; "" for none.
+  std::string replayFolder;
   // The level file found in the folders when the user's copy stands in for it; "" otherwise.
   std::string installedLevelFile;
   // Put before a module's name; "" for the working directory, also when none was found.
@@ -43,6 +46,9 @@ struct DataFiles {
   // The folders looked in, in order, as the user reads them.
   std::vector<std::string> searched;
 };
+
+// Where the games are recorded: "replays" in the progress folder; "" when there is none.
+std::string ReplayFolderOf(const DataFolders& folders);
 
 // The working directory first, then the program's folder, then the installed folder; the
 // first holding a level file (or the title module, for the modules) wins. A level file that

@@ -23,6 +23,7 @@ void FindGameFiles(TForm1& form) {
   form.InstalledLevelFile = files.installedLevelFile;
   form.ProgressFile = files.progressFile;
   form.SettingsFile = files.settingsFile;
+  form.KeepReplaysIn(files.replayFolder);
   form.Music.SetModuleFolder(files.moduleFolder);
   if (!files.levelFound) {
     app.MessageBox(&form, named ? UnreadableLevelFileText(named) : MissingLevelFileText(files),
@@ -39,6 +40,7 @@ TStartup GameStartup(const char* firstArgument, tk::Form* background, const char
   startup.openEditor = mode == StartMode::Editor;
   startup.background = background;
   startup.levelFile = levelFile;
+  startup.version = VORPA_VERSION;
   startup.art = GameArt();
   startup.editor = &LevelEditor();
   startup.bindMusic = BindGameMusic;

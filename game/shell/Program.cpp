@@ -30,6 +30,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   vorpa::RunProgram(platform, vorpa::FirstArgument(argc, argv), vorpa::LevelsArgument(argc, argv),
-                    net.get());
+                    net.get(), vorpa::ReplayArgument(argc, argv));
   return 0;
 }

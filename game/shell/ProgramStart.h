@@ -15,6 +15,8 @@ class TBgnd;
 const char* FirstArgument(int argc, char** argv);
 // FILE of a --levels=FILE option among the arguments, or nullptr.
 const char* LevelsArgument(int argc, char** argv);
+// FILE of a --replay=FILE option among the arguments, or nullptr.
+const char* ReplayArgument(int argc, char** argv);
 
 // What the first command-line argument asks for; compared exactly, case included.
 enum class StartMode {
@@ -42,8 +44,9 @@ class NetGame;
 
 // Runs the program on this platform with its first command-line argument (nullptr when there
 // is none), the level file of --levels (nullptr for the one the search finds) and the network
-// game asked for (nullptr for none), and returns when it has ended.
+// game asked for (nullptr for none) and the replay to watch first (nullptr for none), and
+// returns when it has ended.
 void RunProgram(tk::Backend& platform, const char* firstArgument, const char* levelFile = nullptr,
-                NetGame* net = nullptr);
+                NetGame* net = nullptr, const char* replayFile = nullptr);
 
 }  // namespace vorpa

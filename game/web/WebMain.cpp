@@ -1,10 +1,12 @@
 // The game in the browser: the program on the web backend, the level file, the furthest level
-// reached and the settings kept in the page's storage, level files brought in and taken out by the
-// page, and the page's test hooks.
+// reached, the settings and the recorded games kept in the page's storage, level files and
+// replays brought in and taken out by the page, and the page's test hooks.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +87,28 @@ EM_JS(void, page_settings_store, (const char* text), {
   const fault = Module.vorpaStorage.write("vorpa.settings", UTF8ToString(text));
   if (fault) console.error("vorpa: cannot keep the settings: " + fault);
 });
+// The recorded games (last.vrep, best.vrep) under their names, as the page keeps them.
+EM_JS(void, page_keep_replay, (const char* name, const char* path), {
+  let text = "";
+  try {
+    const bytes = FS.readFile(UTF8ToString(path));
+    for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+  } catch (e) {
+    return;
+  }
+  const fault = Module.vorpaStorage.write("vorpa." + UTF8ToString(name), btoa(text));
+  if (fault) console.error("vorpa: cannot keep the replay " + UTF8ToString(name) + ": " + fault);
+});
+EM_JS(void, page_restore_replay, (const char* name, const char* path), {
+  const text = Module.vorpaStorage.read("vorpa." + UTF8ToString(name));
+  if (text === null) return;
+  const bytes = atob(text);
+  const data = new Uint8Array(bytes.length);
+  for (let i = 0; i < bytes.length; ++i) data[i] = bytes.charCodeAt(i);
+  try { FS.writeFile(UTF8ToString(path), data); } catch (e) { /* the game records anew */ }
+});
+// Where the page downloads the last game from.
+EM_JS(void, page_replay_folder, (const char* folder), { Module.vorpaReplayFolder = UTF8ToString(folder); });
 EM_JS(int, page_argument, (char* out, int room), {
   const a = new URLSearchParams(location.search);
   const arg = a.has("editor") ? "--editor" : a.has("fullscreen") ? "--fullscreen" : "";
@@ -134,16 +158,39 @@ class SettingsKeeper {
   std::string kept_;
 };
 
-// A door writes the progress file, the Options dialog the settings; what they wrote goes to
-// the page's storage before the game waits again, so a reload finds it. The level file keeps
-// itself (page_keep_level_file).
+// A recorded game's file, kept in the page's storage whenever it has changed.
+struct KeptReplay {
+  const char* name;
+  std::string path;
+  off_t size = -1;
+  double changed = 0;
+
+  void KeepIfChanged() {
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return;
+    const double now = static_cast<double>(st.st_mtim.tv_sec) * 1e3 + st.st_mtim.tv_nsec / 1e6;
+    if (st.st_size == size && now == changed) return;
+    size = st.st_size;
+    changed = now;
+    page_keep_replay(name, path.c_str());
+  }
+};
+
+// A door writes the progress file, the Options dialog the settings, a game its replays; what they
+// wrote goes to the page's storage before the game waits again, so a reload finds it. The level
+// file keeps itself (page_keep_level_file).
 class PageBackend final : public tk::WebBackend {
  public:
-  PageBackend(bool virtualClock, std::string progressFile, std::string settingsFile)
+  PageBackend(bool virtualClock, std::string progressFile, std::string settingsFile,
+              const std::string& replayFolder)
       : WebBackend(virtualClock),
         progressFile_(std::move(progressFile)),
         settings_(std::move(settingsFile)) {
     keptLevel_ = vorpa::ReadFurthestLevel(progressFile_.c_str());
+    for (KeptReplay& r : replays_) {
+      r.path = replayFolder.empty() ? "" : replayFolder + r.name;
+      r.KeepIfChanged();  // as restored: nothing new to keep
+    }
   }
 
   bool WaitEvent(tk::Event& e, std::int64_t untilMs) override {
@@ -153,6 +200,7 @@ class PageBackend final : public tk::WebBackend {
       keptLevel_ = level;
     }
     settings_.KeepChanges();
+    for (KeptReplay& r : replays_) r.KeepIfChanged();
     return WebBackend::WaitEvent(e, untilMs);
   }
 
@@ -172,6 +220,7 @@ class PageBackend final : public tk::WebBackend {
   std::string progressFile_;
   std::uint8_t keptLevel_ = 1;
   SettingsKeeper settings_;
+  KeptReplay replays_[2] = {{vorpa::kLastReplayName, {}}, {vorpa::kBestReplayName, {}}};
 };
 
 PageBackend* page = nullptr;
@@ -197,7 +246,8 @@ void TakeLevelFile(void* data) {
   if (form) {
     tk::Application& app = form->App();
     if (const char* fault = vorpa::LevelFileFault(brought->bytes.data(), brought->bytes.size())) {
-      app.MessageBox(form, std::string(brought->name) + ": " + fault, app.Title(), tk::MsgIcon::Error);
+      app.MessageBox(form, std::string(brought->name) + ": " + fault, app.Title(),
+                     tk::MsgIcon::Error);
     } else if (!WriteAll(vorpa::kLevelFileName, brought->bytes)) {
       app.MessageBox(form, "The level file cannot be written.", app.Title(), tk::MsgIcon::Error);
     } else {
@@ -210,6 +260,24 @@ void TakeLevelFile(void* data) {
     }
   }
   delete brought;
+}
+
+// A replay the page brought, or the last game: watched from the title screen.
+constexpr const char* kBroughtReplay = "/tmp/brought.vrep";
+
+void WatchFile(void* data) {
+  std::string* path = static_cast<std::string*>(data);
+  vorpa::TForm1* form = vorpa::Form1;
+  if (form) {
+    if (form->MayWatch()) {
+      form->WatchReplay(*path);
+    } else {
+      form->App().MessageBox(form,
+                             "A replay is watched from the title screen, or once a game is over.",
+                             form->App().Title(), tk::MsgIcon::Information);
+    }
+  }
+  delete path;
 }
 
 struct Jump {
@@ -233,10 +301,23 @@ void GoToLevel(void* data) {
 extern "C" {
 
 // A level file the player chose: checked on the game's loop like any level file.
-EMSCRIPTEN_KEEPALIVE void vorpaBringLevelFile(const std::uint8_t* data, int size, const char* name) {
+EMSCRIPTEN_KEEPALIVE void vorpaBringLevelFile(const std::uint8_t* data, int size,
+                                              const char* name) {
   if (!page || size < 0) return;
   auto* brought = new Brought{{data, data + size}, name ? name : "level file"};
   page->PushCall(&TakeLevelFile, brought);
+}
+
+// The page's "Watch the last game", and a replay file dropped onto the page.
+EMSCRIPTEN_KEEPALIVE void vorpaWatchLastGame() {
+  if (page && vorpa::Form1)
+    page->PushCall(&WatchFile, new std::string(vorpa::Form1->Recorder.LastPath()));
+}
+
+EMSCRIPTEN_KEEPALIVE void vorpaBringReplay(const std::uint8_t* data, int size) {
+  if (!page || size < 0) return;
+  if (!WriteAll(kBroughtReplay, {data, data + size})) return;
+  page->PushCall(&WatchFile, new std::string(kBroughtReplay));
 }
 
 // Test hooks: the state as vorpa-sim dumps it, and its goto.
@@ -262,12 +343,21 @@ int main() {
   const vorpa::DataFolders folders = vorpa::StandardDataFolders("");
   const std::string progressFile =
       folders.progressFolder.empty() ? "" : folders.progressFolder + vorpa::kProgressFileName;
+  // The recorded games where the game records them (game/shell/DataFiles.cpp), as kept.
+  const std::string replayFolder = vorpa::ReplayFolderOf(folders);
+  if (!replayFolder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(replayFolder, error);
+    for (const char* name : {vorpa::kLastReplayName, vorpa::kBestReplayName})
+      page_restore_replay(name, (replayFolder + name).c_str());
+  }
+  page_replay_folder(replayFolder.c_str());
   const int reached = page_progress_read();
   if (!progressFile.empty() && reached >= 2 && reached <= 255)
     vorpa::WriteFurthestLevel(progressFile.c_str(), static_cast<std::uint8_t>(reached));
   const std::string settingsFile =
       folders.settingsFolder.empty() ? "" : folders.settingsFolder + vorpa::kSettingsFileName;
-  PageBackend backend(page_virtual_clock() != 0, progressFile, settingsFile);
+  PageBackend backend(page_virtual_clock() != 0, progressFile, settingsFile, replayFolder);
   page = &backend;
   backend.ProvideLibrary("tonrix.dll", &TonrixSymbol);
   char argument[32] = {};

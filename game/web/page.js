@@ -1,6 +1,7 @@
 // The page around the game: loads the level file and the modules into the program's files,
 // keeps the picture at the largest scale that fits, shows buttons for the game's keys on a
-// touch screen, and offers the level file for download and upload. window.vorpa holds the
+// touch screen, offers the level file for download and upload, and the recorded games to watch
+// and download (a replay dropped onto the page is watched). window.vorpa holds the
 // hooks the browser tests drive.
 'use strict';
 
@@ -170,18 +171,23 @@
 
   const bytesOfLevels = function () { return Module.FS.readFile('vorpa.dat'); };
 
-  document.getElementById('download').addEventListener('click', function () {
-    let data;
-    try { data = bytesOfLevels(); } catch (e) { say('There is no level file yet.'); return; }
+  // The bytes as a file the browser downloads under name.
+  const offer = function (data, name) {
     const url = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
     const a = document.createElement('a');
     a.href = url;
-    a.download = 'vorpa.dat';
+    a.download = name;
     document.body.appendChild(a);
     a.click();
     a.remove();
     setTimeout(function () { URL.revokeObjectURL(url); }, 1000);
     screen.focus();
+  };
+
+  document.getElementById('download').addEventListener('click', function () {
+    let data;
+    try { data = bytesOfLevels(); } catch (e) { say('There is no level file yet.'); return; }
+    offer(data, 'vorpa.dat');
   });
 
   document.getElementById('levels-file').addEventListener('change', function (ev) {
@@ -211,6 +217,35 @@
     if (!confirm('Forget the levels saved in this browser and play the original ones?')) return;
     storage.remove('vorpa.dat');
     location.reload();
+  });
+
+  // Every game is recorded: watched again from the title, taken away as a file, and any replay
+  // dropped onto the page is watched (the game refuses one of other levels or another version).
+  document.getElementById('watch-last').addEventListener('click', function () {
+    Module._vorpaWatchLastGame();
+    screen.focus();
+  });
+  document.getElementById('download-last').addEventListener('click', function () {
+    let data;
+    try { data = Module.FS.readFile(Module.vorpaReplayFolder + 'last.vrep'); } catch (e) {
+      say('No game has been recorded yet.');
+      return;
+    }
+    offer(data, 'last.vrep');
+  });
+  document.addEventListener('dragover', function (e) { e.preventDefault(); });
+  document.addEventListener('drop', function (e) {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files[0];
+    if (!file) return;
+    file.arrayBuffer().then(function (data) {
+      const bytes = new Uint8Array(data);
+      const at = Module._malloc(Math.max(1, bytes.length));
+      Module.HEAPU8.set(bytes, at);
+      Module._vorpaBringReplay(at, bytes.length);
+      Module._free(at);
+      screen.focus();
+    });
   });
 
   document.getElementById('editor').addEventListener('click', function () {

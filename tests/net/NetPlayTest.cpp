@@ -116,6 +116,20 @@ TEST(NetPlayTest, BothSidesEndInTheLocalTwoPlayerGame) {
   ASSERT_EQ(local.exitCode, 0) << local.errors;
   ASSERT_EQ(local.Dumps().size(), 1u);
   EXPECT_EQ(GameOf(local.Dumps()[0]), GameOf(hostDump));
+
+  // Each side recorded the game as it played it: either replay, watched alone, ends in it.
+  for (const SimProcess* side : {&*pair.host, &*pair.join}) {
+    const simtest::SimResult watched =
+        simtest::RunSim({"--arg", "--replay=" + side->UserData() + "/vorpa/replays/last.vrep"},
+                        "tick 400\ndump\n", pair.hostDir);
+    ASSERT_EQ(watched.exitCode, 0) << watched.errors;
+    const Json dump = watched.Dumps().back();
+    EXPECT_TRUE(dump["Watch"]["Checked"].boolean);
+    EXPECT_TRUE(dump["Watch"]["RulesAgree"].boolean);
+    for (const char* key : {"PlayerX", "PlayerY", "Score", "Walk", "Enemies", "Grid"}) {
+      EXPECT_EQ(dump[key], hostDump[key]) << key;
+    }
+  }
 }
 
 TEST(NetPlayTest, TheOtherSideKilledIsLostWithinSixSeconds) {

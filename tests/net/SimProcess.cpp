@@ -37,7 +37,7 @@ SimProcess::SimProcess(const std::string& dir, const std::vector<std::string>& o
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, (work_ + "/err.txt").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string dataHome = "XDG_DATA_HOME=" + work_ + "/user-data";
+  const std::string dataHome = "XDG_DATA_HOME=" + UserData();
   std::vector<char*> env;
   for (char** e = environ; *e; ++e) {
     if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(*e);

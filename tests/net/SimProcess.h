@@ -29,6 +29,8 @@ class SimProcess {
   int ExitCode() const { return exitCode_; }
   // The output as parsed so far.
   simtest::SimResult Result() const;
+  // Its XDG_DATA_HOME, a folder of its own.
+  std::string UserData() const { return work_ + "/user-data"; }
 
  private:
   std::string work_;

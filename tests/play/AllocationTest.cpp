@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "game/play/MainUnit.h"
@@ -213,6 +214,12 @@ TEST(NoAllocation, ThousandsOfTicksOfBusyPlay) {
   EXPECT_EQ(testing::AllocationsCounted(), 0);
   EXPECT_EQ(ReadFurthestLevel((userData + "/vorpa/furthest-level").c_str()), 3)
       << "the doors kept the furthest level";
+  // Every game was recorded as it was played, the best one kept.
+  for (const char* replay : {"last.vrep", "best.vrep"}) {
+    std::error_code error;
+    EXPECT_GT(std::filesystem::file_size(userData + "/vorpa/replays/" + replay, error), 100u)
+        << replay;
+  }
   // The play really was busy.
   EXPECT_EQ(player.ticks, 8500);
   EXPECT_GE(player.newGames, 4);

@@ -78,6 +78,13 @@ void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels) {
   std::fclose(f);
 }
 
+std::vector<TGrid> DeathAndDoorLevels() {
+  return {FloorWith({".", ".", ".........P", ".", ".", "..........f", ".", ".", ".", ".", ".", ".",
+                     ".", "D..@.g.g...w"}),
+          FloorWith(
+              {".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "..@.g.......b"})};
+}
+
 TStartup PlayAlone(TEditorHooks* editor) {
   TStartup startup;
   startup.art = GameArt();

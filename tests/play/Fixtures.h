@@ -35,6 +35,11 @@ auto CellPixels(int col, int row, At at) {
 // Writes DIR/vorpa.dat: level 1 first.
 void WriteLevelFile(const std::string& dir, const std::vector<TGrid>& levels);
 
+// Two levels for a recorded game. Level 1: the start in row 13 at x = 72, two gems on the way
+// right into the water, the open door on the left; a fly and the fireball move all the while.
+// Level 2: a blob walking left towards the start, a gem beside it.
+std::vector<TGrid> DeathAndDoorLevels();
+
 // A fresh folder that is the working directory while this lives.
 class ScratchDir {
  public:

@@ -357,6 +357,20 @@ async function editorMenu(page, at, downs) {
   await page.evaluate(() => window.vorpa.advance(300));
 }
 
+// What the page's button offers for download: its file name and bytes.
+async function downloadOf(page, button) {
+  await page.evaluate(() => {
+    window.downloaded = new Promise((resolve) => {
+      HTMLAnchorElement.prototype.click = function () {
+        fetch(this.href).then((r) => r.arrayBuffer())
+          .then((b) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(b)) }));
+      };
+    });
+  });
+  await page.click(button);
+  return page.evaluate(() => window.downloaded);
+}
+
 test('a level saved in the editor is there again after a reload', async () => {
   const { page, ctx } = await open('?editor&virtual');
   const before = await page.evaluate(() => window.vorpa.dump());
@@ -375,16 +389,7 @@ test('a level saved in the editor is there again after a reload', async () => {
             'the save did not reach the page\'s storage');
 
   // The page's download offers the level file as saved.
-  await page.evaluate(() => {
-    window.downloaded = new Promise((resolve) => {
-      HTMLAnchorElement.prototype.click = function () {
-        fetch(this.href).then((r) => r.arrayBuffer())
-          .then((b) => resolve({ name: this.download, bytes: Array.from(new Uint8Array(b)) }));
-      };
-    });
-  });
-  await page.click('#download');
-  const download = await page.evaluate(() => window.downloaded);
+  const download = await downloadOf(page, '#download');
   assert.equal(download.name, 'vorpa.dat');
   assert.equal(download.bytes.length, levelCount * 300);
   assert.equal(download.bytes[index], 0);
@@ -948,4 +953,73 @@ test('the manifest names the game, a full-screen landscape app, and icons that l
     for (const s of icon.sizes.split(' ')) sizes.add(s);
   }
   assert.ok(sizes.has('192x192') && sizes.has('512x512'), [...sizes].join(' '));
+});
+
+// A file dropped onto the page, as the browser hands it over.
+async function dropFile(page, bytes, name) {
+  await page.evaluate((b64, fileName) => {
+    const data = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const dt = new DataTransfer();
+    dt.items.add(new File([data], fileName));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, Buffer.from(bytes).toString('base64'), name);
+  // The page reads the file, then the game takes it on its loop.
+  await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+}
+
+// The fields of the game a replay must give back as played.
+const replayedFields = ['Level', 'Lives', 'PlayerX', 'PlayerY', 'Score', 'Dead', 'Enemies', 'Grid',
+                        'RandSeed', 'ParticleCount', 'MessageX'];
+
+test('a vorpa-sim game dropped onto the page is watched to its state and last frame', async () => {
+  const userData = fs.mkdtempSync(path.join(tmp, 'replay-'));
+  const game = 'press F1\ntick 3\ndown RIGHT\ntick 45\nup RIGHT\npress UP\ntick 25\ndown LEFT\ntick 30\nup LEFT\ntick 20\n';
+  const sim = runSim(`${game}dump\n`, [], userData);
+  const played = sim.lines.filter((l) => 'tick' in l).pop();
+  const recorded = fs.readFileSync(path.join(userData, 'vorpa/replays/last.vrep'));
+
+  const { page, ctx } = await open();
+  await dropFile(page, recorded, 'last.vrep');
+  const [watched] = await playInPage(page, 'tick 400\ndump\n');
+  assert.equal(watched.Watch.Watching, false);
+  assert.equal(watched.Watch.Checked, true);
+  assert.equal(watched.Watch.RulesAgree, true);
+  assert.equal(watched.Watch.FrameAgrees, true, 'the last frame is vorpa-sim\'s');
+  for (const key of replayedFields) assert.deepEqual(watched[key], played[key], key);
+
+  // Refused with the game's box, never played.
+  const otherVersion = Buffer.from(recorded);
+  otherVersion[6] ^= 1;
+  await dropFile(page, otherVersion, 'other.vrep');
+  await page.waitForFunction(() => window.vorpa.boxes().length > 0, { timeout: 5000 });
+  assert.equal((await page.evaluate(() => window.vorpa.boxes())).pop().text,
+               'This replay was recorded with another version of the game.');
+  await ctx.close();
+});
+
+test('the page\'s own game is kept as it goes: after a reload its button watches it, and it downloads', async () => {
+  const { page, ctx } = await open();
+  // 70 ticks, each dumped: the game writes what it recorded once a second (33 ticks).
+  const steps = ['press F1', 'down RIGHT'];
+  for (let i = 0; i < 70; ++i) steps.push('tick', 'dump', ...(i === 20 ? ['up RIGHT', 'press UP'] : []));
+  const played = await playInPage(page, steps.join('\n') + '\n');
+  const kept = await page.evaluate(() => localStorage.getItem('vorpa.last.vrep'));
+  assert.ok(kept, 'the game did not reach the page\'s storage');
+
+  // A reload stops the game where it stood, as a crash would.
+  await page.reload();
+  await page.evaluate(() => window.vorpa.ready);
+  await page.evaluate(() => window.vorpa.settle());
+  const download = await downloadOf(page, '#download-last');
+  assert.equal(download.name, 'last.vrep');
+  assert.equal(Buffer.from(download.bytes).toString('base64'), kept);
+
+  await page.click('#watch-last');
+  const [watching, watched] = await playInPage(page, 'tick\ndump\ntick 200\ndump\n');
+  assert.equal(watching.Watch.Watching, true, 'the button starts the last game');
+  assert.equal(watched.Watch.Watching, false);
+  assert.equal(watched.Watch.Checked, false, 'no end to check against');
+  assert.equal(watched.Watch.Ticks, 66, 'the ticks of its last two seconds written');
+  for (const key of replayedFields) assert.deepEqual(watched[key], played[65][key], key);
+  await ctx.close();
 });

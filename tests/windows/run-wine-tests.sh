@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Windows programs under Wine: their imports, the toolkit and backend checks, the music
 # library with and without an audio device, the game on an X server (title screen, keys, music,
-# full screen scaled and real, Alt+F4, one task-bar button), the uninstaller answered both
+# full screen scaled and real, Alt+F4, one task-bar button, replays both ways), the uninstaller answered both
 # ways, the download (zip, installer, install log, shortcut, uninstall), and a 3840 x 2160
 # screen (the window and full screen scaled).
 # Usage: tests/windows/run-wine-tests.sh [build-mingw [build]]
@@ -385,6 +385,58 @@ else
   kill "$pid" 2>/dev/null
 fi
 rm -f "$appdata/Murel Vorpa/settings.ini"
+
+# --- Replays: a game vorpa-sim recorded on Linux, watched by the Windows build (--replay=FILE),
+# ends in the state and the last frame recorded, as the game says on its standard error; a game
+# played on Windows is recorded into %APPDATA%\Murel Vorpa\replays\ and watched by vorpa-sim
+# to the state it ended in.
+replaydir="$work/replay"
+mkdir -p "$replaydir"
+cp "$game/vorpa.dat" "$replaydir/"
+XDG_DATA_HOME="$replaydir/user" "$native/game/vorpa-sim" --dir "$replaydir" >/dev/null 2>&1 <<SIM
+press F1
+tick 3
+down RIGHT
+tick 45
+up RIGHT
+press UP
+tick 25
+down LEFT
+tick 30
+up LEFT
+tick 20
+SIM
+recorded="$replaydir/user/vorpa/replays/last.vrep"
+(cd "$run" && exec wine ./vorpa.exe "--replay=$(winepath -w "$recorded")") >"$work/game-replay.log" 2>&1 &
+pid=$!
+answer_box "Murel Vorpa" Return || fail "replay: no box for the music library's failing start"
+end=$((SECONDS + 30))
+until grep -q "vorpa: replay of" "$work/game-replay.log" || [ $SECONDS -gt $end ]; do sleep 0.2; done
+if grep -q "vorpa: replay of [0-9]* ticks: state agrees, last frame agrees" "$work/game-replay.log"; then
+  pass "replay: vorpa-sim's game watched on Windows ends in its state and last frame"
+else
+  fail "replay: vorpa-sim's game on Windows: $(grep "vorpa: replay" "$work/game-replay.log" || echo "no end")"
+fi
+if win=$(wait_window "Murel Vorpa" 10); then
+  press_in "$win" F1
+  sleep 0.3
+  xdotool keydown Right
+  sleep 1.2
+  xdotool keyup Right key Up
+  sleep 1
+  alt_f4_ends "the game after a replay"
+  played="$appdata/Murel Vorpa/replays/last.vrep"
+  if [ -s "$played" ] &&
+     XDG_DATA_HOME="$replaydir/watcher" "$native/game/vorpa-sim" --dir "$replaydir" --arg "--replay=$played" <<<$'tick 1000\ndump' 2>&1 |
+       grep -q '"Checked":true,"RulesAgree":true'; then
+    pass "replay: a game played on Windows, from %APPDATA%, watched by vorpa-sim to its state"
+  else
+    fail "replay: the game played on Windows was not recorded, or its replay differs"
+  fi
+else
+  fail "replay: no game window after the replay"
+  kill "$pid" 2>/dev/null
+fi
 
 # --- The game with a sound device: no box, the title music plays, and the game's music after F1.
 (cd "$run" && with_audio "$work/game.raw" env WINEDEBUG=-all,trace+msgbox wine ./vorpa.exe) \

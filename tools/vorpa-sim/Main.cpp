@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
   platform.OnIdle = [&script] { return script.Step(); };
   const int gameArgc = static_cast<int>(gameArgs.size());
   vorpa::RunProgram(platform, vorpa::FirstArgument(gameArgc, gameArgs.data()),
-                    vorpa::LevelsArgument(gameArgc, gameArgs.data()), net.get());
+                    vorpa::LevelsArgument(gameArgc, gameArgs.data()), net.get(),
+                    vorpa::ReplayArgument(gameArgc, gameArgs.data()));
   script.RejectRest();
   return script.Failed() ? 1 : 0;
 }
