@@ -109,7 +109,7 @@ TEST(SimSounds, CommittedReplaysSoundEachRuleAtItsTick) {
   } cases[] = {
       {"level01.vsim", {"gem", "doors", "door"}},
       {"level05.vsim", {"gem", "doors", "door", "jump", "switch"}},
-      {"level51.vsim", {"gem", "doors", "jump", "switch", "redgem", "shot", "hit", "finish"}},
+      {"level54.vsim", {"gem", "doors", "jump", "switch", "redgem", "shot", "hit", "finish"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.replay);
