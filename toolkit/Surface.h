@@ -1,6 +1,8 @@
 // Software pictures: every pixel the game shows lives in one of these.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -107,12 +109,61 @@ class Surface {
   // shown need not be composed, compared or presented again.
   std::uint64_t Version() const { return version_; }
 
+  // The drawing's own account of what it changes, for a backend to copy and send only that
+  // instead of comparing the whole picture with what it shows. Between BeginDamage and
+  // SealDamage every change is reported with AddDamage; any change after the seal shows in the
+  // version and voids the account. Kept in tiles of kDamageTile pixels; a picture larger than
+  // kDamageTiles tiles either way keeps none.
+  static constexpr int kDamageTile = 16;
+  static constexpr int kDamageTiles = 64;
+  // Room for the rectangles of any damage, where DamageRects is given this many.
+  static constexpr int kDamageRects = 96;
+  void BeginDamage() {
+    damage_.fill(0);
+    damageFrom_ = version_;
+    sealed_ = false;
+  }
+  void AddDamage(const Rect& r);
+  // The pixels within d (at most 7) of (x, y), for the many small marks such as particles: such
+  // a box reaches at most two tiles either way, which its corners find.
+  void AddDamageAround(int x, int y, int d) {
+    const int x0 = std::max(x - d, 0), y0 = std::max(y - d, 0);
+    const int x1 = std::min(x + d, width_ - 1), y1 = std::min(y + d, height_ - 1);
+    if (x0 > x1 || y0 > y1 || x1 >= kDamageTile * kDamageTiles ||
+        y1 >= kDamageTile * kDamageTiles) {
+      if (x0 <= x1 && y0 <= y1) AddDamage({x0, y0, x1 + 1, y1 + 1});
+      return;
+    }
+    const std::uint64_t bits = (std::uint64_t{1} << (x0 / kDamageTile)) |
+                               (std::uint64_t{1} << (x1 / kDamageTile));
+    damage_[static_cast<std::size_t>(y0 / kDamageTile)] |= bits;
+    damage_[static_cast<std::size_t>(y1 / kDamageTile)] |= bits;
+  }
+  void SealDamage() {
+    damageTo_ = version_;
+    sealed_ = true;
+  }
+  // True when the account holds every change from version since to this one.
+  bool DamageCovers(std::uint64_t since) const {
+    return sealed_ && damageFrom_ == since && damageTo_ == version_ && width_ > 0 &&
+           width_ <= kDamageTile * kDamageTiles && height_ <= kDamageTile * kDamageTiles;
+  }
+  // The damaged tiles as at most max rectangles clipped to the picture (max at least
+  // kDamageTiles): runs of tiles across, a run a tile apart from the next joined to it, and
+  // equal runs of neighbouring tile rows joined down; one span per tile row where that takes
+  // too many.
+  int DamageRects(Rect* out, int max) const;
+
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
   int width_ = 0;
   int height_ = 0;
   std::vector<Color> pixels_;
   std::uint64_t version_ = 0;
+  std::array<std::uint64_t, kDamageTiles> damage_{};  // a bit per tile, a word per tile row
+  std::uint64_t damageFrom_ = 0;
+  std::uint64_t damageTo_ = 0;
+  bool sealed_ = false;
 };
 
 // A backend's copy of the last frame shown, brought up to a new one: rows first..last-1 are

@@ -94,6 +94,7 @@ void TForm1::DrawFrame() {
   const auto textRows = [&](int y, std::string_view text) {
     const int h = window.TextHeight(text);
     MarkStale(0, y - h, kClientWidth, y + 2 * h);
+    WindowSurface().AddDamage({0, y - h, kClientWidth, y + 2 * h});
   };
 
   if (TwoPlayers) {
@@ -117,6 +118,10 @@ void TForm1::DrawFrame() {
 
   DrawParticles(*this, window, BlendedOver.data());
   BlendedOverCount = ParticleCount;
+  for (int i = 0; i < BlendedOverCount; ++i) {
+    const BlendMark& m = BlendedOver[static_cast<std::size_t>(i)];
+    WindowSurface().AddDamageAround(m.x, m.y, m.cross ? 1 : 0);
+  }
 
   if (AllPlayersDead()) {
     const int width = Label1.Width();

@@ -99,6 +99,12 @@ void Scale(const Surface& src, X11Image& dst, int k, int ox, int oy, int fromRow
   }
 }
 
+// A part of a picture into an image of its size in the same pixel format.
+void CopyRect(const Surface& src, const X11Image& dst, const Rect& r) {
+  const auto bytes = static_cast<std::size_t>(r.Width()) * sizeof(Color);
+  for (int y = r.top; y < r.bottom; ++y) std::memcpy(dst.Row(y) + r.left, src.Row(y) + r.left, bytes);
+}
+
 // The program's file name: the windows' class, which desktops match with its desktop entry.
 std::string ProgramName() {
   const std::string path = ProgramPath(4096);
@@ -371,13 +377,20 @@ struct X11Backend::Impl : Platform {
     return true;
   }
 
-  // A frame at scale 1 in the server's own format goes straight into the image, compared row
-  // by row with what it shows; only the band of rows that differ is sent.
-  bool PresentDirect(Win& frame, const Surface& client) override {
+  // A frame in the server's own format goes straight into the image where the image is at the
+  // picture's size (scale 1, or the server scales): only the parts the drawing says changed
+  // are copied and sent, or where it does not say, the band of rows that differ from what the
+  // image shows.
+  bool PresentDirect(Win& frame, const Surface& client, const Rect* damage, int count) override {
     XWin& w = X(frame);
     const bool sized =
         w.state.clientWidth == client.Width() && w.state.clientHeight == client.Height();
-    if (!sized || !ReadyImage(w) || !w.image.Native()) return false;
+    if (!sized || !ReadyImage(w) || !w.image.Native() || w.image.PixelScale() != 1) return false;
+    if (damage && w.onImage) {
+      for (int i = 0; i < count; ++i) CopyRect(client, w.image, damage[i]);
+      w.image.ShowRects(w.xid, 0, 0, damage, count);
+      return true;
+    }
     int first = 0, last = 0;
     CopyToPlatform(client, w.image.Row(0), w.image.Pitch(), w.onImage, first, last);
     w.onImage = true;
@@ -483,6 +496,19 @@ struct X11Backend::Impl : Platform {
     const int p = screenImage.PixelScale();
     Scale(composed, screenImage, p, 0, 0, y0, y1);
     screenImage.Show(screen, left, top, y0 * p, y1 * p);
+  }
+
+  void ShowComposedRects(const Surface& composed, int k, int left, int top, const Rect* rects,
+                         int count) override {
+    const bool same = screenImage.Fits(display, composed.Width(), composed.Height(), k) &&
+                      left == screenLeft && top == screenTop;
+    if (!screen || !same || screenImage.PixelScale() != 1 || !screenImage.Native()) {
+      Platform::ShowComposedRects(composed, k, left, top, rects, count);
+      return;
+    }
+    screenImage.WaitIdle();
+    for (int i = 0; i < count; ++i) CopyRect(composed, screenImage, rects[i]);
+    screenImage.ShowRects(screen, left, top, rects, count);
   }
 
   // The full-screen window's margins about the picture, black.
