@@ -3,12 +3,14 @@
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
 #include <pthread.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace tonrix {
 namespace {
@@ -20,15 +22,6 @@ bool StartsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// The time the frames take to play, slept after each write by the outputs that are no device:
-// a relative sleep of the same length each time, as SDL's own dummy driver does.
-void SleepFor(int frames) {
-  const long long ns = 1000000000LL * frames / kRate;
-  timespec t{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &t, &t) == EINTR) {
-  }
-}
-
 // Every Linux output is written to by the library's thread.
 class AudioOutput : public Output {
  public:
@@ -36,7 +29,31 @@ class AudioOutput : public Output {
   void OnAudioThread() override { pthread_setname_np(pthread_self(), "tonrix-audio"); }
 };
 
-class DummyOutput : public AudioOutput {
+// The outputs that are no device sleep the time the frames take to play after each write: a
+// relative sleep of the same length each time, as SDL's own dummy driver does, cut short when
+// the library stops.
+class PacedOutput : public AudioOutput {
+ public:
+  void Wake() override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    woken_ = true;
+    wake_.notify_all();
+  }
+
+ protected:
+  void SleepFor(int frames) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_for(lock, std::chrono::nanoseconds(1000000000LL * frames / kRate),
+                   [this] { return woken_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool woken_ = false;
+};
+
+class DummyOutput : public PacedOutput {
  public:
   bool Write(const std::int16_t*, int count, const std::atomic<bool>&) override {
     SleepFor(count);
@@ -44,7 +61,7 @@ class DummyOutput : public AudioOutput {
   }
 };
 
-class FileOutput : public AudioOutput {
+class FileOutput : public PacedOutput {
  public:
   explicit FileOutput(int fd) : fd_(fd) {}
   ~FileOutput() override { ::close(fd_); }
