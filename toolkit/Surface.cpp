@@ -1,7 +1,6 @@
 #include "toolkit/Surface.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -24,12 +23,15 @@ void Surface::Resize(int width, int height, Color fill) {
   pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
 }
 
-void Surface::LoadProgramData(const Color* pixels, int width, int height) {
+void Surface::LoadProgramData(const Color* pixels, int width, int height, int sourceWidth) {
   Resize(width, height);
-  const std::size_t count = pixels_.size();
-  std::copy(pixels, pixels + count, pixels_.begin());
-  ++version_;
+  const int stride = sourceWidth > 0 ? sourceWidth : width_;
+  for (int y = 0; y < height_; ++y) {
+    std::copy(pixels + static_cast<std::size_t>(y) * stride,
+              pixels + static_cast<std::size_t>(y) * stride + width_, Row(y));
+  }
 #if defined(__linux__)
+  const std::size_t count = static_cast<std::size_t>(height_) * stride;
   // Read-only pages of the program file: dropped now, read again from the file if ever needed.
   const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(pixels) + page - 1) / page * page;
@@ -37,61 +39,6 @@ void Surface::LoadProgramData(const Color* pixels, int width, int height) {
   // NOLINTNEXTLINE(performance-no-int-to-ptr): a page boundary is an address by nature
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 #endif
-}
-
-void Surface::AddDamage(const Rect& r) {
-  const int left = std::max(r.left, 0), right = std::min(r.right, width_);
-  const int top = std::max(r.top, 0), bottom = std::min(r.bottom, height_);
-  if (left >= right || top >= bottom) return;
-  const int x0 = left / kDamageTile, x1 = std::min((right - 1) / kDamageTile, kDamageTiles - 1);
-  const int y0 = top / kDamageTile, y1 = std::min((bottom - 1) / kDamageTile, kDamageTiles - 1);
-  if (x0 > x1 || y0 > y1) return;
-  const std::uint64_t bits =
-      (x1 - x0 == 63 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (x1 - x0 + 1)) - 1)) << x0;
-  for (int y = y0; y <= y1; ++y) damage_[static_cast<std::size_t>(y)] |= bits;
-}
-
-int Surface::DamageRects(Rect* out, int max) const {
-  const int rows = std::min(kDamageTiles, (height_ + kDamageTile - 1) / kDamageTile);
-  const auto emit = [&](int& n, int tileRow, int a, int b) {
-    const Rect r{a * kDamageTile, tileRow * kDamageTile, std::min(b * kDamageTile, width_),
-                 std::min((tileRow + 1) * kDamageTile, height_)};
-    // The same run in the tile row above: that rectangle grows down.
-    for (int i = 0; i < n; ++i) {
-      if (out[i].bottom == r.top && out[i].left == r.left && out[i].right == r.right) {
-        out[i].bottom = r.bottom;
-        return true;
-      }
-    }
-    if (n == max) return false;
-    out[n++] = r;
-    return true;
-  };
-  for (const bool exact : {true, false}) {
-    int n = 0;
-    bool fits = true;
-    for (int y = 0; y < rows && fits; ++y) {
-      const std::uint64_t row = damage_[static_cast<std::size_t>(y)];
-      if (row == 0) continue;
-      if (!exact) {
-        fits = emit(n, y, std::countr_zero(row), 64 - std::countl_zero(row));
-      } else {
-        int x = std::countr_zero(row);
-        while (x < 64 && fits) {
-          int end = x;
-          // Through the set tiles, and over single clear ones between them.
-          while (end < 64 && (((row >> end) & 1) || (end + 1 < 64 && ((row >> (end + 1)) & 1)))) {
-            ++end;
-          }
-          fits = emit(n, y, x, end);
-          const std::uint64_t rest = end < 64 ? row >> end : 0;
-          x = rest ? end + std::countr_zero(rest) : 64;
-        }
-      }
-    }
-    if (fits) return n;
-  }
-  return 0;  // not reached while max is at least kDamageTiles
 }
 
 bool TakeFrame(Surface& kept, bool& hasPixels, const Surface& client, int& first, int& last) {

@@ -1,12 +1,12 @@
 // Software pictures: every pixel the game shows lives in one of these.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "toolkit/TileDamage.h"
 
 namespace tk {
 
@@ -79,9 +79,16 @@ class Surface {
 
   // The only call that allocates; done when a picture is created or loaded.
   void Resize(int width, int height, Color fill = kBlack);
+  // Gives the pixels' memory back: an empty picture, for one that can no longer show.
+  void Release() {
+    std::vector<Color>().swap(pixels_);
+    width_ = height_ = 0;
+    ++version_;
+  }
   // Takes a copy of pixels that are the program's own constant data (embedded art): their
   // pages are given back to the system afterwards, so the art is kept once, in the picture.
-  void LoadProgramData(const Color* pixels, int width, int height);
+  // sourceWidth: the data's own width when only its left part is taken (0: width).
+  void LoadProgramData(const Color* pixels, int width, int height, int sourceWidth = 0);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -113,46 +120,25 @@ class Surface {
   // instead of comparing the whole picture with what it shows. Between BeginDamage and
   // SealDamage every change is reported with AddDamage; any change after the seal shows in the
   // version and voids the account. Kept in tiles of kDamageTile pixels; a picture larger than
-  // kDamageTiles tiles either way keeps none.
+  // TileDamage::kTiles tiles either way keeps none.
   static constexpr int kDamageTile = 16;
-  static constexpr int kDamageTiles = 64;
-  // Room for the rectangles of any damage, where DamageRects is given this many.
-  static constexpr int kDamageRects = 96;
   void BeginDamage() {
-    damage_.fill(0);
+    damage_.Reset(kDamageTile, width_, height_);
     damageFrom_ = version_;
     sealed_ = false;
   }
-  void AddDamage(const Rect& r);
-  // The pixels within d (at most 7) of (x, y), for the many small marks such as particles: such
-  // a box reaches at most two tiles either way, which its corners find.
-  void AddDamageAround(int x, int y, int d) {
-    const int x0 = std::max(x - d, 0), y0 = std::max(y - d, 0);
-    const int x1 = std::min(x + d, width_ - 1), y1 = std::min(y + d, height_ - 1);
-    if (x0 > x1 || y0 > y1 || x1 >= kDamageTile * kDamageTiles ||
-        y1 >= kDamageTile * kDamageTiles) {
-      if (x0 <= x1 && y0 <= y1) AddDamage({x0, y0, x1 + 1, y1 + 1});
-      return;
-    }
-    const std::uint64_t bits = (std::uint64_t{1} << (x0 / kDamageTile)) |
-                               (std::uint64_t{1} << (x1 / kDamageTile));
-    damage_[static_cast<std::size_t>(y0 / kDamageTile)] |= bits;
-    damage_[static_cast<std::size_t>(y1 / kDamageTile)] |= bits;
-  }
+  void AddDamage(const Rect& r) { damage_.Add(r); }
+  // The pixels within d (at most 7) of (x, y).
+  void AddDamageAround(int x, int y, int d) { damage_.AddAround(x, y, d); }
   void SealDamage() {
     damageTo_ = version_;
     sealed_ = true;
   }
   // True when the account holds every change from version since to this one.
   bool DamageCovers(std::uint64_t since) const {
-    return sealed_ && damageFrom_ == since && damageTo_ == version_ && width_ > 0 &&
-           width_ <= kDamageTile * kDamageTiles && height_ <= kDamageTile * kDamageTiles;
+    return sealed_ && damageFrom_ == since && damageTo_ == version_ && damage_.Fits();
   }
-  // The damaged tiles as at most max rectangles clipped to the picture (max at least
-  // kDamageTiles): runs of tiles across, a run a tile apart from the next joined to it, and
-  // equal runs of neighbouring tile rows joined down; one span per tile row where that takes
-  // too many.
-  int DamageRects(Rect* out, int max) const;
+  const TileDamage& Damage() const { return damage_; }
 
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
@@ -160,7 +146,7 @@ class Surface {
   int height_ = 0;
   std::vector<Color> pixels_;
   std::uint64_t version_ = 0;
-  std::array<std::uint64_t, kDamageTiles> damage_{};  // a bit per tile, a word per tile row
+  TileDamage damage_{kDamageTile, 0, 0};
   std::uint64_t damageFrom_ = 0;
   std::uint64_t damageTo_ = 0;
   bool sealed_ = false;

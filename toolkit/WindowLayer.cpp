@@ -157,7 +157,7 @@ void WindowLayer::Present(WindowId id, const Surface& client) {
   Win& w = *found;
   // The drawing's account of what changed since this window's last frame, where it has one.
   const int count = w.presentedFrom == &client && client.DamageCovers(w.presentedVersion)
-                        ? client.DamageRects(damage_, Surface::kDamageRects)
+                        ? client.Damage().Rects(damage_, TileDamage::kRects)
                         : -1;
   const Rect* damage = count >= 0 ? damage_ : nullptr;
   w.presentedFrom = &client;
@@ -326,13 +326,31 @@ void WindowLayer::ShowScreenRects(const Win& w, const Rect* rects, int count) {
 // Every visible window in the mode's space, nearest last, on black.
 void WindowLayer::ComposeRect(const Rect& r) {
   const int y0 = r.top, y1 = r.bottom;
-  for (int y = y0; y < y1; ++y) std::fill(composed_.Row(y) + r.left, composed_.Row(y) + r.right, kBlack);
   stack_.clear();
   for (const auto& [id, w] : windows_) {
     if (w->state.visible && w->hasPixels) stack_.push_back(w.get());
   }
   SortNearestLast();
-  for (const Win* w : stack_) {
+  // What lies under the nearest window that covers the whole part does not show.
+  std::size_t from = stack_.size();
+  while (from > 0) {
+    const Win& w = *stack_[from - 1];
+    const int left = ClientLeft(w), top = ClientTop(w);
+    if (left <= r.left && top <= r.top && left + w.pixels.Width() >= r.right &&
+        top + w.pixels.Height() >= r.bottom) {
+      break;
+    }
+    --from;
+  }
+  if (from == 0) {
+    for (int y = y0; y < y1; ++y) {
+      std::fill(composed_.Row(y) + r.left, composed_.Row(y) + r.right, kBlack);
+    }
+  } else {
+    --from;
+  }
+  for (std::size_t i = from; i < stack_.size(); ++i) {
+    const Win* w = stack_[i];
     const int left = ClientLeft(*w), top = ClientTop(*w);
     const int x0 = std::max(r.left - left, 0);
     const int x1 = std::min(w->pixels.Width(), r.right - left);

@@ -194,8 +194,8 @@ class WindowLayer : public Backend {
   int cursorCount_ = 0;
   Surface composed_;
   // A frame's damage as rectangles, and moved into the mode's space.
-  Rect damage_[Surface::kDamageRects];
-  Rect screenDamage_[Surface::kDamageRects];
+  Rect damage_[TileDamage::kRects];
+  Rect screenDamage_[TileDamage::kRects];
   std::vector<const Win*> stack_;  // keeps its room: presenting allocates nothing
 };
 

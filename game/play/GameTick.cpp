@@ -50,6 +50,8 @@ void TForm1::GameStep() {
 void TForm1::ShowState() {
   ApplyRepaints();
   Title.Visible = TitleVisible;
+  // Only a network game goes back to the title: in any other the picture can no longer show.
+  if (!TitleVisible && !Startup.net && Title.bitmap.Width() != 0) Title.bitmap.Release();
   // The label is the message's view: its caption sets the text and size drawn.
   if (MessageText != NoMessage && Label1.Caption() != kMessageTexts[MessageText]) {
     Label1.SetCaption(kMessageTexts[MessageText]);

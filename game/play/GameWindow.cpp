@@ -1,5 +1,6 @@
 // The game window as its description sets it up: settings and components, start-up and
 // shut-down, with what the program passed in.
+#include <algorithm>
 #include <vector>
 
 #include "game/play/MainUnit.h"
@@ -45,8 +46,12 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   Label1.Top = 128;
   Label1.Visible = false;
 
-  // Covers the client area; the picture is a pixel wider and taller than the area it covers.
-  LoadPicture(Title, art.title);
+  // Covers the client area; the picture is a pixel wider and taller than the area it covers,
+  // and is kept at the area's size, which lets the window show the picture itself.
+  if (art.title.pixels) {
+    Title.bitmap.LoadProgramData(art.title.pixels, std::min(art.title.width, kClientWidth),
+                                 std::min(art.title.height, kClientHeight), art.title.width);
+  }
   Title.Left = 0;
   Title.Top = 0;
   Title.Width = kClientWidth;

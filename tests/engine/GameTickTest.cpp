@@ -227,6 +227,19 @@ TEST_F(TickTest, TheMessageRunsThroughItsTwoSequences) {
   }
 }
 
+// A local game never goes back to the title: once play runs, its picture's memory is given back.
+TEST_F(TickTest, TheTitlePictureGoesOnceALocalGamePlays) {
+  form->Title.bitmap.Resize(kClientWidth, kClientHeight);
+  form->TitleVisible = true;
+  form->Timer1Timer();
+  EXPECT_EQ(form->Title.bitmap.Width(), kClientWidth) << "the title still shows";
+  Run();
+  form->Timer1Timer();
+  EXPECT_EQ(form->Title.bitmap.Width(), 0);
+  EXPECT_TRUE(form->Title.bitmap.Pixels().empty());
+  EXPECT_FALSE(form->Title.Visible);
+}
+
 TEST_F(TickTest, NoMessageWhileAPlayerOfTheGameLives) {
   form->TwoPlayers = true;
   form->Dead[1] = true;
@@ -323,8 +336,8 @@ TEST(TickFrames, TheDamageHoldsEveryPixelTheFrameChanged) {
           continue;
         }
         ASSERT_TRUE(shown.DamageCovers(version)) << c.what << ", tick " << t;
-        tk::Rect rects[tk::Surface::kDamageRects];
-        const int n = shown.DamageRects(rects, tk::Surface::kDamageRects);
+        tk::Rect rects[tk::TileDamage::kRects];
+        const int n = shown.Damage().Rects(rects, tk::TileDamage::kRects);
         int missed = 0;
         for (int y = 0; y < kClientHeight; ++y) {
           for (int x = 0; x < kClientWidth; ++x) {

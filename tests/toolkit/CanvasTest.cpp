@@ -210,8 +210,8 @@ TEST(SurfaceDamage, MarksComeBackAsTileRectangles) {
     Surface s(479, 359);
     s.BeginDamage();
     for (const Rect& m : c.marks) s.AddDamage(m);
-    Rect got[Surface::kDamageRects];
-    const int n = s.DamageRects(got, Surface::kDamageRects);
+    Rect got[TileDamage::kRects];
+    const int n = s.Damage().Rects(got, TileDamage::kRects);
     ASSERT_EQ(n, static_cast<int>(c.rects.size())) << c.what;
     for (int i = 0; i < n; ++i) {
       const Rect& want = c.rects[static_cast<std::size_t>(i)];
@@ -237,8 +237,8 @@ TEST(SurfaceDamage, SmallMarksReachEveryTileTheyTouch) {
     Surface s(479, 359);
     s.BeginDamage();
     s.AddDamageAround(c.x, c.y, c.d);
-    Rect got[Surface::kDamageRects];
-    ASSERT_EQ(s.DamageRects(got, Surface::kDamageRects), 1) << c.x << "," << c.y;
+    Rect got[TileDamage::kRects];
+    ASSERT_EQ(s.Damage().Rects(got, TileDamage::kRects), 1) << c.x << "," << c.y;
     EXPECT_TRUE(got[0].left == c.rect.left && got[0].top == c.rect.top &&
                 got[0].right == c.rect.right && got[0].bottom == c.rect.bottom)
         << c.x << "," << c.y << ": " << got[0].left << "," << got[0].top << "-" << got[0].right
@@ -254,8 +254,8 @@ TEST(SurfaceDamage, TooManyRunsBecomeOneSpanPerTileRow) {
   for (int row = 0; row * 16 < 359; ++row) {
     for (int x = (row % 2) * 16; x < 479; x += 48) s.AddDamage({x, row * 16, x + 1, row * 16 + 1});
   }
-  Rect got[Surface::kDamageRects];
-  ASSERT_EQ(s.DamageRects(got, Surface::kDamageRects), 23);
+  Rect got[TileDamage::kRects];
+  ASSERT_EQ(s.Damage().Rects(got, TileDamage::kRects), 23);
   for (int row = 0; row < 23; ++row) {
     EXPECT_EQ(got[row].left, row % 2 ? 16 : 0) << "row " << row;
     EXPECT_EQ(got[row].right, row % 2 ? 464 : 448) << "row " << row;
@@ -285,7 +285,7 @@ TEST(SurfaceDamage, AnyChangeOutsideTheAccountVoidsIt) {
   later.SealDamage();
   EXPECT_FALSE(later.DamageCovers(before));
 
-  Surface wide(Surface::kDamageTile * Surface::kDamageTiles + 1, 10);
+  Surface wide(Surface::kDamageTile * TileDamage::kTiles + 1, 10);
   const std::uint64_t v = wide.Version();
   wide.BeginDamage();
   wide.SealDamage();

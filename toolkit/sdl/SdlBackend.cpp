@@ -224,7 +224,7 @@ struct SdlBackend::Impl : Platform {
   SDL_Joystick* sticks[2] = {nullptr, nullptr};
   EventQueue pending;
   std::vector<SDL_Window*> spareDialogs;
-  SDL_Rect rects_[Surface::kDamageRects] = {};  // a frame's damage, as SDL takes it
+  SDL_Rect rects_[TileDamage::kRects] = {};  // a frame's damage, as SDL takes it
 
   DisplayMode Desktop() const override {
     SDL_DisplayMode dm;

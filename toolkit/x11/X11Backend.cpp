@@ -158,6 +158,11 @@ struct X11Backend::Impl : Platform {
   // Opened at the first question, which comes in play, after the first frame.
   EvdevJoysticks sticks;
 
+  // A frame's damage narrowed to what differs, in blocks of kNarrowBlock pixels.
+  static constexpr int kNarrowBlock = 8;
+  TileDamage changed{kNarrowBlock, 0, 0};
+  Rect narrowed[TileDamage::kRects];
+
   void InternAtoms() {
     const char* names[] = {"WM_PROTOCOLS",
                            "WM_DELETE_WINDOW",
@@ -387,8 +392,9 @@ struct X11Backend::Impl : Platform {
         w.state.clientWidth == client.Width() && w.state.clientHeight == client.Height();
     if (!sized || !ReadyImage(w) || !w.image.Native() || w.image.PixelScale() != 1) return false;
     if (damage && w.onImage) {
-      for (int i = 0; i < count; ++i) CopyRect(client, w.image, damage[i]);
-      w.image.ShowRects(w.xid, 0, 0, damage, count);
+      const int n = Narrow(client, w.image, damage, count);
+      for (int i = 0; i < n; ++i) CopyRect(client, w.image, narrowed[i]);
+      w.image.ShowRects(w.xid, 0, 0, narrowed, n);
       return true;
     }
     int first = 0, last = 0;
@@ -507,8 +513,47 @@ struct X11Backend::Impl : Platform {
       return;
     }
     screenImage.WaitIdle();
-    for (int i = 0; i < count; ++i) CopyRect(composed, screenImage, rects[i]);
-    screenImage.ShowRects(screen, left, top, rects, count);
+    const int n = Narrow(composed, screenImage, rects, count);
+    for (int i = 0; i < n; ++i) CopyRect(composed, screenImage, narrowed[i]);
+    screenImage.ShowRects(screen, left, top, narrowed, n);
+  }
+
+  // Where the server scales, each pixel sent costs it k * k: the damage is narrowed to the
+  // blocks that differ from what the image holds (the frame before), into narrowed. At scale 1
+  // it is sent as it is, which costs less than the comparing.
+  int Narrow(const Surface& frame, const X11Image& held, const Rect* damage, int count) {
+    if (held.ServerScale() == 1 || count > TileDamage::kRects) {
+      const int n = std::min(count, TileDamage::kRects);
+      std::copy(damage, damage + n, narrowed);
+      return n;
+    }
+    changed.Reset(kNarrowBlock, frame.Width(), frame.Height());
+    if (!changed.Fits()) {
+      std::copy(damage, damage + count, narrowed);
+      return count;
+    }
+    for (int i = 0; i < count; ++i) {
+      const Rect& r = damage[i];
+      for (int y = r.top - r.top % kNarrowBlock; y < r.bottom; y += kNarrowBlock) {
+        const int y0 = std::max(y, r.top), y1 = std::min(y + kNarrowBlock, r.bottom);
+        for (int x = r.left - r.left % kNarrowBlock; x < r.right; x += kNarrowBlock) {
+          const int x0 = std::max(x, r.left), x1 = std::min(x + kNarrowBlock, r.right);
+          bool differ = false;
+          for (int row = y0; row < y1 && !differ; ++row) {
+            const std::uint32_t* was = held.Row(row) + x0;
+            const Color* now = frame.Row(row) + x0;
+            // A whole block's row in a fixed size, which the compiler compares inline.
+            if (x1 - x0 == kNarrowBlock) {
+              differ = std::memcmp(was, now, kNarrowBlock * sizeof(Color)) != 0;
+            } else {
+              differ = std::memcmp(was, now, static_cast<std::size_t>(x1 - x0) * sizeof(Color)) != 0;
+            }
+          }
+          if (differ) changed.Add({x0, y0, x1, y1});
+        }
+      }
+    }
+    return changed.Rects(narrowed, TileDamage::kRects);
   }
 
   // The full-screen window's margins about the picture, black.
