@@ -16,8 +16,7 @@ void TileDamage::Add(int left, int top, int right, int bottom) {
   const int y0 = top / tile_, y1 = std::min((bottom - 1) / tile_, kTiles - 1);
   if (x0 > x1 || y0 > y1) return;
   const std::uint64_t bits =
-      (x1 - x0 == kTiles - 1 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (x1 - x0 + 1)) - 1))
-      << x0;
+      (x1 - x0 == kTiles - 1 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (x1 - x0 + 1)) - 1)) << x0;
   for (int y = y0; y <= y1; ++y) rows_[static_cast<std::size_t>(y)] |= bits;
 }
 

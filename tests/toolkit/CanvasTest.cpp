@@ -1,10 +1,9 @@
-#include "toolkit/Canvas.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/Canvas.h"
 #include "toolkit/ImageList.h"
 
 namespace tk {
@@ -228,9 +227,9 @@ TEST(SurfaceDamage, SmallMarksReachEveryTileTheyTouch) {
     int x, y, d;
     Rect rect;
   } cases[] = {
-      {15, 15, 1, {0, 0, 32, 32}},   // a cross on a tile corner
-      {8, 8, 1, {0, 0, 16, 16}},     // inside one tile
-      {16, 3, 0, {16, 0, 32, 16}},   // a point
+      {15, 15, 1, {0, 0, 32, 32}},  // a cross on a tile corner
+      {8, 8, 1, {0, 0, 16, 16}},    // inside one tile
+      {16, 3, 0, {16, 0, 32, 16}},  // a point
       {478, 358, 1, {464, 352, 479, 359}},
   };
   for (const auto& c : cases) {

@@ -102,7 +102,8 @@ void Scale(const Surface& src, X11Image& dst, int k, int ox, int oy, int fromRow
 // A part of a picture into an image of its size in the same pixel format.
 void CopyRect(const Surface& src, const X11Image& dst, const Rect& r) {
   const auto bytes = static_cast<std::size_t>(r.Width()) * sizeof(Color);
-  for (int y = r.top; y < r.bottom; ++y) std::memcpy(dst.Row(y) + r.left, src.Row(y) + r.left, bytes);
+  for (int y = r.top; y < r.bottom; ++y)
+    std::memcpy(dst.Row(y) + r.left, src.Row(y) + r.left, bytes);
 }
 
 // The program's file name: the windows' class, which desktops match with its desktop entry.
@@ -546,7 +547,8 @@ struct X11Backend::Impl : Platform {
             if (x1 - x0 == kNarrowBlock) {
               differ = std::memcmp(was, now, kNarrowBlock * sizeof(Color)) != 0;
             } else {
-              differ = std::memcmp(was, now, static_cast<std::size_t>(x1 - x0) * sizeof(Color)) != 0;
+              differ =
+                  std::memcmp(was, now, static_cast<std::size_t>(x1 - x0) * sizeof(Color)) != 0;
             }
           }
           if (differ) changed.Add({x0, y0, x1, y1});

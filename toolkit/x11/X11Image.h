@@ -5,8 +5,6 @@
 // only, after the toolkit's headers (X's define None, Bool and Status).
 #pragma once
 
-#include "toolkit/Surface.h"
-
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -14,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+
+#include "toolkit/Surface.h"
 
 namespace tk {
 
