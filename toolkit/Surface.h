@@ -128,8 +128,7 @@ class Surface {
     sealed_ = false;
   }
   void AddDamage(const Rect& r) { damage_.Add(r); }
-  // The pixels within d (at most 7) of (x, y).
-  void AddDamageAround(int x, int y, int d) { damage_.AddAround(x, y, d); }
+  void AddDamage(const TileDamage& tiles) { damage_.Add(tiles); }
   void SealDamage() {
     damageTo_ = version_;
     sealed_ = true;

@@ -1,7 +1,5 @@
 #include "toolkit/TileDamage.h"
 
-#include <bit>
-
 #include "toolkit/Surface.h"
 
 namespace tk {
@@ -12,8 +10,8 @@ void TileDamage::Add(int left, int top, int right, int bottom) {
   left = std::max(left, 0), right = std::min(right, width_);
   top = std::max(top, 0), bottom = std::min(bottom, height_);
   if (left >= right || top >= bottom) return;
-  const int x0 = left / tile_, x1 = std::min((right - 1) / tile_, kTiles - 1);
-  const int y0 = top / tile_, y1 = std::min((bottom - 1) / tile_, kTiles - 1);
+  const int x0 = left >> shift_, x1 = std::min((right - 1) >> shift_, kTiles - 1);
+  const int y0 = top >> shift_, y1 = std::min((bottom - 1) >> shift_, kTiles - 1);
   if (x0 > x1 || y0 > y1) return;
   const std::uint64_t bits =
       (x1 - x0 == kTiles - 1 ? ~std::uint64_t{0} : ((std::uint64_t{1} << (x1 - x0 + 1)) - 1)) << x0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 namespace tk {
@@ -16,10 +17,12 @@ class TileDamage {
   // Room for the rectangles of any damage, where Rects is given this many.
   static constexpr int kRects = 96;
 
-  // For a picture of this size in tiles of tile pixels; Fits() is false where it is too large.
+  // For a picture of this size in tiles of tile pixels, a power of two; Fits() is false where
+  // the picture is too large.
   TileDamage(int tile, int width, int height) { Reset(tile, width, height); }
   void Reset(int tile, int width, int height) {
     tile_ = tile;
+    shift_ = std::countr_zero(static_cast<unsigned>(tile));
     width_ = width;
     height_ = height;
     Clear();
@@ -29,6 +32,14 @@ class TileDamage {
   void Clear() { rows_.fill(0); }
 
   void Add(const Rect& r);
+  // Every tile of another account of the same tiles (of other tiles: the whole picture).
+  void Add(const TileDamage& other) {
+    if (other.tile_ != tile_) {
+      Add(0, 0, width_, height_);
+      return;
+    }
+    for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i] |= other.rows_[i];
+  }
   // Columns left..right-1 of rows top..bottom-1.
   void Add(int left, int top, int right, int bottom);
   // The pixels within d (less than a tile) of (x, y), for the many small marks such as
@@ -42,9 +53,9 @@ class TileDamage {
       return;
     }
     const std::uint64_t bits =
-        (std::uint64_t{1} << (x0 / tile_)) | (std::uint64_t{1} << (x1 / tile_));
-    rows_[static_cast<std::size_t>(y0 / tile_)] |= bits;
-    rows_[static_cast<std::size_t>(y1 / tile_)] |= bits;
+        (std::uint64_t{1} << (x0 >> shift_)) | (std::uint64_t{1} << (x1 >> shift_));
+    rows_[static_cast<std::size_t>(y0 >> shift_)] |= bits;
+    rows_[static_cast<std::size_t>(y1 >> shift_)] |= bits;
   }
 
   // The damaged tiles as at most max rectangles clipped to the picture (max at least kTiles):
@@ -55,6 +66,7 @@ class TileDamage {
  private:
   std::array<std::uint64_t, kTiles> rows_{};
   int tile_ = 16;
+  int shift_ = 4;  // log2 of tile_: marks shift where a division costs more
   int width_ = 0;
   int height_ = 0;
 };

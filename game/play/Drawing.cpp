@@ -117,9 +117,10 @@ void TForm1::ShowBackBuffer() {
       const RowSpan r = StaleBands[static_cast<std::size_t>(y / kCellSize)];
       return x - 1 >= r.lo && x + 1 < r.hi;
     };
+    // The last frame's particles, taken away here, touched these tiles.
+    if (BlendedOverCount > 0) shown.AddDamage(BlendedTiles);
     for (int i = 0; i < BlendedOverCount; ++i) {
       const BlendMark& m = BlendedOver[static_cast<std::size_t>(i)];
-      shown.AddDamageAround(m.x, m.y, m.cross ? 1 : 0);
       if (m.cross && m.x >= 1 && m.y >= 1 && m.x < kClientWidth - 1 && m.y < kClientHeight - 1) {
         if (copied(m.x, m.y - 1) && copied(m.x, m.y + 1)) continue;
         const std::size_t at = static_cast<std::size_t>(m.y) * kClientWidth + m.x;

@@ -120,10 +120,12 @@ void TForm1::DrawFrame() {
 
   DrawParticles(*this, window, BlendedOver.data());
   BlendedOverCount = ParticleCount;
+  BlendedTiles.Clear();
   for (int i = 0; i < BlendedOverCount; ++i) {
     const BlendMark& m = BlendedOver[static_cast<std::size_t>(i)];
-    WindowSurface().AddDamageAround(m.x, m.y, m.cross ? 1 : 0);
+    BlendedTiles.AddAround(m.x, m.y, m.cross ? 1 : 0);
   }
+  WindowSurface().AddDamage(BlendedTiles);
 
   if (AllPlayersDead()) {
     const int width = Label1.Width();

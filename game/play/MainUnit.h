@@ -124,6 +124,8 @@ class TForm1 : public tk::Form, public TPlay {
   std::array<RowSpan, kStaleBands> StaleBands{};
   std::array<BlendMark, kMaxParticles> BlendedOver{};
   std::int32_t BlendedOverCount = 0;
+  // The window's tiles those particles touch, for the frame's damage.
+  tk::TileDamage BlendedTiles{tk::Surface::kDamageTile, kClientWidth, kClientHeight};
   bool WindowUnknown = true;
   const tk::Surface* ShownWindow = nullptr;
   std::uint64_t ShownWindowVersion = 0;

@@ -233,11 +233,10 @@ TEST(SurfaceDamage, SmallMarksReachEveryTileTheyTouch) {
       {478, 358, 1, {464, 352, 479, 359}},
   };
   for (const auto& c : cases) {
-    Surface s(479, 359);
-    s.BeginDamage();
-    s.AddDamageAround(c.x, c.y, c.d);
+    TileDamage tiles(16, 479, 359);
+    tiles.AddAround(c.x, c.y, c.d);
     Rect got[TileDamage::kRects];
-    ASSERT_EQ(s.Damage().Rects(got, TileDamage::kRects), 1) << c.x << "," << c.y;
+    ASSERT_EQ(tiles.Rects(got, TileDamage::kRects), 1) << c.x << "," << c.y;
     EXPECT_TRUE(got[0].left == c.rect.left && got[0].top == c.rect.top &&
                 got[0].right == c.rect.right && got[0].bottom == c.rect.bottom)
         << c.x << "," << c.y << ": " << got[0].left << "," << got[0].top << "-" << got[0].right

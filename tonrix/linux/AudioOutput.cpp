@@ -2,15 +2,16 @@
 
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace tonrix {
 namespace {
@@ -31,26 +32,33 @@ class AudioOutput : public Output {
 
 // The outputs that are no device sleep the time the frames take to play after each write: a
 // relative sleep of the same length each time, as SDL's own dummy driver does, cut short when
-// the library stops.
+// the library stops (an event descriptor that Wake makes readable).
 class PacedOutput : public AudioOutput {
  public:
+  PacedOutput() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~PacedOutput() override {
+    if (wake_ >= 0) ::close(wake_);
+  }
+  PacedOutput(const PacedOutput&) = delete;
+  PacedOutput& operator=(const PacedOutput&) = delete;
   void Wake() override {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    woken_ = true;
-    wake_.notify_all();
+    const std::uint64_t one = 1;
+    if (wake_ >= 0) [[maybe_unused]]
+      ssize_t n = ::write(wake_, &one, sizeof one);
   }
 
  protected:
-  void SleepFor(int frames) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait_for(lock, std::chrono::nanoseconds(1000000000LL * frames / kRate),
-                   [this] { return woken_; });
+  void SleepFor(int frames) const {
+    const long long ns = 1000000000LL * frames / kRate;
+    timespec t{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
+    // Without the descriptor (-1) the wait is a plain sleep.
+    pollfd p{wake_, POLLIN, 0};
+    while (ppoll(&p, 1, &t, nullptr) < 0 && errno == EINTR) {
+    }
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool woken_ = false;
+  int wake_;
 };
 
 class DummyOutput : public PacedOutput {
