@@ -36,6 +36,9 @@ class Output {
   // Plays frames, returning when the device has room for the next ones, or soon after stop is
   // set (the rest of the frames then dropped). False when the output can play no more.
   virtual bool Write(const std::int16_t* frames, int count, const std::atomic<bool>& stop) = 0;
+  // Called from another thread once stop is set: a Write that waits returns now rather than
+  // at the end of its wait.
+  virtual void Wake() {}
 };
 
 // The platform's output, or nullptr when there is none. One that calls for frames takes them

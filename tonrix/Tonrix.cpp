@@ -120,7 +120,8 @@ void shutdownTonrix() {
   std::lock_guard<std::mutex> guard(calls);
   if (player == nullptr) return;
   player->stop.store(true);
-  if (player->thread.joinable()) player->thread.join();  // at most a period, or the output's wait
+  player->output->Wake();
+  if (player->thread.joinable()) player->thread.join();  // at most the mixing of a period
   player->output.reset();
   delete player;
   player = nullptr;

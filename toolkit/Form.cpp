@@ -99,13 +99,21 @@ void Form::ComposeFrame(Surface& out) const {
 }
 
 const Surface& Form::Frame() {
+  const Picture* top = nullptr;
   for (int i = 0; i < controlCount_; ++i) {
-    if (controls_[i]->Visible) {
-      ComposeFrame(frame_);
-      return frame_;
-    }
+    if (controls_[i]->Visible) top = controls_[i];
   }
-  return surface_;
+  if (!top) return surface_;
+  // A control on top of the others whose picture is the client area's size and place shows
+  // alone: its picture is the frame, and none is composed.
+  const Surface& own = top->bitmap;
+  if (top->Left == 0 && top->Top == 0 && top->Width >= clientWidth_ &&
+      top->Height >= clientHeight_ && own.Width() == clientWidth_ &&
+      own.Height() == clientHeight_) {
+    return own;
+  }
+  ComposeFrame(frame_);
+  return frame_;
 }
 
 Form::Shown Form::ShownOf(const Picture& c) {

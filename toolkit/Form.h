@@ -83,7 +83,8 @@ class Form {
   void AddControl(Picture* control);
   // What the window shows: the client area with the visible controls over it.
   void ComposeFrame(Surface& out) const;
-  // The same, kept by the form (the client area itself when no control shows).
+  // The same, kept by the form: the client area itself when no control shows, and the top
+  // control's picture when that covers the client area at exactly its size.
   const Surface& Frame();
   // False while nothing the window shows has changed since MarkPresented: the loop then neither
   // composes nor presents the frame.

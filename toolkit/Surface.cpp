@@ -18,6 +18,19 @@ void Surface::Resize(int width, int height, Color fill) {
   pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
 }
 
+void Surface::KeepTopLeft(int width, int height) {
+  width = std::min(width, width_);
+  height = std::min(height, height_);
+  for (int y = 1; y < height; ++y) {
+    const Color* from = pixels_.data() + static_cast<std::size_t>(y) * width_;
+    std::copy(from, from + width, pixels_.data() + static_cast<std::size_t>(y) * width);
+  }
+  pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  width_ = width;
+  height_ = height;
+  ++version_;
+}
+
 bool TakeFrame(Surface& kept, bool& hasPixels, const Surface& client, int& first, int& last) {
   if (!hasPixels || kept.Width() != client.Width() || kept.Height() != client.Height()) {
     kept.Resize(client.Width(), client.Height());

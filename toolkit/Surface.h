@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/TileDamage.h"
+
 namespace tk {
 
 // 0x00RRGGBB.
@@ -77,6 +79,14 @@ class Surface {
 
   // The only call that allocates; done when a picture is created or loaded.
   void Resize(int width, int height, Color fill = kBlack);
+  // Gives the pixels' memory back: an empty picture, for one that can no longer show.
+  void Release() {
+    std::vector<Color>().swap(pixels_);
+    width_ = height_ = 0;
+    ++version_;
+  }
+  // Keeps the top left width x height of the picture, in place (nothing is allocated).
+  void KeepTopLeft(int width, int height);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -104,12 +114,39 @@ class Surface {
   // shown need not be composed, compared or presented again.
   std::uint64_t Version() const { return version_; }
 
+  // The drawing's own account of what it changes, for a backend to copy and send only that
+  // instead of comparing the whole picture with what it shows. Between BeginDamage and
+  // SealDamage every change is reported with AddDamage; any change after the seal shows in the
+  // version and voids the account. Kept in tiles of kDamageTile pixels; a picture larger than
+  // TileDamage::kTiles tiles either way keeps none.
+  static constexpr int kDamageTile = 16;
+  void BeginDamage() {
+    damage_.Reset(kDamageTile, width_, height_);
+    damageFrom_ = version_;
+    sealed_ = false;
+  }
+  void AddDamage(const Rect& r) { damage_.Add(r); }
+  void AddDamage(const TileDamage& tiles) { damage_.Add(tiles); }
+  void SealDamage() {
+    damageTo_ = version_;
+    sealed_ = true;
+  }
+  // True when the account holds every change from version since to this one.
+  bool DamageCovers(std::uint64_t since) const {
+    return sealed_ && damageFrom_ == since && damageTo_ == version_ && damage_.Fits();
+  }
+  const TileDamage& Damage() const { return damage_; }
+
  private:
   std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * width_ + x; }
   int width_ = 0;
   int height_ = 0;
   std::vector<Color> pixels_;
   std::uint64_t version_ = 0;
+  TileDamage damage_{kDamageTile, 0, 0};
+  std::uint64_t damageFrom_ = 0;
+  std::uint64_t damageTo_ = 0;
+  bool sealed_ = false;
 };
 
 // A backend's copy of the last frame shown, brought up to a new one: rows first..last-1 are

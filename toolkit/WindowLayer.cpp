@@ -155,9 +155,36 @@ void WindowLayer::Present(WindowId id, const Surface& client) {
   Win* found = Find(id);
   if (!found) return;
   Win& w = *found;
-  const bool direct = ok_ && !full_ && platform_->HasNative(w) && ScaleOf(w) == 1;
-  if (direct && platform_->PresentDirect(w, client)) return;
+  // The drawing's account of what changed since this window's last frame, where it has one.
+  const int count = w.presentedFrom == &client && client.DamageCovers(w.presentedVersion)
+                        ? client.Damage().Rects(damage_, TileDamage::kRects)
+                        : -1;
+  const Rect* damage = count >= 0 ? damage_ : nullptr;
+  w.presentedFrom = &client;
+  w.presentedVersion = client.Version();
+  const bool direct = ok_ && !full_ && platform_->HasNative(w);
+  if (direct && platform_->PresentDirect(w, client, damage, count)) return;
   if (ok_) platform_->Keep(w);
+  const bool sized = w.pixels.Width() == client.Width() && w.pixels.Height() == client.Height();
+  if (damage && w.hasPixels && sized) {
+    int first = client.Height(), last = 0;
+    for (int i = 0; i < count; ++i) {
+      const Rect& r = damage[i];
+      for (int y = r.top; y < r.bottom; ++y) {
+        std::memcpy(w.pixels.Row(y) + r.left, client.Row(y) + r.left,
+                    static_cast<std::size_t>(r.Width()) * sizeof(Color));
+      }
+      first = std::min(first, r.top);
+      last = std::max(last, r.bottom);
+    }
+    if (count == 0 || !ok_) return;
+    if (full_) {
+      ShowScreenRects(w, damage, count);
+    } else {
+      platform_->ShowNative(id, w, first, last);
+    }
+    return;
+  }
   // Compared and taken in one pass; only the band of changed rows goes to the screen.
   int first = 0, last = 0;
   if (!TakeFrame(w.pixels, w.hasPixels, client, first, last) || !ok_) return;
@@ -268,25 +295,65 @@ void WindowLayer::ShowScreen(int fromRow, int toRow) {
   const int y0 = fresh ? 0 : std::max(0, fromRow);
   const int y1 = fresh ? mode_.height : std::min(mode_.height, toRow);
   if (y0 >= y1) return;
-  ComposeRows(y0, y1);
+  ComposeRect({0, y0, mode_.width, y1});
   const DisplayMode area = platform_->ScreenArea();
   fit_ = FitFullScreen(area.width, area.height, mode_.width, mode_.height);
   platform_->ShowComposed(composed_, fit_.k, fit_.left, fit_.top, y0, y1);
 }
 
+void WindowLayer::ShowScreenRects(const Win& w, const Rect* rects, int count) {
+  if (!full_) return;
+  if (platform_->ScreenFresh() || composed_.Width() != mode_.width ||
+      composed_.Height() != mode_.height) {
+    ShowScreen();
+    return;
+  }
+  const int left = ClientLeft(w), top = ClientTop(w);
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const Rect m{std::max(0, rects[i].left + left), std::max(0, rects[i].top + top),
+                 std::min(mode_.width, rects[i].right + left),
+                 std::min(mode_.height, rects[i].bottom + top)};
+    if (m.left >= m.right || m.top >= m.bottom) continue;
+    ComposeRect(m);
+    screenDamage_[n++] = m;
+  }
+  const DisplayMode area = platform_->ScreenArea();
+  fit_ = FitFullScreen(area.width, area.height, mode_.width, mode_.height);
+  platform_->ShowComposedRects(composed_, fit_.k, fit_.left, fit_.top, screenDamage_, n);
+}
+
 // Every visible window in the mode's space, nearest last, on black.
-void WindowLayer::ComposeRows(int y0, int y1) {
-  std::fill(composed_.Row(y0), composed_.Row(y0) + static_cast<std::size_t>(y1 - y0) * mode_.width,
-            kBlack);
+void WindowLayer::ComposeRect(const Rect& r) {
+  const int y0 = r.top, y1 = r.bottom;
   stack_.clear();
   for (const auto& [id, w] : windows_) {
     if (w->state.visible && w->hasPixels) stack_.push_back(w.get());
   }
   SortNearestLast();
-  for (const Win* w : stack_) {
+  // What lies under the nearest window that covers the whole part does not show.
+  std::size_t from = stack_.size();
+  while (from > 0) {
+    const Win& w = *stack_[from - 1];
+    const int left = ClientLeft(w), top = ClientTop(w);
+    if (left <= r.left && top <= r.top && left + w.pixels.Width() >= r.right &&
+        top + w.pixels.Height() >= r.bottom) {
+      break;
+    }
+    --from;
+  }
+  if (from == 0) {
+    for (int y = y0; y < y1; ++y) {
+      std::fill(composed_.Row(y) + r.left, composed_.Row(y) + r.right, kBlack);
+    }
+  } else {
+    --from;
+  }
+  for (std::size_t i = from; i < stack_.size(); ++i) {
+    const Win* w = stack_[i];
     const int left = ClientLeft(*w), top = ClientTop(*w);
-    const int x0 = std::max(0, -left);
-    const int x1 = std::min(w->pixels.Width(), composed_.Width() - left);
+    const int x0 = std::max(r.left - left, 0);
+    const int x1 = std::min(w->pixels.Width(), r.right - left);
     if (x1 <= x0) continue;
     for (int y = std::max(0, y0 - top); y < std::min(w->pixels.Height(), y1 - top); ++y) {
       std::memcpy(composed_.Row(top + y) + left + x0, w->pixels.Row(y) + x0,

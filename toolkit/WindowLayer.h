@@ -55,6 +55,9 @@ class WindowLayer : public Backend {
     int order = 0;  // stacking: higher is nearer the user
     Surface icon;
     std::vector<std::uint8_t> iconMask;  // nonzero where the icon is see-through
+    // The picture and version last presented, against which a frame's damage is told.
+    const Surface* presentedFrom = nullptr;
+    std::uint64_t presentedVersion = 0;
   };
   using Windows = std::map<WindowId, std::unique_ptr<Win>>;
 
@@ -79,8 +82,12 @@ class WindowLayer : public Backend {
     // Whether the window has the keyboard, and giving it the keyboard.
     virtual bool NativeHasFocus(const Win&) const { return false; }
     virtual void FocusNative(Win&) {}
-    // A frame at scale 1 straight into the platform's own picture; false when it cannot take it.
-    virtual bool PresentDirect(Win&, const Surface&) { return false; }
+    // A frame straight into the platform's own picture, where that holds the client's pixels
+    // one for one; false when it cannot take it. damage: the count rectangles that changed
+    // since the frame presented before, or nullptr when that is not known.
+    virtual bool PresentDirect(Win&, const Surface&, const Rect* /*damage*/, int /*count*/) {
+      return false;
+    }
     // Takes a frame the platform holds (PresentDirect) back into pixels.
     virtual void Keep(Win&) {}
     // Shows rows first..last-1 of the window's pixels on its platform window.
@@ -95,6 +102,13 @@ class WindowLayer : public Backend {
     // Rows y0..y1-1 of the composed picture onto the screen at factor k, its corner at (left, top).
     virtual void ShowComposed(const Surface& composed, int k, int left, int top, int y0,
                               int y1) = 0;
+    // Only these parts of the composed picture, where the screen shows the rest already.
+    virtual void ShowComposedRects(const Surface& composed, int k, int left, int top,
+                                   const Rect* rects, int count) {
+      for (int i = 0; i < count; ++i) {
+        ShowComposed(composed, k, left, top, rects[i].top, rects[i].bottom);
+      }
+    }
     virtual void ApplyCursor(bool /*shown*/) {}
   };
 
@@ -167,7 +181,9 @@ class WindowLayer : public Backend {
   void RetitleScreen();
   bool Enter(const DisplayMode& mode);
   void Leave();
-  void ComposeRows(int y0, int y1);
+  // A window's changed parts in its client pixels onto the full-screen picture.
+  void ShowScreenRects(const Win& w, const Rect* rects, int count);
+  void ComposeRect(const Rect& r);
   void SortNearestLast();  // the windows in stack_
   void UpdateCursor();
   bool OnDesktop(const Win& w) const;
@@ -177,6 +193,9 @@ class WindowLayer : public Backend {
   int orderCounter_ = 0;
   int cursorCount_ = 0;
   Surface composed_;
+  // A frame's damage as rectangles, and moved into the mode's space.
+  Rect damage_[TileDamage::kRects];
+  Rect screenDamage_[TileDamage::kRects];
   std::vector<const Win*> stack_;  // keeps its room: presenting allocates nothing
 };
 

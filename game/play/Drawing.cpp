@@ -87,9 +87,12 @@ void TForm1::ShowBackBuffer() {
   const auto whole = [](const tk::Surface& p) {
     return p.Width() == kClientWidth && p.Height() == kClientHeight;
   };
+  // What the frame changes on the window, for the backend to send only that.
+  shown.BeginDamage();
   if (WindowUnknown || &shown != ShownWindow || shown.Version() != ShownWindowVersion ||
       !whole(shown) || !whole(back)) {
     window.CopyRect(client, BackBuffer.canvas, client);
+    shown.AddDamage(client);
   } else {
     const tk::Color* from = back.Pixels().data();
     tk::Color* to = shown.Pixels().data();
@@ -97,10 +100,12 @@ void TForm1::ShowBackBuffer() {
       const RowSpan r = StaleBands[static_cast<std::size_t>(band)];
       if (r.lo >= r.hi) continue;
       const std::size_t bytes = static_cast<std::size_t>(r.hi - r.lo) * sizeof(tk::Color);
-      for (int y = band * kCellSize; y < std::min((band + 1) * kCellSize, kClientHeight); ++y) {
+      const int bottom = std::min((band + 1) * kCellSize, kClientHeight);
+      for (int y = band * kCellSize; y < bottom; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * kClientWidth + r.lo;
         std::memcpy(to + at, from + at, bytes);
       }
+      shown.AddDamage({r.lo, band * kCellSize, r.hi, bottom});
     }
     const auto restore = [&](int x, int y) {
       if (x < 0 || y < 0 || x >= kClientWidth || y >= kClientHeight) return;
@@ -112,6 +117,8 @@ void TForm1::ShowBackBuffer() {
       const RowSpan r = StaleBands[static_cast<std::size_t>(y / kCellSize)];
       return x - 1 >= r.lo && x + 1 < r.hi;
     };
+    // The last frame's particles, taken away here, touched these tiles.
+    if (BlendedOverCount > 0) shown.AddDamage(BlendedTiles);
     for (int i = 0; i < BlendedOverCount; ++i) {
       const BlendMark& m = BlendedOver[static_cast<std::size_t>(i)];
       if (m.cross && m.x >= 1 && m.y >= 1 && m.x < kClientWidth - 1 && m.y < kClientHeight - 1) {
@@ -140,6 +147,7 @@ void TForm1::ShowBackBuffer() {
 void TForm1::NoteWindowShown() {
   ShownWindow = &WindowSurface();
   ShownWindowVersion = WindowSurface().Version();
+  WindowSurface().SealDamage();
 }
 
 void TForm1::FormPaint() {

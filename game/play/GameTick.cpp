@@ -61,6 +61,9 @@ void TForm1::GameStep() {
 void TForm1::ShowState() {
   ApplyRepaints();
   Title.Visible = TitleVisible;
+  // A network game goes back to the title often, a local one only by a replay: there it is
+  // loaded again.
+  if (!TitleVisible && !Startup.net && Title.bitmap.Width() != 0) Title.bitmap.Release();
   // The label is the message's view: its caption sets the text and size drawn.
   if (MessageText != NoMessage && Label1.Caption() != kMessageTexts[MessageText]) {
     Label1.SetCaption(kMessageTexts[MessageText]);
@@ -105,6 +108,7 @@ void TForm1::DrawFrame() {
   const auto textRows = [&](int y, std::string_view text) {
     const int h = window.TextHeight(text);
     MarkStale(0, y - h, kClientWidth, y + 2 * h);
+    WindowSurface().AddDamage({0, y - h, kClientWidth, y + 2 * h});
   };
 
   if (TwoPlayers) {
@@ -128,6 +132,12 @@ void TForm1::DrawFrame() {
 
   DrawParticles(*this, window, BlendedOver.data());
   BlendedOverCount = ParticleCount;
+  BlendedTiles.Clear();
+  for (int i = 0; i < BlendedOverCount; ++i) {
+    const BlendMark& m = BlendedOver[static_cast<std::size_t>(i)];
+    BlendedTiles.AddAround(m.x, m.y, m.cross ? 1 : 0);
+  }
+  WindowSurface().AddDamage(BlendedTiles);
 
   if (AllPlayersDead()) {
     const int width = Label1.Width();

@@ -51,8 +51,7 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   Label1.Top = 128;
   Label1.Visible = false;
 
-  // Covers the client area; the picture is a pixel wider and taller than the area it covers.
-  LoadPicture(Title, art.title, std::as_const(bImg.bitmap).Pixels().data());
+  LoadTitlePicture();
   Title.Left = 0;
   Title.Top = 0;
   Title.Width = kClientWidth;
@@ -95,12 +94,25 @@ TForm1::TForm1(tk::Application& app, TStartup startup)
   SetContextMenu(&SysMenu);
 }
 
-void TForm1::FormCreate() {
+void TForm1::LoadTitlePicture() {
+  const TPixels& title = Startup.art.title;
+  if (!title.unpack) return;
+  // A pixel wider and taller than the client area it covers: kept at the area's size, which lets
+  // the window show the picture itself.
+  Unpack(Title.bitmap, title, std::as_const(bImg.bitmap).Pixels().data());
+  Title.bitmap.KeepTopLeft(kClientWidth, kClientHeight);
+}
+
+void TForm1::DrawPreviewNote() {
   // The note becomes part of the title picture, silver on no background.
   tk::Canvas& title = Title.canvas;
   title.brush.style = tk::BrushStyle::Clear;
   title.font.color = tk::kSilver;
   title.TextOut(10, 340, "!!Preview version!!");
+}
+
+void TForm1::FormCreate() {
+  DrawPreviewNote();
 
   if (Startup.bindMusic) Startup.bindMusic(*this);
 

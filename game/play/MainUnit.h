@@ -129,6 +129,8 @@ class TForm1 : public tk::Form, public TPlay {
   std::array<RowSpan, kStaleBands> StaleBands{};
   std::array<BlendMark, kMaxParticles> BlendedOver{};
   std::int32_t BlendedOverCount = 0;
+  // The window's tiles those particles touch, for the frame's damage.
+  tk::TileDamage BlendedTiles{tk::Surface::kDamageTile, kClientWidth, kClientHeight};
   bool WindowUnknown = true;
   const tk::Surface* ShownWindow = nullptr;
   std::uint64_t ShownWindowVersion = 0;
@@ -193,6 +195,9 @@ class TForm1 : public tk::Form, public TPlay {
   std::uint32_t ReplayScore() const;
   // From a game to the title screen (a network game's end, a replay's).
   void BackToTitle();
+  // The title picture as it comes with the game; given back while a local game plays.
+  void LoadTitlePicture();
+  void DrawPreviewNote();
 
   // The level editor's way in, handed to Startup.editor (game/play/GameWindow.cpp); without
   // an editor the window has none.

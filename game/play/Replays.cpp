@@ -154,6 +154,10 @@ void TForm1::BackToTitle() {
   FinishRecording();
   Paused = false;
   TitleVisible = true;
+  if (Title.bitmap.Width() == 0) {
+    LoadTitlePicture();
+    DrawPreviewNote();
+  }
   Title.Visible = true;
   Music.playModule("title.mod");
   Invalidate();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -226,6 +227,19 @@ TEST_F(TickTest, TheMessageRunsThroughItsTwoSequences) {
   }
 }
 
+// A local game never goes back to the title: once play runs, its picture's memory is given back.
+TEST_F(TickTest, TheTitlePictureGoesOnceALocalGamePlays) {
+  form->Title.bitmap.Resize(kClientWidth, kClientHeight);
+  form->TitleVisible = true;
+  form->Timer1Timer();
+  EXPECT_EQ(form->Title.bitmap.Width(), kClientWidth) << "the title still shows";
+  Run();
+  form->Timer1Timer();
+  EXPECT_EQ(form->Title.bitmap.Width(), 0);
+  EXPECT_TRUE(form->Title.bitmap.Pixels().empty());
+  EXPECT_FALSE(form->Title.Visible);
+}
+
 TEST_F(TickTest, NoMessageWhileAPlayerOfTheGameLives) {
   form->TwoPlayers = true;
   form->Dead[1] = true;
@@ -236,50 +250,54 @@ TEST_F(TickTest, NoMessageWhileAPlayerOfTheGameLives) {
   EXPECT_TRUE(MessageBandShowsTheFrame());
 }
 
+// What may happen between two ticks of the busy level.
+struct Between {
+  const char* what;
+  void (*between)(TForm1&, int tick);
+};
+const Between kBetweenTicks[] = {
+    {"the busy level running", [](TForm1&, int) {}},
+    {"particles refilled now and then",
+     [](TForm1& f, int t) {
+       if (t % 7 == 3) FillParticles(f);
+     }},
+    {"everybody dead, the message running",
+     [](TForm1& f, int t) {
+       if (t != 0) return;
+       f.Dead[1] = f.Dead[2] = true;
+       f.MessageText = OopsMessage;
+       f.MessageX = 300;
+     }},
+    {"one player, no scores over the frame",
+     [](TForm1& f, int t) {
+       if (t == 0) f.TwoPlayers = false;
+     }},
+    {"BackBuffer written by hand",
+     [](TForm1& f, int t) {
+       if (t % 5 == 2) f.BackBuffer.bitmap.SetPixel(200 + t, 100, tk::Rgb(1, 2, 3));
+     }},
+    {"the backdrop changed under the cells",
+     [](TForm1& f, int t) {
+       if (t % 5 == 1) f.bImg.bitmap.SetPixel(30 + t, 310, tk::Rgb(9, 8, 7));
+     }},
+    {"a full repaint in between",
+     [](TForm1& f, int t) {
+       if (t % 6 == 4) f.FormPaint();
+     }},
+};
+
+struct TickWindow {
+  tk::HeadlessBackend backend;
+  tk::Application app{backend};
+  TForm1 form{app, test::PlayAlone()};
+};
+
 // Two busy windows side by side: one copies only what changed, the other is made to copy the
 // whole frame every tick by a write access to its window between ticks. Their windows must
 // agree after every tick, whatever happened in between.
 TEST(TickFrames, ThePartialCopyShowsWhatAWholeCopyShows) {
-  struct Window {
-    tk::HeadlessBackend backend;
-    tk::Application app{backend};
-    TForm1 form{app, test::PlayAlone()};
-  };
-  const struct {
-    const char* what;
-    void (*between)(TForm1&, int tick);
-  } cases[] = {
-      {"the busy level running", [](TForm1&, int) {}},
-      {"particles refilled now and then",
-       [](TForm1& f, int t) {
-         if (t % 7 == 3) FillParticles(f);
-       }},
-      {"everybody dead, the message running",
-       [](TForm1& f, int t) {
-         if (t != 0) return;
-         f.Dead[1] = f.Dead[2] = true;
-         f.MessageText = OopsMessage;
-         f.MessageX = 300;
-       }},
-      {"one player, no scores over the frame",
-       [](TForm1& f, int t) {
-         if (t == 0) f.TwoPlayers = false;
-       }},
-      {"BackBuffer written by hand",
-       [](TForm1& f, int t) {
-         if (t % 5 == 2) f.BackBuffer.bitmap.SetPixel(200 + t, 100, tk::Rgb(1, 2, 3));
-       }},
-      {"the backdrop changed under the cells",
-       [](TForm1& f, int t) {
-         if (t % 5 == 1) f.bImg.bitmap.SetPixel(30 + t, 310, tk::Rgb(9, 8, 7));
-       }},
-      {"a full repaint in between",
-       [](TForm1& f, int t) {
-         if (t % 6 == 4) f.FormPaint();
-       }},
-  };
-  for (const auto& c : cases) {
-    Window partial, whole;
+  for (const Between& c : kBetweenTicks) {
+    TickWindow partial, whole;
     BuildBusyLevel(partial.form);
     BuildBusyLevel(whole.form);
     for (int t = 0; t < 40; ++t) {
@@ -291,6 +309,47 @@ TEST(TickFrames, ThePartialCopyShowsWhatAWholeCopyShows) {
       ASSERT_EQ(std::as_const(partial.form.WindowSurface()).Pixels(),
                 std::as_const(whole.form.WindowSurface()).Pixels())
           << c.what << ", tick " << t;
+    }
+  }
+}
+
+// The damage the frame reports holds every pixel of the window that differs from the frame
+// before, so a backend that sends only the damage shows the frame; a write to the window between
+// ticks (by hand, or a full repaint), which the drawing cannot know of, leaves the frame with no
+// account of its damage.
+TEST(TickFrames, TheDamageHoldsEveryPixelTheFrameChanged) {
+  for (const Between& c : kBetweenTicks) {
+    for (const bool handWritten : {false, true}) {
+      TickWindow w;
+      BuildBusyLevel(w.form);
+      const tk::Surface& shown = w.form.WindowSurface();
+      for (int t = 0; t < 30; ++t) {
+        // The frame a backend was last given.
+        const tk::Surface before = shown;
+        const std::uint64_t version = shown.Version();
+        c.between(w.form, t);
+        if (handWritten && t % 4 == 1) w.form.WindowSurface().SetPixel(7, 7, tk::Rgb(5, 5, 5));
+        const bool written = shown.Version() != version;
+        w.form.Timer1Timer();
+        if (written) {
+          EXPECT_FALSE(shown.DamageCovers(version)) << c.what << ", tick " << t;
+          continue;
+        }
+        ASSERT_TRUE(shown.DamageCovers(version)) << c.what << ", tick " << t;
+        tk::Rect rects[tk::TileDamage::kRects];
+        const int n = shown.Damage().Rects(rects, tk::TileDamage::kRects);
+        int missed = 0;
+        for (int y = 0; y < kClientHeight; ++y) {
+          for (int x = 0; x < kClientWidth; ++x) {
+            if (before.Pixel(x, y) == shown.Pixel(x, y)) continue;
+            const bool held = std::any_of(rects, rects + n, [&](const tk::Rect& r) {
+              return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            });
+            missed += held ? 0 : 1;
+          }
+        }
+        ASSERT_EQ(missed, 0) << c.what << ", tick " << t;
+      }
     }
   }
 }

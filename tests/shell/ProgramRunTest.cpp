@@ -129,8 +129,9 @@ TEST(ProgramRun, ThePreviewNoteIsSilverTextWithoutABackground) {
     const tk::Surface& title = vorpa::Form1->Title.bitmap;
     const vorpa::assets::Picture original = vorpa::assets::TitleScreen();
     const std::vector<std::uint32_t> pixels = vorpa::assets::Pixels(original);
-    ASSERT_EQ(title.Width(), original.width);
-    ASSERT_EQ(title.Height(), original.height);
+    // Kept at the client area's size, which it covers.
+    ASSERT_EQ(title.Width(), vorpa::kClientWidth);
+    ASSERT_EQ(title.Height(), vorpa::kClientHeight);
     tk::Font font;  // the picture's default font
     const tk::TextMetrics m = tk::MeasureText(font, "!!Preview version!!");
     int changed = 0;

@@ -1,7 +1,9 @@
-#include "toolkit/Canvas.h"
-
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "toolkit/Canvas.h"
 #include "toolkit/ImageList.h"
 
 namespace tk {
@@ -180,6 +182,112 @@ TEST(ImageListDraw, RunsOfEveryLengthClippedAtBothEdges) {
       EXPECT_EQ(s.Pixel(x, 0), ground);
     }
   }
+}
+
+// A frame's damage as the backend gets it: tiles of 16 pixels, runs across, a one-tile gap
+// bridged, equal runs joined down, all clipped to the picture.
+TEST(SurfaceDamage, MarksComeBackAsTileRectangles) {
+  const struct {
+    const char* what;
+    std::vector<Rect> marks;
+    std::vector<Rect> rects;
+  } cases[] = {
+      {"one mark inside a tile", {{20, 20, 30, 30}}, {{16, 16, 32, 32}}},
+      {"a mark across tile edges", {{10, 10, 40, 20}}, {{0, 0, 48, 32}}},
+      {"a one-tile gap bridged", {{0, 0, 5, 5}, {32, 0, 40, 5}}, {{0, 0, 48, 16}}},
+      {"a two-tile gap kept", {{0, 0, 5, 5}, {48, 0, 50, 5}}, {{0, 0, 16, 16}, {48, 0, 64, 16}}},
+      {"equal runs of three tile rows joined",
+       {{0, 0, 5, 5}, {0, 20, 5, 25}, {0, 40, 5, 45}},
+       {{0, 0, 16, 48}}},
+      {"a run that differs starts a rectangle of its own",
+       {{0, 0, 5, 5}, {0, 20, 20, 25}},
+       {{0, 0, 16, 16}, {0, 16, 32, 32}}},
+      {"clipped at the right and bottom edges", {{470, 350, 500, 400}}, {{464, 336, 479, 359}}},
+      {"outside the picture", {{-5, -5, 0, 0}, {479, 0, 490, 10}}, {}},
+  };
+  for (const auto& c : cases) {
+    Surface s(479, 359);
+    s.BeginDamage();
+    for (const Rect& m : c.marks) s.AddDamage(m);
+    Rect got[TileDamage::kRects];
+    const int n = s.Damage().Rects(got, TileDamage::kRects);
+    ASSERT_EQ(n, static_cast<int>(c.rects.size())) << c.what;
+    for (int i = 0; i < n; ++i) {
+      const Rect& want = c.rects[static_cast<std::size_t>(i)];
+      EXPECT_TRUE(got[i].left == want.left && got[i].top == want.top &&
+                  got[i].right == want.right && got[i].bottom == want.bottom)
+          << c.what << ": rectangle " << i << " is " << got[i].left << "," << got[i].top << "-"
+          << got[i].right << "," << got[i].bottom;
+    }
+  }
+}
+
+TEST(SurfaceDamage, SmallMarksReachEveryTileTheyTouch) {
+  const struct {
+    int x, y, d;
+    Rect rect;
+  } cases[] = {
+      {15, 15, 1, {0, 0, 32, 32}},  // a cross on a tile corner
+      {8, 8, 1, {0, 0, 16, 16}},    // inside one tile
+      {16, 3, 0, {16, 0, 32, 16}},  // a point
+      {478, 358, 1, {464, 352, 479, 359}},
+  };
+  for (const auto& c : cases) {
+    TileDamage tiles(16, 479, 359);
+    tiles.AddAround(c.x, c.y, c.d);
+    Rect got[TileDamage::kRects];
+    ASSERT_EQ(tiles.Rects(got, TileDamage::kRects), 1) << c.x << "," << c.y;
+    EXPECT_TRUE(got[0].left == c.rect.left && got[0].top == c.rect.top &&
+                got[0].right == c.rect.right && got[0].bottom == c.rect.bottom)
+        << c.x << "," << c.y << ": " << got[0].left << "," << got[0].top << "-" << got[0].right
+        << "," << got[0].bottom;
+  }
+}
+
+// More runs than rectangles: each tile row becomes one span.
+TEST(SurfaceDamage, TooManyRunsBecomeOneSpanPerTileRow) {
+  Surface s(479, 359);
+  s.BeginDamage();
+  // Every third tile, shifted by one from row to row: nothing joins down.
+  for (int row = 0; row * 16 < 359; ++row) {
+    for (int x = (row % 2) * 16; x < 479; x += 48) s.AddDamage({x, row * 16, x + 1, row * 16 + 1});
+  }
+  Rect got[TileDamage::kRects];
+  ASSERT_EQ(s.Damage().Rects(got, TileDamage::kRects), 23);
+  for (int row = 0; row < 23; ++row) {
+    EXPECT_EQ(got[row].left, row % 2 ? 16 : 0) << "row " << row;
+    EXPECT_EQ(got[row].right, row % 2 ? 464 : 448) << "row " << row;
+    EXPECT_EQ(got[row].top, row * 16) << "row " << row;
+    EXPECT_EQ(got[row].bottom, std::min(359, row * 16 + 16)) << "row " << row;
+  }
+}
+
+// The account holds from the version it began at to the one it was sealed at, and no longer
+// once anything else may have changed the picture.
+TEST(SurfaceDamage, AnyChangeOutsideTheAccountVoidsIt) {
+  Surface s(100, 100);
+  const std::uint64_t shown = s.Version();
+  s.BeginDamage();
+  s.Row(3)[4] = kWhite;
+  s.AddDamage({4, 3, 5, 4});
+  s.SealDamage();
+  EXPECT_TRUE(s.DamageCovers(shown));
+  EXPECT_FALSE(s.DamageCovers(shown - 1)) << "the backend holds an older frame";
+  s.SetPixel(50, 50, kWhite);
+  EXPECT_FALSE(s.DamageCovers(shown)) << "written after the seal";
+
+  Surface later(100, 100);
+  const std::uint64_t before = later.Version();
+  later.SetPixel(1, 1, kWhite);  // before the account begins
+  later.BeginDamage();
+  later.SealDamage();
+  EXPECT_FALSE(later.DamageCovers(before));
+
+  Surface wide(Surface::kDamageTile * TileDamage::kTiles + 1, 10);
+  const std::uint64_t v = wide.Version();
+  wide.BeginDamage();
+  wide.SealDamage();
+  EXPECT_FALSE(wide.DamageCovers(v)) << "wider than the tiles reach";
 }
 
 }  // namespace

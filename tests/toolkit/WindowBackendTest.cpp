@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/toolkit/Xvfb.h"
@@ -130,6 +131,40 @@ TEST(WindowScale, LargestWholeFactorWithinTwoThirdsOfTheDesktop) {
   }
 }
 
+// A frame whose drawing reports a part as changed (and, against the rules, changes a second
+// part it does not report): only the reported part reaches the screen. A change the drawing
+// does not account for has the frame compared whole, and then the second part shows too.
+void ExpectOnlyTheDamageSent(Backend& b, WindowId id, Surface& frame, int ox, int oy, int k,
+                             const std::string& name) {
+  const Rect told{96, 48, 144, 96}, untold{320, 240, 352, 272};
+  const auto paint = [&](const Rect& r) {
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) frame.Row(y)[x] = kWhite;
+    }
+  };
+  frame.BeginDamage();
+  paint(told);
+  paint(untold);
+  frame.AddDamage(told);
+  frame.SealDamage();
+  b.Present(id, frame);
+  Pump(b, 200);
+  const Surface shot = Shot(name);
+  for (const auto& [x, y] : {std::pair{told.left, told.top}, {told.right - 1, told.bottom - 1}}) {
+    EXPECT_EQ(shot.Pixel(ox + x * k, oy + y * k), kWhite) << name << ": told part at " << x;
+  }
+  EXPECT_EQ(shot.Pixel(ox + untold.left * k, oy + untold.top * k), Pattern(untold.left, untold.top))
+      << name << ": only the damage is sent";
+  EXPECT_EQ(shot.Pixel(ox + 200 * k, oy + 200 * k), Pattern(200, 200)) << name;
+
+  frame.SetPixel(0, 0, kWhite);  // outside any account
+  b.Present(id, frame);
+  Pump(b, 200);
+  const Surface whole = Shot(name + "-whole");
+  EXPECT_EQ(whole.Pixel(ox + untold.left * k, oy + untold.top * k), kWhite) << name;
+  EXPECT_EQ(whole.Pixel(ox + told.left * k, oy + told.top * k), kWhite) << name;
+}
+
 TEST(WindowBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   PlatformBackend b;
   ASSERT_TRUE(b.Ok()) << b.Error();
@@ -156,6 +191,10 @@ TEST(WindowBackend, WindowShowsThePictureAndMapsPointerAndKeys) {
   EXPECT_NEAR(lit.left + lit.Width() / 2, d.width / 2, b.FrameWidth() * k);
   EXPECT_NEAR(lit.top + lit.Height() / 2, d.height / 2, b.FrameHeight() * k);
   ExpectPattern(shot, lit.left, lit.top, k);
+  Surface frame = PatternPicture();
+  b.Present(id, frame);
+  ExpectOnlyTheDamageSent(b, id, frame, lit.left, lit.top, k, "window-damage");
+  b.Present(id, PatternPicture());
 
   // The pointer comes back in client pixels.
   ASSERT_TRUE(gServer->Run("xdotool mousemove " + std::to_string(lit.left + 100 * k + k / 2) + " " +
@@ -312,6 +351,9 @@ TEST(WindowBackend, FullScreenShowsTheModeScaledOnBlackAndLeavesAgain) {
   EXPECT_EQ(band.Pixel(ox + 50 * f, oy + 120 * f), Pattern(50, 120));
   ExpectPattern(band, ox, oy, f);
   EXPECT_EQ(band.Pixel(10, gScreenHeight / 2), kBlack) << "the black around it";
+  Surface frame = PatternPicture();
+  b.Present(id, frame);
+  ExpectOnlyTheDamageSent(b, id, frame, ox, oy, f, "fullscreen-damage");
   b.Present(id, PatternPicture());
 
   ASSERT_TRUE(gServer->Run("xdotool mousemove " + std::to_string(ox + 100 * f) + " " +

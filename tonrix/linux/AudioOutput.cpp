@@ -2,11 +2,14 @@
 
 #include <alsa/asoundlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,15 +23,6 @@ bool StartsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-// The time the frames take to play, slept after each write by the outputs that are no device:
-// a relative sleep of the same length each time, as SDL's own dummy driver does.
-void SleepFor(int frames) {
-  const long long ns = 1000000000LL * frames / kRate;
-  timespec t{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &t, &t) == EINTR) {
-  }
-}
-
 // Every Linux output is written to by the library's thread.
 class AudioOutput : public Output {
  public:
@@ -36,7 +30,38 @@ class AudioOutput : public Output {
   void OnAudioThread() override { pthread_setname_np(pthread_self(), "tonrix-audio"); }
 };
 
-class DummyOutput : public AudioOutput {
+// The outputs that are no device sleep the time the frames take to play after each write: a
+// relative sleep of the same length each time, as SDL's own dummy driver does, cut short when
+// the library stops (an event descriptor that Wake makes readable).
+class PacedOutput : public AudioOutput {
+ public:
+  PacedOutput() : wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  ~PacedOutput() override {
+    if (wake_ >= 0) ::close(wake_);
+  }
+  PacedOutput(const PacedOutput&) = delete;
+  PacedOutput& operator=(const PacedOutput&) = delete;
+  void Wake() override {
+    const std::uint64_t one = 1;
+    if (wake_ >= 0) [[maybe_unused]]
+      ssize_t n = ::write(wake_, &one, sizeof one);
+  }
+
+ protected:
+  void SleepFor(int frames) const {
+    const long long ns = 1000000000LL * frames / kRate;
+    timespec t{static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
+    // Without the descriptor (-1) the wait is a plain sleep.
+    pollfd p{wake_, POLLIN, 0};
+    while (ppoll(&p, 1, &t, nullptr) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  int wake_;
+};
+
+class DummyOutput : public PacedOutput {
  public:
   bool Write(const std::int16_t*, int count, const std::atomic<bool>&) override {
     SleepFor(count);
@@ -44,7 +69,7 @@ class DummyOutput : public AudioOutput {
   }
 };
 
-class FileOutput : public AudioOutput {
+class FileOutput : public PacedOutput {
  public:
   explicit FileOutput(int fd) : fd_(fd) {}
   ~FileOutput() override { ::close(fd_); }

@@ -67,6 +67,9 @@ class WaveOutput : public Output {
 
   int PeriodFrames() const override { return kBufferFrames; }
 
+  // The wait for a played buffer ends at once.
+  void Wake() override { SetEvent(bufferDone_); }
+
   // The buffers play in the order they were written: the next one is free once it has played.
   // Waiting after the write, not before it, lets the caller mix the next frames just in time.
   bool Write(const std::int16_t* frames, int count, const std::atomic<bool>& stop) override {

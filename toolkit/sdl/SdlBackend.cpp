@@ -224,6 +224,7 @@ struct SdlBackend::Impl : Platform {
   SDL_Joystick* sticks[2] = {nullptr, nullptr};
   EventQueue pending;
   std::vector<SDL_Window*> spareDialogs;
+  SDL_Rect rects_[TileDamage::kRects] = {};  // a frame's damage, as SDL takes it
 
   DisplayMode Desktop() const override {
     SDL_DisplayMode dm;
@@ -367,12 +368,24 @@ struct SdlBackend::Impl : Platform {
     return s;
   }
 
-  // Compares a frame with what the surface shows, copies the rows that differ and sends their
-  // band.
-  bool PresentDirect(Win& frame, const Surface& client) override {
+  // Copies and sends the parts the drawing says changed; where it does not say, compares the
+  // frame with what the surface shows and sends the band of rows that differ.
+  bool PresentDirect(Win& frame, const Surface& client, const Rect* damage, int count) override {
     SdlWin& w = S(frame);
     SDL_Surface* s = DirectSurface(w, client);
     if (!s) return false;
+    if (damage && w.onSurface) {
+      for (int i = 0; i < count; ++i) {
+        const Rect& r = damage[i];
+        for (int y = r.top; y < r.bottom; ++y) {
+          std::memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch + r.left * 4,
+                      client.Row(y) + r.left, static_cast<std::size_t>(r.Width()) * 4);
+        }
+        rects_[i] = {r.left, r.top, r.Width(), r.Height()};
+      }
+      if (count > 0) SDL_UpdateWindowSurfaceRects(w.sdl, rects_, count);
+      return true;
+    }
     int first = 0, last = 0;
     CopyToPlatform(client, s->pixels, s->pitch, w.onSurface, first, last);
     w.onSurface = true;

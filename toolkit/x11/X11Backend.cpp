@@ -99,6 +99,13 @@ void Scale(const Surface& src, X11Image& dst, int k, int ox, int oy, int fromRow
   }
 }
 
+// A part of a picture into an image of its size in the same pixel format.
+void CopyRect(const Surface& src, const X11Image& dst, const Rect& r) {
+  const auto bytes = static_cast<std::size_t>(r.Width()) * sizeof(Color);
+  for (int y = r.top; y < r.bottom; ++y)
+    std::memcpy(dst.Row(y) + r.left, src.Row(y) + r.left, bytes);
+}
+
 // The program's file name: the windows' class, which desktops match with its desktop entry.
 std::string ProgramName() {
   const std::string path = ProgramPath(4096);
@@ -151,6 +158,11 @@ struct X11Backend::Impl : Platform {
 
   // Opened at the first question, which comes in play, after the first frame.
   EvdevJoysticks sticks;
+
+  // A frame's damage narrowed to what differs, in blocks of kNarrowBlock pixels.
+  static constexpr int kNarrowBlock = 8;
+  TileDamage changed{kNarrowBlock, 0, 0};
+  Rect narrowed[TileDamage::kRects];
 
   void InternAtoms() {
     const char* names[] = {"WM_PROTOCOLS",
@@ -371,13 +383,21 @@ struct X11Backend::Impl : Platform {
     return true;
   }
 
-  // A frame at scale 1 in the server's own format goes straight into the image, compared row
-  // by row with what it shows; only the band of rows that differ is sent.
-  bool PresentDirect(Win& frame, const Surface& client) override {
+  // A frame in the server's own format goes straight into the image where the image is at the
+  // picture's size (scale 1, or the server scales): only the parts the drawing says changed
+  // are copied and sent, or where it does not say, the band of rows that differ from what the
+  // image shows.
+  bool PresentDirect(Win& frame, const Surface& client, const Rect* damage, int count) override {
     XWin& w = X(frame);
     const bool sized =
         w.state.clientWidth == client.Width() && w.state.clientHeight == client.Height();
-    if (!sized || !ReadyImage(w) || !w.image.Native()) return false;
+    if (!sized || !ReadyImage(w) || !w.image.Native() || w.image.PixelScale() != 1) return false;
+    if (damage && w.onImage) {
+      const int n = Narrow(client, w.image, damage, count);
+      for (int i = 0; i < n; ++i) CopyRect(client, w.image, narrowed[i]);
+      w.image.ShowRects(w.xid, 0, 0, narrowed, n);
+      return true;
+    }
     int first = 0, last = 0;
     CopyToPlatform(client, w.image.Row(0), w.image.Pitch(), w.onImage, first, last);
     w.onImage = true;
@@ -483,6 +503,59 @@ struct X11Backend::Impl : Platform {
     const int p = screenImage.PixelScale();
     Scale(composed, screenImage, p, 0, 0, y0, y1);
     screenImage.Show(screen, left, top, y0 * p, y1 * p);
+  }
+
+  void ShowComposedRects(const Surface& composed, int k, int left, int top, const Rect* rects,
+                         int count) override {
+    const bool same = screenImage.Fits(display, composed.Width(), composed.Height(), k) &&
+                      left == screenLeft && top == screenTop;
+    if (!screen || !same || screenImage.PixelScale() != 1 || !screenImage.Native()) {
+      Platform::ShowComposedRects(composed, k, left, top, rects, count);
+      return;
+    }
+    screenImage.WaitIdle();
+    const int n = Narrow(composed, screenImage, rects, count);
+    for (int i = 0; i < n; ++i) CopyRect(composed, screenImage, narrowed[i]);
+    screenImage.ShowRects(screen, left, top, narrowed, n);
+  }
+
+  // Where the server scales, each pixel sent costs it k * k: the damage is narrowed to the
+  // blocks that differ from what the image holds (the frame before), into narrowed. At scale 1
+  // it is sent as it is, which costs less than the comparing.
+  int Narrow(const Surface& frame, const X11Image& held, const Rect* damage, int count) {
+    if (held.ServerScale() == 1 || count > TileDamage::kRects) {
+      const int n = std::min(count, TileDamage::kRects);
+      std::copy(damage, damage + n, narrowed);
+      return n;
+    }
+    changed.Reset(kNarrowBlock, frame.Width(), frame.Height());
+    if (!changed.Fits()) {
+      std::copy(damage, damage + count, narrowed);
+      return count;
+    }
+    for (int i = 0; i < count; ++i) {
+      const Rect& r = damage[i];
+      for (int y = r.top - r.top % kNarrowBlock; y < r.bottom; y += kNarrowBlock) {
+        const int y0 = std::max(y, r.top), y1 = std::min(y + kNarrowBlock, r.bottom);
+        for (int x = r.left - r.left % kNarrowBlock; x < r.right; x += kNarrowBlock) {
+          const int x0 = std::max(x, r.left), x1 = std::min(x + kNarrowBlock, r.right);
+          bool differ = false;
+          for (int row = y0; row < y1 && !differ; ++row) {
+            const std::uint32_t* was = held.Row(row) + x0;
+            const Color* now = frame.Row(row) + x0;
+            // A whole block's row in a fixed size, which the compiler compares inline.
+            if (x1 - x0 == kNarrowBlock) {
+              differ = std::memcmp(was, now, kNarrowBlock * sizeof(Color)) != 0;
+            } else {
+              differ =
+                  std::memcmp(was, now, static_cast<std::size_t>(x1 - x0) * sizeof(Color)) != 0;
+            }
+          }
+          if (differ) changed.Add({x0, y0, x1, y1});
+        }
+      }
+    }
+    return changed.Rects(narrowed, TileDamage::kRects);
   }
 
   // The full-screen window's margins about the picture, black.

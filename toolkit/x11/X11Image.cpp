@@ -170,32 +170,42 @@ void X11Image::Put(int x, int y, std::uint32_t rgb) {
   XPutPixel(image_, x, y, pixel);
 }
 
-void X11Image::Show(Window window, int left, int top, int fromRow, int toRow) {
-  if (!image_ || fromRow >= toRow) return;
-  GC gc = DefaultGC(display_, DefaultScreen(display_));
-  const auto rows = static_cast<unsigned>(toRow - fromRow);
-  if (scale_ > 1) {
-    // The rows to the server's copy, then scaled from there onto the window.
-    if (shared_) {
-      XShmPutImage(display_, pixmap_, gc, image_, 0, fromRow, 0, fromRow,
-                   static_cast<unsigned>(width_), rows, True);
-      ++outstanding_;
-    } else {
-      XPutImage(display_, pixmap_, gc, image_, 0, fromRow, 0, fromRow,
-                static_cast<unsigned>(width_), rows);
-    }
-    XRenderComposite(display_, PictOpSrc, source_, None, TargetPicture(window), 0, fromRow * scale_,
-                     0, 0, left, top + fromRow * scale_, static_cast<unsigned>(width_ * scale_),
-                     rows * static_cast<unsigned>(scale_));
-  } else if (shared_) {
-    XShmPutImage(display_, window, gc, image_, 0, fromRow, left, top + fromRow,
-                 static_cast<unsigned>(width_), rows, True);
-    ++outstanding_;
-  } else {
-    XPutImage(display_, window, gc, image_, 0, fromRow, left, top + fromRow,
-              static_cast<unsigned>(width_), rows);
+void X11Image::ShowRects(Window window, int left, int top, const Rect* rects, int count) {
+  if (!image_) return;
+  // A shared image's parts are read in order: the server's word for the last says all are.
+  const auto empty = [](const Rect& r) { return r.left >= r.right || r.top >= r.bottom; };
+  int last = count - 1;
+  while (last >= 0 && empty(Clipped(rects[last]))) --last;
+  for (int i = 0; i <= last; ++i) {
+    const Rect r = Clipped(rects[i]);
+    if (!empty(r)) Put(window, left, top, r, i == last);
   }
-  XFlush(display_);
+  if (last >= 0) XFlush(display_);
+}
+
+Rect X11Image::Clipped(const Rect& r) const {
+  return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_),
+          std::min(r.bottom, height_)};
+}
+
+void X11Image::Put(Window window, int left, int top, const Rect& r, bool completion) {
+  GC gc = DefaultGC(display_, DefaultScreen(display_));
+  const auto w = static_cast<unsigned>(r.Width()), h = static_cast<unsigned>(r.Height());
+  // Scaled: the part to the server's copy, then scaled from there onto the window.
+  const Drawable to = scale_ > 1 ? pixmap_ : window;
+  const int x = scale_ > 1 ? r.left : left + r.left, y = scale_ > 1 ? r.top : top + r.top;
+  if (shared_) {
+    XShmPutImage(display_, to, gc, image_, r.left, r.top, x, y, w, h, completion ? True : False);
+    if (completion) ++outstanding_;
+  } else {
+    XPutImage(display_, to, gc, image_, r.left, r.top, x, y, w, h);
+  }
+  if (scale_ > 1) {
+    const auto s = static_cast<unsigned>(scale_);
+    XRenderComposite(display_, PictOpSrc, source_, None, TargetPicture(window), r.left * scale_,
+                     r.top * scale_, 0, 0, left + r.left * scale_, top + r.top * scale_, w * s,
+                     h * s);
+  }
 }
 
 void X11Image::Blacken(Window window, int x, int y, int width, int height) {

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "toolkit/Surface.h"
+
 namespace tk {
 
 class X11Image {
@@ -50,7 +52,12 @@ class X11Image {
   void Put(int x, int y, std::uint32_t rgb);
 
   // Rows fromRow..toRow-1 (all columns) to the window at (left, top + row * ServerScale()).
-  void Show(Window window, int left, int top, int fromRow, int toRow);
+  void Show(Window window, int left, int top, int fromRow, int toRow) {
+    const Rect rows{0, fromRow, width_, toRow};
+    ShowRects(window, left, top, &rows, 1);
+  }
+  // Parts of the image to the window at (left, top), each scaled as Show does.
+  void ShowRects(Window window, int left, int top, const Rect* rects, int count);
   // Black over a part of the window (what a scaled picture does not cover).
   void Blacken(Window window, int x, int y, int width, int height);
   // Before the pixels are written again: the server has finished reading the last Show.
@@ -71,6 +78,9 @@ class X11Image {
   bool AttachShared(Display* display, int height);
   // The server's copy of the image, to scale from; false where the server has no XRender.
   bool MakeScaler(int scale);
+  Rect Clipped(const Rect& r) const;
+  // One part within the image; completion asks the server's word that it has read it.
+  void Put(Window window, int left, int top, const Rect& r, bool completion);
   // The window as XRender's destination, made once per window.
   Picture TargetPicture(Window window);
 

@@ -160,7 +160,7 @@ pacing() {
     timeout 10 strace -ttt -e trace=poll,ppoll -p "$pid" -o "$work/loop.trace" 2>/dev/null &
     tracers+=($!)
     if [ -n "$audio" ]; then
-      timeout 10 strace -ttt -e trace=clock_nanosleep,nanosleep -p "$audio" -o "$work/audio.trace" 2>/dev/null &
+      timeout 10 strace -ttt -e trace=clock_nanosleep,nanosleep,ppoll -p "$audio" -o "$work/audio.trace" 2>/dev/null &
       tracers+=($!)
     fi
     wait "${tracers[@]}"
