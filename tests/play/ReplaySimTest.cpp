@@ -188,8 +188,23 @@ TEST(SimReplay, TheViewersKeysPauseSpeedUpAndLeaveAndNoOtherKeyPlays) {
     ExpectSameGame(r.last, dumps[2]);
   }
 
-  // Esc leaves at once, back to the title; the player's keys are theirs again.
-  const auto esc = Watch(r, last, "tick 10\npress ESC\ntick\ndump\npress F1\ntick 3\ndump\n");
+  // Esc leaves at once, back to the title, whose picture (given back while the game played) is
+  // whole again; the player's keys are theirs again.
+  const auto esc = Watch(
+      r, last, "tick 10\npress ESC\ntick\ndump\nframe back.png\npress F1\ntick 3\ndump\n");
+  const auto title = RunSim({}, "tick 2\nframe title.png\n", r.dir, r.data);
+  ASSERT_EQ(title.exitCode, 0) << title.errors;
+  {
+    // The logo and the menu, above the rows where the level shows through the picture.
+    const simtest::Png back = simtest::ReadPng(r.dir + "/back.png");
+    const simtest::Png fresh = simtest::ReadPng(r.dir + "/title.png");
+    ASSERT_EQ(back.width, fresh.width);
+    ASSERT_EQ(back.height, fresh.height);
+    int differing = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < back.width; ++x) differing += back.At(x, y) != fresh.At(x, y);
+    EXPECT_EQ(differing, 0);
+  }
   const auto dumps = esc.Dumps();
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_FALSE(dumps[0]["Watch"]["Watching"].boolean);
