@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,6 +77,43 @@ TEST(LevelMeasures, CountsRevisitsOfCellsLeftOnly) {
   EXPECT_LT(walk.revisited, walk.ticks / 2);
 }
 
+// The plans used by more levels than the game can bear: any plan by more than three, the walk
+// back for a gem behind steel by the start by more than two. Each entry names the plan and its
+// levels.
+std::vector<std::string> WornPlans(const std::vector<Row>& rows) {
+  std::map<std::string, std::vector<int>> levelsOf;
+  for (const Row& row : rows) levelsOf[row.plan].push_back(row.level);
+  std::vector<std::string> worn;
+  for (const auto& [plan, levels] : levelsOf) {
+    const std::size_t most = plan == kBackBehindSteel ? 2 : 3;
+    if (levels.size() <= most) continue;
+    std::string entry = '"' + plan + "\" on levels";
+    for (const int level : levels) entry += ' ' + std::to_string(level);
+    worn.push_back(entry);
+  }
+  return worn;
+}
+
+TEST(LevelMeasures, FindsPlansUsedTooOften) {
+  const auto rowsWith = [](const std::vector<std::string>& plans) {
+    std::vector<Row> rows;
+    rows.reserve(plans.size());
+    for (const std::string& plan : plans)
+      rows.push_back({static_cast<int>(rows.size()) + 1, plan, 500, 20, 3, 0});
+    return rows;
+  };
+  const struct {
+    std::vector<std::string> plans;
+    std::vector<std::string> worn;
+  } cases[] = {
+      {{"a", "a", "a", "b", kBackBehindSteel, kBackBehindSteel}, {}},
+      {{"a", "b", "a", "a", "a"}, {"\"a\" on levels 1 3 4 5"}},
+      {{kBackBehindSteel, "a", kBackBehindSteel, kBackBehindSteel},
+       {'"' + std::string(kBackBehindSteel) + "\" on levels 1 3 4"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WornPlans(rowsWith(c.plans)), c.worn);
+}
+
 class Measured : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -117,6 +155,27 @@ TEST_F(Measured, TheFinaleHasTheMostHazards) {
   const std::size_t finale = hazards_.size() - 1;
   for (std::size_t i = 0; i < finale; ++i)
     EXPECT_LT(hazards_[i], hazards_[finale]) << "level " << i + 1 << " has as many hazards";
+}
+
+// Each level's plan as the table's Plan column names it.
+TEST_F(Measured, NoPlanIsWornOut) {
+  ASSERT_EQ(rows_.size(), static_cast<std::size_t>(VORPA_LEVEL_COUNT));
+  for (const std::string& worn : WornPlans(rows_)) ADD_FAILURE() << "plan used too often: " << worn;
+}
+
+// From level 26 on, the player times its way rather than walking back over its own cells.
+TEST_F(Measured, LateLevelsAskForTimingNotWalkingBack) {
+  for (std::size_t i = 25; i < walks_.size(); ++i)
+    EXPECT_LE(2 * walks_[i].revisited, walks_[i].ticks)
+        << "level " << i + 1 << " spends " << walks_[i].Percent() << " % of its " << walks_[i].ticks
+        << " ticks in cells already walked";
+}
+
+TEST_F(Measured, TheFinaleIsTheLongestReplay) {
+  const std::size_t finale = walks_.size() - 1;
+  for (std::size_t i = 0; i < finale; ++i)
+    EXPECT_LT(walks_[i].ticks, walks_[finale].ticks)
+        << "level " << i + 1 << " plays " << walks_[i].ticks << " ticks";
 }
 
 }  // namespace
