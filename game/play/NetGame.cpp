@@ -1,12 +1,11 @@
 #include "game/play/NetGame.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "game/play/MainUnit.h"
 #include "game/play/StateHash.h"
+#include "toolkit/FileIo.h"
 #include "toolkit/Keys.h"
 
 namespace vorpa {
@@ -42,12 +41,19 @@ constexpr BitKeys kBitKeys[] = {
 
 // FNV-1a over the level file's bytes; 0 when it cannot be read.
 std::uint64_t FileHash(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
+  const int fd = tk::OpenPath(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
   std::uint64_t h = 0xCBF29CE484222325ULL;
-  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
-    h = (h ^ static_cast<std::uint8_t>(*it)) * 0x100000001B3ULL;
+  unsigned char buffer[16384];
+  for (;;) {
+    const auto n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) h = 0;
+    if (n <= 0) break;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
+      h = (h ^ buffer[i]) * 0x100000001B3ULL;
   }
+  ::close(fd);
   return h;
 }
 
