@@ -14,6 +14,7 @@
 #include "tonrix/Mixer.h"
 #include "tonrix/ModPlayer.h"
 #include "tonrix/Output.h"
+#include "tonrix/Sounds.h"
 #include "tonrix/Voices.h"
 
 namespace {
@@ -62,6 +63,8 @@ class Player final : public tonrix::Source {
 
 void Play(Player& self) {
   self.output->OnAudioThread();
+  // The effects' samples, made here rather than on the way to the game's first frame.
+  tonrix::MakeSounds();
   std::array<std::int16_t, tonrix::kPeriodFrames * 2> period{};
   const int frames = std::min(self.output->PeriodFrames(), tonrix::kPeriodFrames);
   while (!self.stop.load()) {

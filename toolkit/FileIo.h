@@ -169,6 +169,19 @@ inline int StatPathNoFollow(const char* path, struct stat& st) { return StatPath
 // Text in the system's 8-bit code page as UTF-8 (toolkit/win32/Files.cpp).
 std::string Utf8FromCodePage(std::string_view text);
 
+// The working directory as UTF-8; "" when it cannot be told.
+inline std::string CurrentFolder() {
+  wchar_t* wide = ::_wgetcwd(nullptr, 0);
+  if (!wide) return {};
+  std::string folder = Utf8Path(wide, ::wcslen(wide));
+  std::free(wide);
+  return folder;
+}
+
+// True when both names lead to the same file or folder (toolkit/win32/Files.cpp); false when
+// either cannot be opened.
+bool SameFile(const char* a, const char* b);
+
 // Replaces an existing `to`, as rename(2) does (toolkit/win32/Files.cpp).
 int RenamePath(const char* from, const char* to);
 // Makes the folder and the folders above it; 0 or the error (toolkit/win32/Files.cpp).
@@ -186,6 +199,21 @@ inline int RenamePath(const char* from, const char* to) { return ::rename(from, 
 inline std::string EnvironmentText(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::string(value) : std::string();
+}
+
+inline std::string CurrentFolder() {
+  char* folder = ::getcwd(nullptr, 0);
+  if (!folder) return {};
+  std::string text(folder);
+  std::free(folder);
+  return text;
+}
+
+inline bool SameFile(const char* a, const char* b) {
+  struct stat sa;
+  struct stat sb;
+  return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 inline int MakeFolders(const std::string& folder) {

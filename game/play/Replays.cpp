@@ -1,8 +1,6 @@
 // The game window's replays: each game recorded from its start, and a replay watched with the
 // keys and sticks it recorded.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "game/play/Fnv.h"
@@ -16,13 +14,12 @@ namespace {
 // The replay in the file at path as this game reads it; Missing when it cannot be read.
 ReplayContents ReadReplayFile(const std::string& path, std::string_view version,
                               const std::string& levelFile) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(path.c_str(), bytes)) {
     ReplayContents none;
     none.status = ReplayStatus::Missing;
     return none;
   }
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   return ReadReplay(bytes.data(), bytes.size(), version, HashFile(levelFile.c_str()));
 }
 

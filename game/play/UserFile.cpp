@@ -107,6 +107,13 @@ bool ReadEach(const char* path, Each each) {
 
 }  // namespace
 
+bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& out) {
+  return ReadEach(path, [&out](const std::uint8_t* data, std::size_t size) {
+    out.insert(out.end(), data, data + size);
+    return true;
+  });
+}
+
 bool CopyUserFile(const char* from, const char* to) {
   const int out = OpenUserFileToAppend(to);
   if (out < 0) return false;

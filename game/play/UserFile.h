@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vorpa {
 
@@ -20,6 +21,10 @@ bool WriteUserFile(const char* path, const char* data, std::size_t size);
 int OpenUserFileToAppend(const char* path);
 bool AppendUserFile(int fd, const std::uint8_t* data, std::size_t size);
 void CloseUserFile(int fd);
+
+// Every byte of the file at path appended to out (which allocates: not for the tick). false when
+// it cannot be read.
+bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& out);
 
 // The file at from written whole into to. false when either fails.
 bool CopyUserFile(const char* from, const char* to);

@@ -1,8 +1,6 @@
 #include "game/shell/DataFiles.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "toolkit/FileIo.h"
 #include "toolkit/RegularFile.h"
@@ -10,7 +8,11 @@
 namespace vorpa {
 namespace {
 
-namespace fs = std::filesystem;
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
 
 // A regular file (through symlinks) that opens for reading, or for writing. Non-blocking, so a
 // FIFO put in the way cannot hang the start.
@@ -21,28 +23,42 @@ bool Opens(const std::string& path, int access) {
   return true;
 }
 
-// Our names are UTF-8; the library's own narrow conversion on Windows is the code page's.
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-
 std::string WithSeparator(std::string folder) {
-  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') {
-    folder += static_cast<char>(fs::path::preferred_separator);
-  }
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += kSeparator;
   return folder;
 }
 
 std::string WorkingDirectoryName() {
-  std::error_code ec;
-  fs::path cwd = fs::current_path(ec);
-  return ec ? std::string("the working directory") : WithSeparator(Utf8Of(cwd));
+  const std::string cwd = tk::CurrentFolder();
+  return cwd.empty() ? std::string("the working directory") : WithSeparator(cwd);
 }
+
+#ifdef VORPA_DATA_FROM_PROGRAM
+// A POSIX path without its "." and empty parts, each ".." taking the part before it away (one
+// after the root is dropped), by the names alone: "/usr/games/../share/x" is "/usr/share/x".
+std::string LexicallyNormal(const std::string& path) {
+  std::vector<std::string> parts;
+  const bool absolute = !path.empty() && path[0] == '/';
+  for (std::size_t at = 0; at < path.size();) {
+    std::size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(at, end - at);
+    at = end + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+        continue;
+      }
+      if (absolute) continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "/" : "") + parts[i];
+  return out.empty() ? "." : out;
+}
+#endif
 
 // The game's folder under the XDG base folder variable names, or under home when it is unset;
 // "" when neither is known. XDG asks to ignore a relative base folder.
@@ -60,8 +76,8 @@ DataFolders StandardDataFolders(const std::string& programFolder) {
   folders.programFolder = WithSeparator(programFolder);
 #ifdef VORPA_DATA_FROM_PROGRAM
   if (!programFolder.empty()) {
-    fs::path installed = PathOf(folders.programFolder) / VORPA_DATA_FROM_PROGRAM;
-    folders.installedFolder = WithSeparator(Utf8Of(installed.lexically_normal()));
+    folders.installedFolder =
+        WithSeparator(LexicallyNormal(folders.programFolder + VORPA_DATA_FROM_PROGRAM));
   }
 #endif
   const std::string home = tk::EnvironmentText("HOME");
@@ -101,9 +117,7 @@ DataFiles FindDataFiles(const DataFolders& folders) {
     // The game started in its own folder looks there once.
     bool seen = false;
     for (std::size_t j = 0; j < i && !seen; ++j) {
-      std::error_code ec;
-      seen =
-          fs::equivalent(PathOf(candidates[j].empty() ? "." : candidates[j]), PathOf(folder), ec);
+      seen = tk::SameFile(candidates[j].empty() ? "." : candidates[j].c_str(), folder.c_str());
     }
     if (seen) continue;
     files.searched.push_back(i == 0 ? WorkingDirectoryName() : folder);

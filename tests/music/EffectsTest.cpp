@@ -10,8 +10,15 @@
 #include <utility>
 #include <vector>
 
+#include "tonrix/Sounds.h"
 #include "tools/modgen/Effects.h"
 #include "tools/modgen/Score.h"
+
+// The table modgen made at build time from the same text (BuiltSounds.cpp).
+namespace tonrix::build_time {
+const Sound* Sounds();
+int SoundCount();
+}  // namespace tonrix::build_time
 
 namespace {
 
@@ -98,6 +105,19 @@ TEST(Effects, TheGamesEffectsAreShortAndBelowTheMusicsPeaks) {
   EXPECT_EQ(names, (std::vector<std::string>{"death", "door", "doors", "finish", "gameover", "gem",
                                              "hit", "jump", "redgem", "shot", "switch"}));
   EXPECT_GT(underAThird * 2, static_cast<int>(effects.size())) << "most are under 0.3 s";
+}
+
+// The library makes its effects at start from the notes modgen wrote: every sample the same
+// as modgen makes from the text itself, so nothing of the book is lost on its way.
+TEST(Effects, TheSamplesMadeAtStartAreThoseMadeAtBuildTime) {
+  ASSERT_EQ(tonrix::SoundCount(), tonrix::build_time::SoundCount());
+  for (int i = 0; i < tonrix::SoundCount(); ++i) {
+    const tonrix::Sound& made = tonrix::Sounds()[i];
+    const tonrix::Sound& built = tonrix::build_time::Sounds()[i];
+    EXPECT_STREQ(made.name, built.name);
+    ASSERT_EQ(made.count, built.count) << built.name;
+    EXPECT_TRUE(std::equal(made.frames, made.frames + made.count, built.frames)) << built.name;
+  }
 }
 
 }  // namespace

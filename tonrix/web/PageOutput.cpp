@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tonrix/Output.h"
+#include "tonrix/Sounds.h"
 #include "tonrix/Tonrix.h"
 #include "tonrix/web/Tonrix.h"
 
@@ -27,7 +28,7 @@ std::vector<std::int16_t> mix(kBufferFrames * 2);
 std::vector<float> planes(kBufferFrames * 2);
 long long renderedFrames = 0;
 long long loudFrames = 0;
-int peak = 0;  // the loudest sample since the page last asked
+int peak = 0;             // the loudest sample since the page last asked
 int watchAbove = 0;       // a level the page waits for the output to pass, or 0
 long long passedAt = -1;  // the first frame handed over past it since then
 
@@ -43,6 +44,8 @@ EM_JS(int, tonrix_open, (int frames), {
   const start = function() {
     for (const kind of kinds) window.removeEventListener(kind, start, true);
     if (Module.tonrixContext !== undefined) return;
+    // The effects' samples are made here, before the game takes the gesture that may start one.
+    Module._tonrixMakeSounds();
     let ctx;
     try { ctx = new Context({ sampleRate: 44100, latencyHint: "interactive" }); } catch (e) { Module.tonrixContext = null; return; }
     const node = ctx.createScriptProcessor(frames, 0, 2);
@@ -113,6 +116,8 @@ EMSCRIPTEN_KEEPALIVE void tonrixWatch(int level) {
   passedAt = -1;
 }
 EMSCRIPTEN_KEEPALIVE double tonrixPassedAt() { return static_cast<double>(passedAt); }
+// Makes the effects' samples, once (tonrix/Sounds.h).
+EMSCRIPTEN_KEEPALIVE void tonrixMakeSounds() { tonrix::MakeSounds(); }
 // An effect started as the game starts one.
 EMSCRIPTEN_KEEPALIVE void tonrixPlaySound(const char* name) { playSound(name); }
 

@@ -12,21 +12,31 @@
 #include <string>
 #include <vector>
 
-namespace modgen {
+#include "tools/modgen/EffectSynth.h"
 
-inline constexpr int kEffectRate = 44100;
-// The music peaks near -4.7 dBFS (58 %): an effect stays below that.
-inline constexpr int kMaxPeak = 55;
+namespace modgen {
 
 struct Effect {
   std::string name;
   std::vector<std::int16_t> frames;  // mono at kEffectRate
 };
 
+// The instruments and the effects' notes of the text, in its order.
+struct EffectBook {
+  std::vector<Voice> voices;
+  std::vector<EffectScore> scores;
+};
+
 // Throws ScoreError on a mistake in the text.
+EffectBook ReadEffects(const std::string& text);
 std::vector<Effect> ComposeEffects(const std::string& text);
 
-// The C++ source that holds them for the music library (tonrix/Sounds.h).
-std::string EffectsSource(const std::vector<Effect>& effects);
+// The C++ source that holds the samples made here, as the table tonrix/Sounds.h declares,
+// in the namespace named.
+std::string EffectsSource(const std::vector<Effect>& effects, const std::string& space);
+
+// The C++ source that holds the book, from which the music library makes the samples
+// (tonrix/Sounds.cpp).
+std::string EffectBookSource(const EffectBook& book);
 
 }  // namespace modgen

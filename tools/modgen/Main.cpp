@@ -1,5 +1,7 @@
-// modgen: writes a module from its text source, or the sound effects as C++ for the library.
+// modgen: writes a module from its text source, or the sound effects as C++ for the library:
+// their notes, from which it makes them at start, or the samples made here (for its tests).
 //   modgen tune.txt tune.mod
+//   modgen --effect-book effects.txt EffectBook.cpp
 //   modgen --effects effects.txt Sounds.cpp
 #include <cstdio>
 #include <cstring>
@@ -29,10 +31,13 @@ bool WriteWhole(const char* path, const char* data, std::size_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool effects = argc == 4 && std::strcmp(argv[1], "--effects") == 0;
+  const bool samples = argc == 4 && std::strcmp(argv[1], "--effects") == 0;
+  const bool book = argc == 4 && std::strcmp(argv[1], "--effect-book") == 0;
+  const bool effects = samples || book;
   if (argc != 3 && !effects) {
     std::cerr << "usage: modgen SOURCE.txt OUTPUT.mod\n"
-                 "       modgen --effects EFFECTS.txt OUTPUT.cpp\n";
+                 "       modgen --effects EFFECTS.txt OUTPUT.cpp\n"
+                 "       modgen --effect-book EFFECTS.txt OUTPUT.cpp\n";
     return 2;
   }
   const char* source = argv[effects ? 2 : 1];
@@ -46,7 +51,9 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   try {
     if (effects) {
-      const std::string code = modgen::EffectsSource(modgen::ComposeEffects(text.str()));
+      const std::string code =
+          book ? modgen::EffectBookSource(modgen::ReadEffects(text.str()))
+               : modgen::EffectsSource(modgen::ComposeEffects(text.str()), "tonrix::build_time");
       return WriteWhole(output, code.data(), code.size()) ? 0 : 1;
     }
     std::vector<uint8_t> bytes = modgen::WriteModule(modgen::Compose(text.str()));
