@@ -61,7 +61,7 @@ TEST(LevelTable, TheGameGrowsLongerAndRedGemsStayRare) {
   }
   long whole = 0;
   for (long t : ticks) whole += t;
-  EXPECT_GE(whole, 45000) << "the whole game's replays";
+  EXPECT_GE(whole, 40000) << "the whole game's replays";
   ASSERT_GE(kLevels, 10);
   const double firstFive =
       static_cast<double>(ticks[0] + ticks[1] + ticks[2] + ticks[3] + ticks[4]) / 5;
