@@ -190,8 +190,8 @@ TEST(SimReplay, TheViewersKeysPauseSpeedUpAndLeaveAndNoOtherKeyPlays) {
 
   // Esc leaves at once, back to the title, whose picture (given back while the game played) is
   // whole again; the player's keys are theirs again.
-  const auto esc = Watch(
-      r, last, "tick 10\npress ESC\ntick\ndump\nframe back.png\npress F1\ntick 3\ndump\n");
+  const auto esc =
+      Watch(r, last, "tick 10\npress ESC\ntick\ndump\nframe back.png\npress F1\ntick 3\ndump\n");
   const auto title = RunSim({}, "tick 2\nframe title.png\n", r.dir, r.data);
   ASSERT_EQ(title.exitCode, 0) << title.errors;
   {
